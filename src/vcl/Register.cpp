@@ -1,0 +1,18 @@
+#include "Classes.h"
+#include "Register.h"
+
+namespace vcl {
+
+void registerClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerGraphicsClasses();
+    registerControlClasses();
+    registerDbClasses();
+    registerFormClasses();
+}
+
+} // namespace vcl
