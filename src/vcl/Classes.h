@@ -33,6 +33,8 @@ class VCL_EXPORT TComponent : public QObject
 public:
     explicit TComponent(QObject *owner = nullptr);
     QObject *Owner() const { return parent(); }
+    // Runs once the whole definition has been applied (the platform's Loaded).
+    virtual void Loaded() {}
     QString Name() const { return objectName(); }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
@@ -142,9 +144,12 @@ public:
         addEntry(std::move(entry));
     }
 
-    template <class T, class... Args>
-    void addEvent(const char *name, std::function<void(Args...)> T::*member)
+    // `Cls` is the class the event is published on; the member may sit in a base of it.
+    template <class Cls, class Base, class... Args>
+    void addEvent(const char *name, std::function<void(Args...)> Base::*member)
     {
+        static_assert(std::is_base_of_v<Base, Cls>);
+        using T = Cls;
         EventEntry entry;
         entry.parameterTypes = {QMetaType::fromType<std::remove_cvref_t<Args>>()...};
         entry.bind = [member](QObject *target, QObject *root, int methodIndex) {
@@ -159,7 +164,7 @@ public:
             };
         };
         entry.isSet = [member](const QObject *target) { return bool(static_cast<const T *>(target)->*member); };
-        addEventEntry(T::staticMetaObject.className(), name, std::move(entry));
+        addEventEntry(Cls::staticMetaObject.className(), name, std::move(entry));
     }
 
     const ClassEntry *findClass(const QString &className) const;
@@ -175,6 +180,12 @@ private:
     QHash<QString, ClassEntry> m_classes;
     QHash<QString, QHash<QString, EventEntry>> m_events;
 };
+
+// A form or data module of the application by its Name; nullptr when none exists (yet).
+VCL_EXPORT QObject *findGlobalComponent(const QString &name);
+// Resolves the references of definitions read earlier that name this root (`dtmDBGeral.adcGeral`
+// read before the data module existed), as the platform's global fixups do.
+VCL_EXPORT void notifyGlobalComponentCreated(QObject *root);
 
 // Registers the platform's classes, events and constants with the stored-definition reader.
 VCL_EXPORT void registerClasses();
