@@ -1,6 +1,7 @@
 #include "HostRegister.h"
 
 #include "Classes.h"
+#include "ReportDesigner.h"
 
 namespace host {
 
@@ -11,6 +12,7 @@ void registerClasses()
         return;
     done = true;
     vcl::registerClasses();
+    report::registerClasses();
     registerUtilityClasses();
     registerDatabaseClasses();
 }

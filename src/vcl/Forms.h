@@ -100,7 +100,6 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
-    TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
 
 protected:
@@ -111,8 +110,11 @@ protected:
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void ensureFrame();
-    bool m_closing = false;
-    bool m_created = false;
+    void applyFrameGeometry();
+    // The control being entered while an exit handler runs: if the handler sends the focus back,
+    // that control was never really entered, so it gets neither OnEnter nor OnExit.
+    TControl *m_entering = nullptr;
+    bool m_inExit = false;
     QPointer<QMdiSubWindow> m_subWindow;
     TFormStyle m_formStyle = TFormEnums::fsNormal;
     TFormBorderStyle m_borderStyle = TFormEnums::bsSizeable;
@@ -138,7 +140,6 @@ public:
     explicit TDataModule(QObject *parent = nullptr);
     void InitInheritedComponent();
     TNotifyEvent OnCreate;
-    TNotifyEvent OnDestroy;
 
 private:
     int m_left = 0, m_top = 0, m_height = 0, m_width = 0;
@@ -168,7 +169,7 @@ public:
             delete form;
             throw;
         }
-        showIfVisible(form);
+        formCreated(form);
     }
 
     template <class T>
@@ -183,6 +184,7 @@ public:
             delete module;
             throw;
         }
+        notifyGlobalComponentCreated(module);
     }
 
     // Shows the error's text in an error box; an abort shows nothing.
@@ -201,7 +203,8 @@ public:
 
 private:
     void adoptForm(TForm *form);
-    void showIfVisible(TForm *form);
+    // Resolves references that waited for the form, and shows an MDI child or a visible form.
+    void formCreated(TForm *form);
     QString m_title;
     QPointer<QMdiArea> m_mdiArea;
     QList<QPointer<TForm>> m_forms;

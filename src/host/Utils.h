@@ -1,0 +1,18 @@
+#pragma once
+
+#include "host_export.h"
+
+#include <QString>
+
+namespace host {
+
+// True for a text that is empty or holds only blanks.
+HOST_EXPORT bool EmptyString(const QString &text);
+// The text without surrounding blanks, left-padded with zeros to `width`: "1" gives "0001".
+// A longer text is kept whole.
+HOST_EXPORT QString Ajusta(const QString &text, int width);
+// Shows the text as an error message. With `abort` true it then ends the current user action
+// with a silent abort and does not return.
+HOST_EXPORT void MensErro(const QString &text, bool abort);
+
+} // namespace host

@@ -1,0 +1,41 @@
+#include "ReportDesigner.h"
+
+namespace report {
+
+TReportDesignerDialog::TReportDesignerDialog(QObject *owner)
+    : vcl::TComponent(owner)
+{
+}
+
+bool TReportDesignerDialog::PrepareQueryParams(vcl::TParams *params)
+{
+    bool proceed = true;
+    if (BeforeGetQueryParams)
+        BeforeGetQueryParams(this, params, proceed);
+    return proceed;
+}
+
+bool ExistParam(const vcl::TParams *params, const QString &name)
+{
+    return params && params->FindParam(name);
+}
+
+TNetConnection::TNetConnection(QObject *owner)
+    : vcl::TComponent(owner)
+{
+}
+
+void registerClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    vcl::registerClasses();
+    vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
+    registry.addClass<TReportDesignerDialog>();
+    registry.addEvent<TReportDesignerDialog>("BeforeGetQueryParams", &TReportDesignerDialog::BeforeGetQueryParams);
+    registry.addClass<TNetConnection>();
+}
+
+} // namespace report

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Classes.h"
+#include "Db.h"
+#include "report_export.h"
+
+namespace report {
+
+// Raised with a report query's parameters before the query runs; `Continue` belongs to the
+// dialog and goes back as the handler leaves it.
+using TBeforeGetQueryParamsEvent = std::function<void(QObject *Sender, vcl::TParams *Params, bool &Continue)>;
+
+// The report designer dialog of a report screen: it loads, runs, previews, prints and edits the
+// report definitions of one report code.
+class REPORT_EXPORT TReportDesignerDialog : public vcl::TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ReportCode READ ReportCode WRITE SetReportCode)
+    Q_PROPERTY(QString ReportDirectory READ ReportDirectory WRITE SetReportDirectory)
+public:
+    explicit TReportDesignerDialog(QObject *owner = nullptr);
+
+    QString ReportCode() const { return m_reportCode; }
+    void SetReportCode(const QString &code) { m_reportCode = code; }
+    QString ReportDirectory() const { return m_reportDirectory; }
+    void SetReportDirectory(const QString &directory) { m_reportDirectory = directory; }
+
+    // Lends `params` to the handler of BeforeGetQueryParams. Errors of the handler pass on to the
+    // caller, which is preparing the query. Returns the handler's Continue.
+    bool PrepareQueryParams(vcl::TParams *params);
+
+    TBeforeGetQueryParamsEvent BeforeGetQueryParams;
+
+private:
+    QString m_reportCode;
+    QString m_reportDirectory;
+};
+
+// Whether the list declares a parameter of that name; after true, ParamByName finds it.
+REPORT_EXPORT bool ExistParam(const vcl::TParams *params, const QString &name);
+
+// Settings of the connection to a shared report designer service; the screen keeps them.
+class REPORT_EXPORT TNetConnection : public vcl::TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Host MEMBER m_host)
+    Q_PROPERTY(int Port MEMBER m_port)
+    Q_PROPERTY(bool Active MEMBER m_active)
+public:
+    explicit TNetConnection(QObject *owner = nullptr);
+
+private:
+    QString m_host;
+    int m_port = 0;
+    bool m_active = false;
+};
+
+// Registers the report layer's classes and events with the stored-definition reader.
+REPORT_EXPORT void registerClasses();
+
+} // namespace report

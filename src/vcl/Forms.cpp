@@ -1,0 +1,393 @@
+#include "Forms.h"
+
+#include "Dialogs.h"
+#include "Packages.h"
+#include "Register.h"
+#include "Streaming.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace vcl {
+
+TApplication *Application = nullptr;
+TScreen *Screen = nullptr;
+
+namespace {
+
+// Reads the definitions of a root's class chain, base class first, each over the previous one.
+void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject *stopAt)
+{
+    QList<const QMetaObject *> chain;
+    for (const QMetaObject *meta = root->metaObject(); meta && meta != stopAt; meta = meta->superClass()) {
+        const int index = meta->indexOfClassInfo("Definition");
+        if (index >= meta->classInfoOffset())
+            chain.prepend(meta);
+    }
+    for (const QMetaObject *meta : chain) {
+        const QString path = resolveResource(QString::fromUtf8(meta->classInfo(meta->indexOfClassInfo("Definition")).value()));
+        applyDfm(loadDfm(path), root, components, path.section(QLatin1Char('/'), -1));
+    }
+}
+
+// The controls of a container in the order of their TabOrder; those without one keep their
+// place after the numbered ones, in creation order.
+void collectTabOrder(QWidget *container, QList<QWidget *> &chain)
+{
+    QList<TControl *> controls;
+    for (QObject *child : container->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (auto *control = dynamic_cast<TControl *>(widget))
+            controls << control;
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](const TControl *a, const TControl *b) {
+        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
+        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
+        return x < y;
+    });
+    for (TControl *control : controls) {
+        chain << control->Widget();
+        collectTabOrder(control->Widget(), chain);
+    }
+}
+
+} // namespace
+
+// --- TForm -------------------------------------------------------------------------------------
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent)
+    , TControl(this)
+{
+    SetParentColor(false);
+    connect(qApp, &QApplication::focusChanged, this, &TForm::onFocusChanged);
+}
+
+TForm::~TForm()
+{
+    // Children go before the form's own members: nothing may fire focus events at a half-gone form.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TForm::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TForm::SetClientWidth(int w)
+{
+    resize(w, height());
+    applyFrameGeometry();
+}
+
+void TForm::SetClientHeight(int h)
+{
+    resize(width(), h);
+    applyFrameGeometry();
+}
+
+int TForm::Left() const
+{
+    return m_left;
+}
+
+void TForm::SetLeft(int left)
+{
+    m_left = left;
+    applyFrameGeometry();
+}
+
+int TForm::Top() const
+{
+    return m_top;
+}
+
+void TForm::SetTop(int top)
+{
+    m_top = top;
+    applyFrameGeometry();
+}
+
+bool TForm::Visible() const
+{
+    return Frame()->isVisible();
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Frame()->hide();
+}
+
+QWidget *TForm::Frame() const
+{
+    if (m_subWindow)
+        return m_subWindow;
+    return const_cast<TForm *>(this);
+}
+
+void TForm::InitInheritedComponent()
+{
+    readDefinitions(this, this, &TForm::staticMetaObject);
+    updateTabChain();
+    // A failure of the creation step belongs to whoever creates the form, so it is not guarded.
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TForm::ensureFrame()
+{
+    if (m_subWindow || parentWidget())
+        return;
+    QMdiArea *area = Application ? Application->MdiArea() : nullptr;
+    if (m_formStyle == TFormEnums::fsMDIChild && area) {
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        if (m_borderStyle == TFormEnums::bsSizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
+        m_subWindow = area->addSubWindow(this, flags);
+        m_subWindow->setWindowIcon(QIcon());
+    } else {
+        setWindowFlag(Qt::Window, true);
+    }
+    applyFrameGeometry();
+}
+
+void TForm::applyFrameGeometry()
+{
+    const bool fixed = m_borderStyle != TFormEnums::bsSizeable && m_borderStyle != TFormEnums::bsSizeToolWin;
+    if (fixed)
+        setFixedSize(size());
+    if (m_subWindow) {
+        m_subWindow->adjustSize();
+        if (fixed)
+            m_subWindow->setFixedSize(m_subWindow->sizeHint());
+        m_subWindow->move(m_left, m_top);
+    } else if (isWindow()) {
+        move(m_left, m_top);
+    }
+}
+
+void TForm::Show()
+{
+    ensureFrame();
+    QWidget *frame = Frame();
+    frame->show();
+    frame->raise();
+    if (m_subWindow) {
+        if (QMdiArea *area = m_subWindow->mdiArea())
+            area->setActiveSubWindow(m_subWindow);
+    } else {
+        activateWindow();
+    }
+    fireEvent(OnShow, static_cast<QObject *>(this));
+}
+
+void TForm::Close()
+{
+    Frame()->close();
+}
+
+void TForm::Release()
+{
+    Frame()->deleteLater();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    TCloseAction action = m_formStyle == TFormEnums::fsMDIChild ? TFormEnums::caMinimize : TFormEnums::caHide;
+    fireEvent(OnClose, static_cast<QObject *>(this), action);
+    switch (action) {
+    case TFormEnums::caNone:
+        event->ignore();
+        break;
+    case TFormEnums::caHide:
+        event->accept();
+        break;
+    case TFormEnums::caFree:
+        event->accept();
+        Release();
+        break;
+    case TFormEnums::caMinimize:
+        event->ignore();
+        Frame()->showMinimized();
+        break;
+    }
+}
+
+void TForm::updateTabChain()
+{
+    QList<QWidget *> chain;
+    collectTabOrder(this, chain);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm::onFocusChanged(QWidget *old, QWidget *now)
+{
+    // Only a move between two controls of this form is an exit; a window losing activation
+    // (a message box, another window) is not.
+    if (!old || !now || old == now || !isAncestorOf(old) || !isAncestorOf(now))
+        return;
+    TControl *left = TControl::of(old);
+    TControl *entered = TControl::of(now);
+    if (!left || !entered || left == entered || left == this)
+        return;
+    if (m_inExit) {
+        // The exit handler moved the focus itself (back to the control it refused, say): the
+        // control the user was heading for was never entered.
+        if (left == m_entering)
+            m_entering = nullptr;
+        return;
+    }
+    m_inExit = true;
+    m_entering = entered;
+    fireEvent(left->OnExit, static_cast<QObject *>(left->Widget()));
+    m_inExit = false;
+    TControl *target = m_entering;
+    m_entering = nullptr;
+    if (target && target != this && QApplication::focusWidget() == now)
+        fireEvent(target->OnEnter, static_cast<QObject *>(target->Widget()));
+}
+
+// --- TDataModule -------------------------------------------------------------------------------
+
+TDataModule::TDataModule(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TDataModule::InitInheritedComponent()
+{
+    readDefinitions(this, this, &TDataModule::staticMetaObject);
+    if (OnCreate)
+        OnCreate(this);
+}
+
+// --- TApplication ------------------------------------------------------------------------------
+
+TApplication::TApplication(QObject *parent)
+    : QObject(parent)
+    , m_title(QCoreApplication::applicationName())
+{
+}
+
+TApplication::~TApplication()
+{
+    // The application owns its forms: whatever is still open goes with it.
+    for (const QPointer<TForm> &form : std::as_const(m_forms)) {
+        if (form)
+            delete form->Frame();
+    }
+}
+
+void TApplication::adoptForm(TForm *form)
+{
+    m_forms.removeAll(nullptr);
+    m_forms << form;
+}
+
+void TApplication::formCreated(TForm *form)
+{
+    notifyGlobalComponentCreated(form);
+    if (form->FormStyle() == TFormEnums::fsMDIChild)
+        form->Show();
+}
+
+QList<TForm *> TApplication::Forms() const
+{
+    QList<TForm *> forms;
+    for (const QPointer<TForm> &form : m_forms) {
+        if (form)
+            forms << form;
+    }
+    return forms;
+}
+
+QObject *TApplication::FindGlobalComponent(const QString &name) const
+{
+    for (TForm *form : Forms()) {
+        if (form->objectName() == name)
+            return form;
+    }
+    for (QObject *child : children()) {
+        if (qobject_cast<TDataModule *>(child) && child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+void TApplication::HandleException(const std::exception &e)
+{
+    if (dynamic_cast<const EAbort *>(&e))
+        return;
+    const auto *platform = dynamic_cast<const Exception *>(&e);
+    const QString text = platform ? platform->Message() : QString::fromUtf8(e.what());
+    DialogService::instance().showMessage(MessageKind::Error, m_title, text);
+}
+
+// --- TScreen -----------------------------------------------------------------------------------
+
+TScreen::TScreen(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == m_cursor)
+        return;
+    if (m_cursor != crDefault)
+        QGuiApplication::restoreOverrideCursor();
+    m_cursor = cursor;
+    if (cursor == crHourGlass)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (cursor != crDefault)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+// --- the singletons ----------------------------------------------------------------------------
+
+QObject *findGlobalComponent(const QString &name)
+{
+    return Application ? Application->FindGlobalComponent(name) : nullptr;
+}
+
+void initialize()
+{
+    registerClasses();
+    if (!Application)
+        Application = new TApplication(qApp);
+    if (!Screen)
+        Screen = new TScreen(qApp);
+}
+
+void finalize()
+{
+    delete Application;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+}
+
+void registerFormClasses()
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    registry.addEvent<TForm>("OnCreate", &TForm::OnCreate);
+    registry.addEvent<TForm>("OnShow", &TForm::OnShow);
+    registry.addEvent<TForm>("OnClose", &TForm::OnClose);
+    registry.addEvent<TDataModule>("OnCreate", &TDataModule::OnCreate);
+    IdentTable::add("TCursor", {{QStringLiteral("crDefault"), crDefault}, {QStringLiteral("crArrow"), crArrow},
+                                   {QStringLiteral("crHourGlass"), crHourGlass}});
+}
+
+} // namespace vcl
