@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace vcl {
@@ -85,7 +86,10 @@ public:
 class VCL_EXPORT ComponentRoot
 {
 public:
-    virtual ~ComponentRoot() = default;
+    ComponentRoot();
+    virtual ~ComponentRoot();
+    ComponentRoot(const ComponentRoot &) = delete;
+    ComponentRoot &operator=(const ComponentRoot &) = delete;
     QObject *FindComponent(const QString &name) const;
     // Adds a component under its objectName; a second component of the same name is refused.
     void InsertComponent(QObject *component);
@@ -95,8 +99,12 @@ public:
     QList<QObject *> ComponentList() const;
 
 private:
+    void forget(QObject *component, const QString &name);
+
     QHash<QString, QPointer<QObject>> m_byName;
     QList<QPointer<QObject>> m_order;
+    // Forgets components as they are destroyed; declared last so it goes first.
+    std::unique_ptr<QObject> m_watcher;
 };
 
 // Integer constants with names, per property type: `Color = clInfoBk` on a property whose type
