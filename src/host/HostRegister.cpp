@@ -1,6 +1,10 @@
 #include "HostRegister.h"
 
 #include "Classes.h"
+#include "DadosGerRel.h"
+#include "DateEditPlus.h"
+#include "FlatButtons.h"
+#include "Messages.h"
 #include "ReportDesigner.h"
 
 namespace host {
@@ -15,6 +19,16 @@ void registerClasses()
     report::registerClasses();
     registerUtilityClasses();
     registerDatabaseClasses();
+}
+
+void registerUtilityClasses()
+{
+    vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
+    registry.addClass<TMessages>();
+    registry.addClass<TDateEditPlus>();
+    registry.addClass<TButtonFlat>();
+    registry.addClass<TBtnPesquisa>();
+    registry.addEvent<TBtnPesquisa>("OnAfterPesq", &TBtnPesquisa::OnAfterPesq);
 }
 
 } // namespace host

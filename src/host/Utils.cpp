@@ -16,6 +16,21 @@ QString Ajusta(const QString &text, int width)
     return text.trimmed().rightJustified(width, QLatin1Char('0'));
 }
 
+QString Format(const QString &format, const QStringList &args)
+{
+    QString result;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] == QLatin1Char('s')) {
+            result += args.value(next++);
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
 void MensErro(const QString &text, bool abort)
 {
     const QString title = vcl::Application ? vcl::Application->Title() : QString();

@@ -1,0 +1,155 @@
+#include "DateEditPlus.h"
+
+#include "Utils.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace host {
+
+namespace {
+const QString dateMask = QStringLiteral("!00/00/0000;1;_");
+
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QString notADate(const QString &text)
+{
+    return QStringLiteral("'%1' não é uma data válida.").arg(text);
+}
+} // namespace
+
+TDateEditPlus::TDateEditPlus(QWidget *parent)
+    : vcl::TMaskEdit(parent)
+    , m_button(new QToolButton(this))
+    , m_weekdays(new vcl::TStrings(this))
+    , m_buttonBitmap(new vcl::TBitmap(this))
+{
+    SetEditMask(dateMask);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setAutoRaise(true);
+    m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        vcl::EventGuard::run([this] { pickFromCalendar(); });
+    });
+    connect(m_buttonBitmap, &vcl::TBitmap::changed, this, [this] {
+        QImage image = m_buttonBitmap->Image();
+        if (!image.isNull()) {
+            // The bottom-left pixel is the transparent colour of a platform glyph.
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            const QRgb key = image.pixel(0, image.height() - 1);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == key)
+                        image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+        m_button->setIcon(QIcon(QPixmap::fromImage(image)));
+        m_button->setIconSize(image.size());
+    });
+    connect(this, &QLineEdit::textChanged, this, [this] { updateLook(); });
+    setTextMargins(0, 0, 18, 0);
+}
+
+QString TDateEditPlus::Text() const
+{
+    const QString text = vcl::TMaskEdit::Text();
+    return hasDigit(text) ? text : QString();
+}
+
+void TDateEditPlus::SetText(const QString &text)
+{
+    vcl::TMaskEdit::SetText(text);
+}
+
+void TDateEditPlus::Clear()
+{
+    vcl::TMaskEdit::SetText(QString());
+}
+
+void TDateEditPlus::SetValidDateColor(vcl::TColor color)
+{
+    m_validDateColor = color;
+    updateLook();
+}
+
+void TDateEditPlus::CheckValidDate()
+{
+    const QString text = Text();
+    if (EmptyString(text)) {
+        Clear();
+        return;
+    }
+    if (!vcl::StrToDate(text)) {
+        SetFocus();
+        MensErro(notADate(text), true);
+    }
+}
+
+vcl::TDateTime TDateEditPlus::GetDate() const
+{
+    const QString text = Text();
+    if (EmptyString(text))
+        return 0;
+    const std::optional<vcl::TDateTime> date = vcl::StrToDate(text);
+    if (!date)
+        throw vcl::Exception(notADate(text));
+    return *date;
+}
+
+void TDateEditPlus::SetDate(vcl::TDateTime date)
+{
+    SetText(vcl::DateToStr(date));
+}
+
+void TDateEditPlus::resizeEvent(QResizeEvent *event)
+{
+    vcl::TMaskEdit::resizeEvent(event);
+    const int side = std::max(height() - 4, 12);
+    m_button->setGeometry(width() - side - 2, (height() - side) / 2, side, side);
+}
+
+void TDateEditPlus::updateLook()
+{
+    const std::optional<vcl::TDateTime> date = vcl::StrToDate(Text());
+    QPalette p = palette();
+    p.setColor(QPalette::Text, date ? vcl::toQColor(m_validDateColor) : vcl::toQColor(vcl::clWindowText));
+    setPalette(p);
+    QString weekday;
+    if (date) {
+        const vcl::DateParts parts = vcl::DecodeDate(*date);
+        const int dayOfWeek = QDate(parts.year, parts.month, parts.day).dayOfWeek() % 7; // Sunday first
+        weekday = m_weekdays->Strings().value(dayOfWeek);
+    }
+    setToolTip(weekday);
+}
+
+void TDateEditPlus::pickFromCalendar()
+{
+    if (!isEnabled() || isReadOnly())
+        return;
+    QMenu popup(this);
+    auto *calendar = new QCalendarWidget(&popup);
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    if (const auto date = vcl::StrToDate(Text())) {
+        const vcl::DateParts parts = vcl::DecodeDate(*date);
+        calendar->setSelectedDate(QDate(parts.year, parts.month, parts.day));
+    }
+    auto *action = new QWidgetAction(&popup);
+    action->setDefaultWidget(calendar);
+    popup.addAction(action);
+    connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate picked) {
+        if (const auto day = vcl::EncodeDate(picked.year(), picked.month(), picked.day()))
+            SetDate(*day);
+        popup.close();
+    });
+    popup.exec(mapToGlobal(QPoint(0, height())));
+}
+
+} // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DadosGerRel.h"
+#include "DateEditPlus.h"
+#include "Mask.h"
+#include "qbv27300_export.h"
+
+// The quote inquiry screen: the filters of the quote reports over the base report screen.
+class QBV27300_EXPORT TfrmConsOrca : public host::TfrmDadosGerRel
+{
+    Q_OBJECT
+    Q_CLASSINFO("Definition", ":/qbv27300/Cli_qbv27300.dfm")
+public:
+    explicit TfrmConsOrca(QWidget *parent = nullptr);
+
+    Q_INVOKABLE void FormCreate(QObject *Sender);
+    Q_INVOKABLE void FormClose(QObject *Sender, vcl::TCloseAction &Action);
+    Q_INVOKABLE void rpddPadraoBeforeGetQueryParams(QObject *Sender, vcl::TParams *Params, bool &Continue);
+
+protected:
+    void bindComponents() override;
+
+private:
+    vcl::TLabel *lblFilial = nullptr;
+    vcl::TMaskEdit *medCdFilial = nullptr;
+    host::TBtnPesquisa *btnFilial = nullptr;
+    vcl::TEdit *edtNmFilial = nullptr;
+    vcl::TGroupBox *grbOrcamento = nullptr;
+    vcl::TMaskEdit *medDeIntervalo = nullptr;
+    vcl::TMaskEdit *medAteIntervalo = nullptr;
+    vcl::TGroupBox *grbDtEvento = nullptr;
+    host::TDateEditPlus *depDeEvento = nullptr;
+    host::TDateEditPlus *depAteEvento = nullptr;
+    vcl::TGroupBox *grbEvento = nullptr;
+    vcl::TRadioButton *rbtTTipoEven = nullptr;
+    vcl::TRadioButton *rbtLTipoEven = nullptr;
+    host::TButtonFlat *sbtTipoEven = nullptr;
+    vcl::TGroupBox *grbCliente = nullptr;
+    vcl::TRadioButton *rbtTCliente = nullptr;
+    vcl::TRadioButton *rbtLCliente = nullptr;
+    host::TButtonFlat *sbtCliente = nullptr;
+    vcl::TGroupBox *grbSituacao = nullptr;
+    vcl::TCheckBox *chbPendente = nullptr;
+    vcl::TCheckBox *chbAprovado = nullptr;
+    vcl::TCheckBox *chbFechado = nullptr;
+    vcl::TCheckBox *chbProducao = nullptr;
+    vcl::TCheckBox *chbMateriais = nullptr;
+    vcl::TCheckBox *chbTotalmente = nullptr;
+    vcl::TCheckBox *chbEncerrado = nullptr;
+    vcl::TCheckBox *chbCancelado = nullptr;
+};
+
+// Module-level state: it outlives a screen instance, from the package's load to its unload.
+QBV27300_EXPORT extern TfrmConsOrca *frmConsOrca;
+QBV27300_EXPORT extern bool ConsOrcaCriado;
+QBV27300_EXPORT extern QString ListaTipoEven;
+QBV27300_EXPORT extern QString ListaCliente;
+
+// Creates the screen unless one exists, and shows it.
+QBV27300_EXPORT void CriacConsOrca();
+
+// The unit's initialization and finalization, run by the package's load and unload entry points.
+QBV27300_EXPORT void Cli_qbv27300_Initialization();
+QBV27300_EXPORT void Cli_qbv27300_Finalization();
+
+extern "C" QBV27300_EXPORT void IniProc();

@@ -1,0 +1,61 @@
+#include "ScriptedDialogs.h"
+
+#include <QAbstractItemModel>
+
+void ScriptedDialogs::record(Shown entry)
+{
+    shown << entry;
+    if (onShow)
+        onShow(shown.last());
+}
+
+void ScriptedDialogs::showMessage(vcl::MessageKind kind, const QString &title, const QString &text)
+{
+    record({QStringLiteral("message"), kind, title, text});
+}
+
+bool ScriptedDialogs::confirm(const QString &title, const QString &text)
+{
+    record({QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text});
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
+bool ScriptedDialogs::inputQuery(const QString &title, const QString &prompt, QString &value)
+{
+    record({QStringLiteral("input"), vcl::MessageKind::Information, title, prompt});
+    if (inputAnswers.isEmpty())
+        return false;
+    value = inputAnswers.takeFirst();
+    return true;
+}
+
+bool ScriptedDialogs::pickRows(const vcl::PickRequest &request, QList<int> &rows)
+{
+    record({QStringLiteral("pick"), vcl::MessageKind::Information, request.title,
+            request.headings.join(QLatin1Char('|'))});
+    if (pickAnswers.isEmpty())
+        return false;
+    rows = pickAnswers.takeFirst();
+    return true;
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown &entry : shown) {
+        if (entry.kind == QLatin1String("message"))
+            texts << entry.text;
+    }
+    return texts;
+}
+
+ScriptedDialogs::Scope::Scope()
+    : m_service(new ScriptedDialogs)
+{
+    m_previous = vcl::DialogService::install(std::unique_ptr<vcl::DialogService>(m_service));
+}
+
+ScriptedDialogs::Scope::~Scope()
+{
+    vcl::DialogService::install(std::move(m_previous));
+}

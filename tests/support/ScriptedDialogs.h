@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A dialog service for tests: it records every dialog shown and answers as the test says, so no
+// test blocks on a modal window. Installed for the lifetime of the guard object.
+class ScriptedDialogs : public vcl::DialogService
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message", "confirm", "input", "pick"
+        vcl::MessageKind messageKind = vcl::MessageKind::Information;
+        QString title;
+        QString text;
+    };
+
+    void showMessage(vcl::MessageKind kind, const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
+    bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
+    bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
+
+    QList<Shown> shown;
+    // Answers: consumed in order; when none is left the dialog is cancelled.
+    QList<bool> confirmAnswers;
+    QList<QString> inputAnswers;
+    QList<QList<int>> pickAnswers;
+    // Called while a dialog is "open", e.g. to look at the focus at that moment.
+    std::function<void(const Shown &)> onShow;
+
+    QStringList messages() const;
+    void clear() { shown.clear(); }
+
+    // Installs a fresh scripted service and restores the previous one on destruction.
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        ScriptedDialogs &operator*() const { return *m_service; }
+        ScriptedDialogs *operator->() const { return m_service; }
+
+    private:
+        ScriptedDialogs *m_service;
+        std::unique_ptr<vcl::DialogService> m_previous;
+    };
+
+private:
+    void record(Shown entry);
+};
