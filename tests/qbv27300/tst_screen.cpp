@@ -1,0 +1,401 @@
+// The quote inquiry screen as the host creates it: its components, their state, typing and Tab
+// as a person would, and its message catalogue.
+#include "Cli_qbv27300.h"
+#include "HostFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QtTest>
+
+class TestScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createdState_data();
+    void createdState();
+    void fontsAndColours_data();
+    void fontsAndColours();
+    void inheritedSettings();
+    void searchAndDateSettings();
+    void glyphs_data();
+    void glyphs();
+    void typing_data();
+    void typing();
+    void nameBoxTakesNoFocus();
+    void tabOrder();
+    void tabReachesCheckedRadioButton();
+    void radioPairsAreExclusive();
+    void catalogue_data();
+    void catalogue();
+
+private:
+    template <class T = QWidget>
+    T *widget(const char *name) const
+    {
+        auto *found = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+    TfrmConsOrca *m_form = nullptr;
+    std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
+};
+
+void TestScreen::initTestCase()
+{
+    initHostPlatform();
+    m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+}
+
+void TestScreen::init()
+{
+    vcl::Application->CreateForm(m_form);
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+}
+
+void TestScreen::cleanup()
+{
+    delete m_form->Frame();
+    m_form = nullptr;
+    (*m_dialogs)->clear();
+}
+
+void TestScreen::createdState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("tabOrder");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("checked"); // -1: not a check control
+
+    auto row = [](const char *name, const char *cls, const char *parent, const char *caption, QRect g, int tab,
+                  bool enabled = true, int checked = -1) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << QString::fromLatin1(parent)
+                            << QString::fromUtf8(caption) << g << tab << enabled << checked;
+    };
+    row("lblFilial", "TLabel", "grbDadosRel", "Filial", {6, 51, 30, 13}, -1);
+    row("medCdFilial", "TMaskEdit", "grbDadosRel", "", {40, 48, 40, 21}, 1);
+    row("btnFilial", "TBtnPesquisa", "grbDadosRel", "", {83, 48, 21, 21}, -1);
+    row("edtNmFilial", "TEdit", "grbDadosRel", "", {107, 48, 208, 21}, 8, false);
+    row("grbOrcamento", "TGroupBox", "grbDadosRel", "Nr. Orçamento", {6, 70, 154, 79}, 2);
+    row("grbDtEvento", "TGroupBox", "grbDadosRel", "Data do Evento", {162, 70, 154, 79}, 3);
+    row("grbEvento", "TGroupBox", "grbDadosRel", "Tipo de Evento", {7, 149, 154, 79}, 4);
+    row("grbCliente", "TGroupBox", "grbDadosRel", "Cliente", {162, 149, 154, 79}, 5);
+    row("grbSituacao", "TGroupBox", "grbDadosRel", "Situação", {6, 230, 309, 108}, 6);
+    row("Label3", "TLabel", "grbOrcamento", "de", {6, 26, 36, 13}, -1);
+    row("Label4", "TLabel", "grbOrcamento", "até", {6, 51, 36, 13}, -1);
+    row("medDeIntervalo", "TMaskEdit", "grbOrcamento", "", {45, 23, 100, 21}, 0);
+    row("medAteIntervalo", "TMaskEdit", "grbOrcamento", "", {45, 48, 100, 21}, 1);
+    row("Label1", "TLabel", "grbDtEvento", "de", {6, 26, 36, 13}, -1);
+    row("Label2", "TLabel", "grbDtEvento", "até", {6, 51, 36, 13}, -1);
+    row("depDeEvento", "TDateEditPlus", "grbDtEvento", "", {36, 23, 100, 21}, 0);
+    row("depAteEvento", "TDateEditPlus", "grbDtEvento", "", {36, 48, 100, 21}, 1);
+    row("rbtTTipoEven", "TRadioButton", "grbEvento", "Todos", {6, 21, 67, 17}, 0, true, 1);
+    row("rbtLTipoEven", "TRadioButton", "grbEvento", "Lista", {6, 48, 51, 17}, 1, true, 0);
+    row("sbtTipoEven", "TButtonFlat", "grbEvento", "", {101, 45, 21, 21}, -1, false);
+    row("rbtTCliente", "TRadioButton", "grbCliente", "Todos", {6, 21, 67, 17}, 0, true, 1);
+    row("rbtLCliente", "TRadioButton", "grbCliente", "Lista", {6, 48, 60, 17}, 1, true, 0);
+    row("sbtCliente", "TButtonFlat", "grbCliente", "", {101, 45, 21, 21}, -1, false);
+    row("chbPendente", "TCheckBox", "grbSituacao", "Pendente", {6, 18, 117, 17}, 0, true, 1);
+    row("chbAprovado", "TCheckBox", "grbSituacao", "Aprovado", {166, 18, 117, 17}, 1, true, 0);
+    row("chbFechado", "TCheckBox", "grbSituacao", "Fechado", {7, 42, 117, 17}, 2, true, 0);
+    row("chbProducao", "TCheckBox", "grbSituacao", "Exec. Produção", {166, 42, 113, 17}, 3, true, 0);
+    row("chbMateriais", "TCheckBox", "grbSituacao", "Exec. Materiais", {6, 64, 115, 17}, 4, true, 0);
+    row("chbTotalmente", "TCheckBox", "grbSituacao", "Exec. Totalmente", {166, 64, 119, 17}, 5, true, 0);
+    row("chbEncerrado", "TCheckBox", "grbSituacao", "Encerrado", {7, 88, 86, 17}, 6, true, 0);
+    row("chbCancelado", "TCheckBox", "grbSituacao", "Cancelado", {166, 88, 93, 17}, 7, true, 0);
+}
+
+void TestScreen::createdState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parent);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(int, tabOrder);
+    QFETCH(bool, enabled);
+    QFETCH(int, checked);
+
+    QObject *c = m_form->FindComponent(name);
+    QVERIFY2(c, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(c->metaObject()->className()).section(QLatin1String("::"), -1), className);
+    auto *w = qobject_cast<QWidget *>(c);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(QRect(c->property("Left").toInt(), c->property("Top").toInt(), c->property("Width").toInt(),
+                   c->property("Height").toInt()),
+             geometry);
+    QCOMPARE(w->geometry(), geometry);
+    if (c->metaObject()->indexOfProperty("Caption") >= 0)
+        QCOMPARE(c->property("Caption").toString(), caption);
+    if (tabOrder >= 0)
+        QCOMPARE(c->property("TabOrder").toInt(), tabOrder);
+    QCOMPARE(c->property("Enabled").toBool(), enabled);
+    QCOMPARE(w->isEnabled(), enabled);
+    if (checked >= 0)
+        QCOMPARE(c->property("Checked").toBool(), bool(checked));
+    if (c->metaObject()->indexOfProperty("Text") >= 0)
+        QVERIFY2(c->property("Text").toString().isEmpty(), "inputs start empty");
+    QVERIFY(w->isVisible());
+}
+
+void TestScreen::fontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("color");
+    QTest::newRow("lblFilial") << "lblFilial" << true << int(vcl::clBtnFace);
+    QTest::newRow("grbOrcamento") << "grbOrcamento" << true << int(vcl::clBtnFace);
+    QTest::newRow("Label3 follows its box") << "Label3" << true << int(vcl::clBtnFace);
+    QTest::newRow("rbtTCliente follows its box") << "rbtTCliente" << true << int(vcl::clBtnFace);
+    QTest::newRow("chbCancelado follows its box") << "chbCancelado" << true << int(vcl::clBtnFace);
+    QTest::newRow("rbtLTipoEven own bold") << "rbtLTipoEven" << true << int(vcl::clBtnFace);
+    QTest::newRow("medDeIntervalo regular") << "medDeIntervalo" << false << int(vcl::clWindow);
+    QTest::newRow("depAteEvento regular") << "depAteEvento" << false << int(vcl::clInfoBk);
+    QTest::newRow("medCdFilial required") << "medCdFilial" << false << int(vcl::clInfoBk);
+    QTest::newRow("edtNmFilial display") << "edtNmFilial" << false << int(vcl::clBtnFace);
+}
+
+void TestScreen::fontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bold);
+    QFETCH(int, color);
+    QObject *c = m_form->FindComponent(name);
+    auto *w = qobject_cast<QWidget *>(c);
+    QCOMPARE(w->font().bold(), bold);
+    QCOMPARE(w->font().pixelSize(), 11);
+    QCOMPARE(c->property("Color").toInt(), color);
+    if (color == int(vcl::clInfoBk))
+        QCOMPARE(w->palette().color(QPalette::Base), vcl::toQColor(vcl::clInfoBk));
+}
+
+void TestScreen::inheritedSettings()
+{
+    QCOMPARE(m_form->objectName(), QStringLiteral("frmConsOrca"));
+    QCOMPARE(m_form->Caption(), QStringLiteral("Consulta Orçamento"));
+    QCOMPARE(m_form->size(), QSize(321, 370));
+    QCOMPARE(m_form->property("FormStyle").value<vcl::TFormStyle>(), vcl::TFormEnums::fsMDIChild);
+    QCOMPARE(m_form->property("BorderStyle").value<vcl::TFormBorderStyle>(), vcl::TFormEnums::bsSingle);
+    QCOMPARE(m_form->property("Left").toInt(), 396);
+    QCOMPARE(m_form->property("Top").toInt(), 185);
+    QCOMPARE(m_form->minimumSize(), m_form->maximumSize()); // the user cannot resize it
+
+    QCOMPARE(widget("lblCodTela")->property("Caption").toString(), QStringLiteral("QBV27300"));
+    QCOMPARE(widget("lblCodTela")->width(), 53);
+    QCOMPARE(widget("lblCodRel")->property("Caption").toString(), QStringLiteral("QBV273"));
+    QCOMPARE(widget("lblCodRel")->width(), 41);
+    QCOMPARE(widget("lblCodRel")->parentWidget()->objectName(), QStringLiteral("panMenu"));
+    QCOMPARE(widget("grbDadosRel")->size(), QSize(321, 343));
+    QCOMPARE(widget("bvlSeparator")->width(), 317);
+    QCOMPARE(widget("panRelat")->width(), 317);
+    QCOMPARE(widget("cbbReportNames")->width(), 250);
+    QCOMPARE(widget("panMenu")->width(), 321);
+    for (const char *button : {"sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr"})
+        QVERIFY2(widget(button)->parentWidget() == widget("panMenu"), button);
+
+    // The label's focus control is the branch code: its accelerator lands there.
+    QCOMPARE(qvariant_cast<QWidget *>(widget("lblFilial")->property("FocusControl")), widget("medCdFilial"));
+    QCOMPARE(widget("medCdFilial")->property("EditMask").toString(), QStringLiteral(">aaaa;0; "));
+    QCOMPARE(widget("medCdFilial")->property("MaxLength").toInt(), 4);
+    QCOMPARE(widget("medDeIntervalo")->property("EditMask").toString(), QString());
+    QCOMPARE(widget("medAteIntervalo")->property("MaxLength").toInt(), 10);
+
+    for (const char *name : {"qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente"}) {
+        if (QObject *query = m_form->FindComponent(QString::fromLatin1(name)))
+            QVERIFY2(!query->property("Active").toBool(), name);
+    }
+}
+
+void TestScreen::searchAndDateSettings()
+{
+    QWidget *btn = widget("btnFilial");
+    QCOMPARE(qvariant_cast<QWidget *>(btn->property("Associate")), widget("medCdFilial"));
+    QCOMPARE(btn->property("Title").toString(), QStringLiteral("Filial"));
+    QCOMPARE(btn->property("EmptyError").toString(), QStringLiteral("Não há filial cadastrada."));
+    QCOMPARE(btn->property("Hint").toString(), QStringLiteral("Pesquisar"));
+    QCOMPARE(btn->property("ParentShowHint").toBool(), false);
+    QCOMPARE(btn->property("ShowHint").toBool(), true); // the search button's default
+    QCOMPARE(btn->toolTip(), QStringLiteral("Pesquisar"));
+    QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
+    for (const char *name : {"sbtTipoEven", "sbtCliente"}) {
+        QWidget *list = widget(name);
+        QCOMPARE(list->property("Hint").toString(), QStringLiteral("Pesquisar"));
+        QCOMPARE(list->property("ShowHint").toBool(), true);
+        QCOMPARE(list->property("ParentShowHint").toBool(), false);
+        QCOMPARE(list->property("Flat").toBool(), true);
+        QCOMPARE(list->focusPolicy(), Qt::NoFocus);
+    }
+    const QStringList weekdays{QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
+                               QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
+                               QStringLiteral("Sábado")};
+    for (const char *name : {"depDeEvento", "depAteEvento"}) {
+        auto *edit = widget<host::TDateEditPlus>(name);
+        QCOMPARE(edit->ValidDateColor(), vcl::clBlue);
+        QCOMPARE(edit->NomeSemana()->Strings(), weekdays);
+        QCOMPARE(edit->SaveTime(), false);
+        QCOMPARE(edit->Text(), QString());
+    }
+}
+
+void TestScreen::glyphs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::addColumn<int>("images");
+    QTest::newRow("sbtTipoEven") << "sbtTipoEven" << "Glyph" << QSize(32, 16) << 8 << 2;
+    QTest::newRow("sbtCliente") << "sbtCliente" << "Glyph" << QSize(32, 16) << 8 << 2;
+    QTest::newRow("btnFilial") << "btnFilial" << "Glyph" << QSize(32, 16) << 16 << 2;
+    QTest::newRow("depDeEvento") << "depDeEvento" << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
+    QTest::newRow("depAteEvento") << "depAteEvento" << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
+}
+
+void TestScreen::glyphs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, property);
+    QFETCH(QSize, size);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(int, images);
+    QObject *c = m_form->FindComponent(name);
+    auto *bitmap = qvariant_cast<vcl::TBitmap *>(c->property(qPrintable(property)));
+    QVERIFY(bitmap && !bitmap->Empty());
+    QCOMPARE(bitmap->Image().size(), size);
+    const QByteArray bmp = bitmap->Data();
+    QCOMPARE(bmp.left(2), QByteArray("BM"));
+    QCOMPARE(int(quint8(bmp[28])) | int(quint8(bmp[29])) << 8, bitsPerPixel);
+    if (property == QLatin1String("Glyph"))
+        QCOMPARE(c->property("NumGlyphs").toInt(), images);
+    if (name == QLatin1String("sbtCliente")) {
+        auto *other = qvariant_cast<vcl::TBitmap *>(widget("sbtTipoEven")->property("Glyph"));
+        QCOMPARE(bitmap->Data(), other->Data());
+    }
+}
+
+void TestScreen::typing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters upper case") << "medCdFilial" << "ab1" << "AB1";
+    QTest::newRow("fifth refused") << "medCdFilial" << "ab12c" << "AB12";
+    QTest::newRow("hyphen refused") << "medCdFilial" << "a-1" << "A1";
+    QTest::newRow("blank refused") << "medCdFilial" << "a 1" << "A1";
+    QTest::newRow("symbols refused") << "medCdFilial" << "1.2/" << "12";
+    QTest::newRow("quote any characters") << "medDeIntervalo" << "ab-1 x" << "ab-1 x";
+    QTest::newRow("quote eleventh refused") << "medAteIntervalo" << "12345678901" << "1234567890";
+}
+
+void TestScreen::typing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QWidget *edit = widget(qPrintable(name));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(edit->property("Text").toString(), shown);
+}
+
+void TestScreen::nameBoxTakesNoFocus()
+{
+    QWidget *name = widget("edtNmFilial");
+    QWidget *code = widget("medCdFilial");
+    code->setFocus();
+    QTRY_VERIFY(code->hasFocus());
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("xyz"));
+    QVERIFY(!name->hasFocus());
+    QCOMPARE(name->property("Text").toString(), QString());
+}
+
+void TestScreen::tabOrder()
+{
+    const QStringList expected{QStringLiteral("medCdFilial"),    QStringLiteral("medDeIntervalo"),
+                               QStringLiteral("medAteIntervalo"), QStringLiteral("depDeEvento"),
+                               QStringLiteral("depAteEvento"),    QStringLiteral("rbtTTipoEven"),
+                               QStringLiteral("rbtTCliente"),     QStringLiteral("chbPendente"),
+                               QStringLiteral("chbAprovado"),     QStringLiteral("chbFechado"),
+                               QStringLiteral("chbProducao"),     QStringLiteral("chbMateriais"),
+                               QStringLiteral("chbTotalmente"),   QStringLiteral("chbEncerrado"),
+                               QStringLiteral("chbCancelado")};
+    QWidget *first = widget("medCdFilial");
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QStringList visited{first->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << vcl::TControl::of(QApplication::focusWidget())->Name();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestScreen::tabReachesCheckedRadioButton()
+{
+    auto *lista = widget<vcl::TRadioButton>("rbtLTipoEven");
+    QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(5, lista->height() / 2));
+    QVERIFY(lista->Checked());
+    QWidget *last = widget("depAteEvento");
+    last->setFocus();
+    QTRY_VERIFY(last->hasFocus());
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lista);
+}
+
+void TestScreen::radioPairsAreExclusive()
+{
+    auto *todos = widget<vcl::TRadioButton>("rbtTCliente");
+    auto *lista = widget<vcl::TRadioButton>("rbtLCliente");
+    lista->SetChecked(true);
+    QVERIFY(!todos->Checked());
+    todos->SetChecked(true);
+    QVERIFY(!lista->Checked());
+    // The other group is a pair of its own.
+    QVERIFY(widget<vcl::TRadioButton>("rbtTTipoEven")->Checked());
+}
+
+void TestScreen::catalogue_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CLIE") << "CLIE" << "Cliente deve ser informado.";
+    QTest::newRow("CLIENTE") << "CLIENTE" << "Cliente";
+    QTest::newRow("Even") << "Even" << "Tipo de evento deve ser informado.";
+    QTest::newRow("EVENTO") << "EVENTO" << "Tipo de Evento";
+    QTest::newRow("DtIni>DtFin") << "DtIni>DtFin" << "Data inicial do evento deve ser menor ou igual a data final.";
+    QTest::newRow("Dt<0") << "Dt<0" << "A data deve ser maior que 30/12/1899.";
+    QTest::newRow("Nivel_Subt keeps its blank") << "Nivel_Subt" << "Nível p/ totalização deve estar entre 1 e ";
+    QTest::newRow("Arq_Rel_Err placeholders as stored")
+        << "Arq_Rel_Err"
+        << "O arquivo contendo a definição do relatório de código '%s' não foi encontrado no diretório '%s'.";
+    QTest::newRow("FILI_N_CAD") << "FILI_N_CAD" << "Filial não cadastrada.";
+    QTest::newRow("SITU_N_INF") << "SITU_N_INF" << "Informe a situação do orçamento.";
+}
+
+void TestScreen::catalogue()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    auto *catalogue = qobject_cast<host::TMessages *>(m_form->FindComponent(QStringLiteral("msgPadrao")));
+    QCOMPARE(catalogue->Messages()->Count(), 16);
+    QCOMPARE(catalogue->Msg(key), text);
+    if (key == QLatin1String("Nivel_Subt"))
+        QCOMPARE(catalogue->Msg(key).size(), 42);
+    auto *second = qobject_cast<host::TMessages *>(m_form->FindComponent(QStringLiteral("msgMensagens")));
+    QCOMPARE(second->Messages()->Count(), 0);
+}
+
+QTEST_MAIN(TestScreen)
+#include "tst_screen.moc"
