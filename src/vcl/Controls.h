@@ -74,11 +74,19 @@ protected:
     virtual QPalette::ColorRole colorRole() const { return QPalette::Window; }
     // Whether the control takes the focus at all; labels and flat buttons never do.
     virtual bool canFocus() const { return true; }
+    // Whether an own Color fills the background (a transparent label paints none).
+    virtual bool fillsBackground() const { return true; }
     void updateFocusPolicy();
     void updateHint();
+    // Paints Color (or, with ParentColor, the container's) onto colorRole().
+    void updateColor();
 
 private:
     friend class ControlEventFilter;
+    // The nearest container that is a control; nullptr for a window of its own.
+    TControl *container() const;
+    // A container's ShowHint or Color changed: the children that follow it take the change.
+    void propagateToChildren();
     QWidget *m_self;
     TFont *m_font;
     ControlEventFilter *m_filter;
