@@ -9,8 +9,8 @@
 
 #include <exception>
 
-class QMdiArea;
-class QMdiSubWindow;
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace vcl {
 
@@ -103,6 +103,16 @@ public:
     TCloseEvent OnClose;
 
 protected:
+    // Runs after the definitions have been read and before OnCreate: a form class takes the
+    // components it works with from its ComponentRoot here. Overrides call the base first.
+    virtual void bindComponents() {}
+    // The component of that name and class; EReadError when the definitions made no such one.
+    template <class T>
+    T *component(const char *name) const
+    {
+        return static_cast<T *>(requireComponent(name, &T::staticMetaObject));
+    }
+    QObject *requireComponent(const char *name, const QMetaObject *meta) const;
     void closeEvent(QCloseEvent *event) override;
     // Puts the controls' Tab chain in the order of their TabOrder, container by container.
     void updateTabChain();
