@@ -51,6 +51,68 @@ def calendar(img, ox):
     put(img, ox + 4, 1, (0, 0, 0)); put(img, ox + 11, 1, (0, 0, 0))
 
 
+def rect(img, ox, x0, y0, x1, y1, fill, border=None):
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            edge = border is not None and (x in (x0, x1) or y in (y0, y1))
+            put(img, ox + x, y, border if edge else fill)
+
+
+def page(img, ox):
+    rect(img, ox, 2, 1, 11, 14, (255, 255, 255), (0, 0, 0))
+    for y in (4, 6, 8):
+        for x in range(4, 10):
+            put(img, ox + x, y, (128, 128, 128))
+
+
+def printer(img, ox):
+    rect(img, ox, 4, 1, 11, 6, (255, 255, 255), (0, 0, 0))
+    rect(img, ox, 1, 6, 14, 12, (160, 160, 160), (0, 0, 0))
+    rect(img, ox, 4, 10, 11, 14, (255, 255, 255), (0, 0, 0))
+    put(img, ox + 12, 8, (0, 192, 0))
+
+
+def actions():
+    """The base report screen's five action buttons, 2 images each (enabled, disabled)."""
+    def make(draw):
+        img = canvas(32, 16)
+        for ox in (0, 16):
+            draw(img, ox)
+        grey(img, 16)
+        return bmp16(img)
+
+    def preview(img, ox):
+        page(img, ox)
+        for y in range(16):
+            for x in range(16):
+                d = (x - 10) ** 2 + (y - 9) ** 2
+                if d <= 4:
+                    put(img, ox + x, y, (160, 208, 255))
+                elif d <= 9:
+                    put(img, ox + x, y, (0, 0, 128))
+        for i in range(3):
+            put(img, ox + 12 + i, 11 + i, (128, 64, 0))
+
+    def save(img, ox):
+        rect(img, ox, 1, 1, 14, 14, (0, 64, 160), (0, 0, 0))
+        rect(img, ox, 4, 1, 11, 6, (255, 255, 255), (0, 0, 0))
+        rect(img, ox, 5, 10, 10, 14, (192, 192, 192), (0, 0, 0))
+
+    def edit(img, ox):
+        page(img, ox)
+        for i in range(9):
+            put(img, ox + 5 + i, 13 - i, (224, 160, 0))
+            put(img, ox + 6 + i, 13 - i, (160, 96, 0))
+        put(img, ox + 4, 14, (0, 0, 0))
+
+    def setup(img, ox):
+        printer(img, ox)
+        rect(img, ox, 10, 9, 14, 13, (192, 0, 0), (0, 0, 0))
+
+    return {'sbtPreview': make(preview), 'sbtPrint': make(printer), 'sbtSalvarComo': make(save),
+            'sbtReportEdit': make(edit), 'sbtConfigImpr': make(setup)}
+
+
 def grey(img, ox, w=16):
     for y in range(16):
         for x in range(ox, ox + w):
@@ -112,6 +174,6 @@ def glyphs():
 
 
 if __name__ == '__main__':
-    for name, data in glyphs().items():
+    for name, data in list(glyphs().items()) + list(actions().items()):
         print(f'// {name}')
         print(hexlines(data, '  ' * int(sys.argv[1] if len(sys.argv) > 1 else 4)))
