@@ -138,10 +138,21 @@ QWidget *TForm::Frame() const
 void TForm::InitInheritedComponent()
 {
     readDefinitions(this, this, &TForm::staticMetaObject);
+    bindComponents();
     updateTabChain();
     // A failure of the creation step belongs to whoever creates the form, so it is not guarded.
     if (OnCreate)
         OnCreate(this);
+}
+
+QObject *TForm::requireComponent(const char *name, const QMetaObject *meta) const
+{
+    QObject *found = FindComponent(QString::fromLatin1(name));
+    if (!found || !found->metaObject()->inherits(meta))
+        throw EReadError(QStringLiteral("%1: the definitions create no %2 named '%3'")
+                             .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(meta->className()),
+                                  QString::fromLatin1(name)));
+    return found;
 }
 
 void TForm::ensureFrame()
