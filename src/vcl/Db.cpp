@@ -1,0 +1,403 @@
+#include "Db.h"
+
+#include "Register.h"
+#include "SysUtils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+// The data type a value implies when the parameter has none declared.
+TFieldType typeOfValue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return TDataSetEnums::ftString;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return TDataSetEnums::ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return TDataSetEnums::ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TDataSetEnums::ftFloat;
+    case QMetaType::Bool:
+        return TDataSetEnums::ftBoolean;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return TDataSetEnums::ftDateTime;
+    case QMetaType::QTime:
+        return TDataSetEnums::ftTime;
+    default:
+        return TDataSetEnums::ftUnknown;
+    }
+}
+
+// Drivers bind a null QString as SQL NULL; a written text must reach the query as a text.
+QVariant nonNullText(const QString &text)
+{
+    return QVariant(text.isNull() ? QString(QLatin1StringView("")) : text);
+}
+
+bool isNameStart(QChar c)
+{
+    return c == QLatin1Char('_') || c.isLetter();
+}
+
+bool isNamePart(QChar c)
+{
+    return c == QLatin1Char('_') || c.isLetterOrNumber();
+}
+
+} // namespace
+
+// --- TParam ------------------------------------------------------------------------------------
+
+TParam::TParam(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TParam::SetAsString(const QString &value)
+{
+    m_value = nonNullText(value);
+    m_dataType = TDataSetEnums::ftString;
+    m_bound = true;
+}
+
+void TParam::SetAsVariant(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        m_value = nonNullText(value.toString());
+    else
+        m_value = value;
+    if (m_dataType == TDataSetEnums::ftUnknown)
+        m_dataType = typeOfValue(value);
+    m_bound = true;
+}
+
+void TParam::SetAsDateTime(TDateTime value)
+{
+    m_value = QVariant(double(value));
+    m_dataType = TDataSetEnums::ftDateTime;
+    m_bound = true;
+}
+
+void TParam::Clear()
+{
+    m_value = QVariant();
+}
+
+QString TParam::AsString() const
+{
+    if (m_value.isNull())
+        return QString();
+    if ((m_dataType == TDataSetEnums::ftDateTime || m_dataType == TDataSetEnums::ftDate)
+        && m_value.metaType().id() == QMetaType::Double)
+        return DateToStr(m_value.toDouble());
+    return m_value.toString();
+}
+
+TDateTime TParam::AsDateTime() const
+{
+    switch (m_value.metaType().id()) {
+    case QMetaType::QString:
+        return StrToDate(m_value.toString()).value_or(0.0);
+    case QMetaType::QDate: {
+        const QDate d = m_value.toDate();
+        return EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = m_value.toDateTime();
+        const QDate d = dt.date();
+        const double day = EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
+        return day + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    default:
+        return m_value.toDouble();
+    }
+}
+
+// --- SqlParamScanner ---------------------------------------------------------------------------
+
+QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
+{
+    QList<SqlParamRef> refs;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    // Skips a quoted run that ends at `quote`; a doubled quote stands for itself.
+    auto skipQuoted = [&](QChar quote) {
+        ++i;
+        while (i < n) {
+            if (sql.at(i) == quote) {
+                if (i + 1 < n && sql.at(i + 1) == quote) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return;
+            }
+            ++i;
+        }
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            skipQuoted(c);
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n') && sql.at(i) != QLatin1Char('\r'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                // A cast (`x::text`): neither colon starts a parameter.
+                i += 2;
+                while (i < n && sql.at(i) == QLatin1Char(':'))
+                    ++i;
+            } else if (i + 1 < n && isNameStart(sql.at(i + 1))) {
+                qsizetype end = i + 2;
+                while (end < n && isNamePart(sql.at(end)))
+                    ++end;
+                refs.append({sql.mid(i + 1, end - i - 1), i, end - i});
+                i = end;
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return refs;
+}
+
+QString SqlParamScanner::toPositional(const QString &sql, QStringList *names)
+{
+    const QList<SqlParamRef> refs = scan(sql);
+    if (names)
+        names->clear();
+    QString out;
+    out.reserve(sql.size());
+    qsizetype from = 0;
+    for (const SqlParamRef &ref : refs) {
+        out += QStringView(sql).sliced(from, ref.offset - from);
+        out += QLatin1Char('?');
+        from = ref.offset + ref.length;
+        if (names)
+            names->append(ref.name);
+    }
+    out += QStringView(sql).sliced(from);
+    return out;
+}
+
+// --- TParams -----------------------------------------------------------------------------------
+
+TParams::TParams(QObject *parent)
+    : TCollection(parent)
+{
+}
+
+TParams::~TParams()
+{
+    Clear();
+}
+
+void TParams::Clear()
+{
+    const QList<TParam *> items = std::exchange(m_items, {});
+    qDeleteAll(items);
+}
+
+TParam *TParams::CreateParam(TFieldType type, const QString &name, TParamType paramType)
+{
+    auto *param = new TParam(this);
+    param->SetName(name);
+    param->SetDataType(type);
+    param->SetParamType(paramType);
+    m_items.append(param);
+    return param;
+}
+
+TParam *TParams::FindParam(const QString &name) const
+{
+    for (TParam *param : m_items) {
+        if (param->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return param;
+    }
+    return nullptr;
+}
+
+TParam *TParams::ParamByName(const QString &name) const
+{
+    if (TParam *param = FindParam(name))
+        return param;
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+}
+
+void TParams::ParseSQL(const QString &sql)
+{
+    QList<TParam *> kept;
+    for (const SqlParamRef &ref : SqlParamScanner::scan(sql)) {
+        bool seen = false;
+        for (TParam *p : std::as_const(kept))
+            seen = seen || p->Name().compare(ref.name, Qt::CaseInsensitive) == 0;
+        if (seen)
+            continue;
+        TParam *param = FindParam(ref.name);
+        if (param) {
+            m_items.removeOne(param);
+        } else {
+            param = new TParam(this);
+            param->SetName(ref.name);
+        }
+        kept.append(param);
+    }
+    // Declarations the text no longer uses go; the others keep type, direction and value.
+    const QList<TParam *> unused = std::exchange(m_items, kept);
+    qDeleteAll(unused);
+}
+
+// --- TField ------------------------------------------------------------------------------------
+
+TField::TField(QObject *owner)
+    : TComponent(owner)
+{
+}
+
+QVariant TField::Value() const
+{
+    return m_dataSet ? m_dataSet->CurrentValue(m_fieldName) : QVariant();
+}
+
+// --- TDataSet ----------------------------------------------------------------------------------
+
+TDataSet::TDataSet(QObject *owner)
+    : TComponent(owner)
+{
+}
+
+void TDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Open()
+{
+    if (m_active)
+        return;
+    DoOpen();
+    m_active = true;
+    m_recNo = -1;
+    First();
+    Q_EMIT activeChanged(true);
+}
+
+void TDataSet::Close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_recNo = -1;
+    DoClose();
+    Q_EMIT activeChanged(false);
+}
+
+// A row past the last fetched one fetches more first; past the last row there is no current
+// row and Eof holds.
+void TDataSet::SetRecNo(int row)
+{
+    if (!m_active || row < 0) {
+        m_recNo = -1;
+        return;
+    }
+    while (row >= RowCountFetched() && FetchMore()) {
+    }
+    const int fetched = RowCountFetched();
+    m_recNo = fetched == 0 ? -1 : std::min(row, fetched);
+}
+
+void TDataSet::First()
+{
+    SetRecNo(0);
+}
+
+void TDataSet::Next()
+{
+    if (!Eof())
+        SetRecNo(m_recNo + 1);
+}
+
+bool TDataSet::Eof() const
+{
+    return !m_active || m_recNo < 0 || m_recNo >= RowCountFetched();
+}
+
+TField *TDataSet::FindField(const QString &name) const
+{
+    for (TField *field : m_fields) {
+        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+TField *TDataSet::FieldByName(const QString &name) const
+{
+    if (TField *field = FindField(name))
+        return field;
+    const QString owner = objectName().isEmpty() && parent() ? parent()->objectName() : objectName();
+    if (owner.isEmpty())
+        throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    throw EDatabaseError(QStringLiteral("%1: campo '%2' não encontrado.").arg(owner, name));
+}
+
+void TDataSet::AddField(TField *field)
+{
+    if (!field || m_fields.contains(field))
+        return;
+    m_fields.append(field);
+    field->SetDataSet(this);
+    connect(field, &QObject::destroyed, this, [this, field] { m_fields.removeAll(field); });
+}
+
+void TDataSet::RemoveField(TField *field)
+{
+    if (!field || !m_fields.removeAll(field))
+        return;
+    disconnect(field, &QObject::destroyed, this, nullptr);
+    if (field->DataSet() == this)
+        field->SetDataSet(nullptr);
+}
+
+// --- TDataSource -------------------------------------------------------------------------------
+
+TDataSource::TDataSource(QObject *owner)
+    : TComponent(owner)
+{
+}
+
+void registerDbClasses()
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    registry.addClass<TParam>();
+    registry.addClass<TField>();
+    registry.addClass<TDataSource>();
+}
+
+} // namespace vcl
