@@ -799,7 +799,7 @@ QByteArray declaredTypeName(const QMetaProperty &p)
 
 bool integerFits(int typeId, qint64 v)
 {
-    auto in = [v](auto lo, auto hi) { return v >= qint64(lo) && (hi < 0 || quint64(v) <= quint64(hi)); };
+    auto in = [v](qint64 lo, qint64 hi) { return v >= lo && v <= hi; };
     switch (typeId) {
     case QMetaType::Int:
         return in(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
