@@ -220,6 +220,10 @@ void TBitmap::SetData(const QByteArray &data)
         return;
     }
     QByteArray file = data;
+    // A picture's data names its graphic class first (a length byte, then the name).
+    if (file.size() > 1 && quint8(file[0]) > 0 && quint8(file[0]) < 64 && file.size() > quint8(file[0]) + 1
+        && file[1] == 'T')
+        file = file.mid(1 + quint8(file[0]));
     // Older definitions put the length of the file, four bytes little-endian, before its bytes.
     if (file.size() > 6 && !file.startsWith("BM") && !file.startsWith("\x89PNG")) {
         const quint32 length = quint32(quint8(file[0])) | quint32(quint8(file[1])) << 8
@@ -243,6 +247,22 @@ void TBitmap::SetData(const QByteArray &data)
     m_data = file;
     m_image = std::move(image);
     Q_EMIT changed();
+}
+
+QImage TBitmap::TransparentImage() const
+{
+    if (m_image.isNull())
+        return m_image;
+    QImage image = m_image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return image;
 }
 
 // --- Registration ------------------------------------------------------------------------------

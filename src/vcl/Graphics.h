@@ -107,6 +107,9 @@ public:
     void SetData(const QByteArray &data);
     const QImage &Image() const { return m_image; }
     bool Empty() const { return m_image.isNull(); }
+    // The image with every pixel of its bottom-left pixel's colour made transparent, as the
+    // platform draws glyphs and transparent pictures.
+    QImage TransparentImage() const;
 
 Q_SIGNALS:
     void changed();
