@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <algorithm>
 
 namespace vcl {
@@ -172,7 +171,7 @@ QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
                 qsizetype end = i + 2;
                 while (end < n && isNamePart(sql.at(end)))
                     ++end;
-                refs.append({sql.mid(i + 1, end - i - 1), i, end - i});
+                refs.append({ sql.mid(i + 1, end - i - 1), i, end - i });
                 i = end;
             } else {
                 ++i;
@@ -326,8 +325,7 @@ void TDataSet::SetRecNo(int row)
         m_recNo = -1;
         return;
     }
-    while (row >= RowCountFetched() && FetchMore()) {
-    }
+    while (row >= RowCountFetched() && FetchMore()) { }
     const int fetched = RowCountFetched();
     m_recNo = fetched == 0 ? -1 : std::min(row, fetched);
 }

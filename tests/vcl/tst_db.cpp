@@ -1,0 +1,280 @@
+#include "Db.h"
+#include "SysUtils.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace vcl;
+
+namespace {
+
+// A data set over fixed rows, fetched two at a time, to drive the cursor and the fields.
+class RowsDataSet : public TDataSet
+{
+public:
+    RowsDataSet(QStringList columns, QList<QVariantList> rows)
+        : m_columns(std::move(columns))
+        , m_rows(std::move(rows))
+    {
+    }
+    bool IsEmpty() const override { return m_rows.isEmpty(); }
+    QAbstractItemModel *Model() override { return &m_model; }
+    QVariant CurrentValue(const QString &column) const override
+    {
+        int c = -1;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                c = i;
+        }
+        if (RecNo() < 0 || RecNo() >= m_fetched || c < 0)
+            return {};
+        return m_rows.at(RecNo()).at(c);
+    }
+    int opens = 0;
+    int m_fetched = 0;
+
+protected:
+    void DoOpen() override
+    {
+        ++opens;
+        m_fetched = 0;
+    }
+    void DoClose() override { m_fetched = 0; }
+    int RowCountFetched() const override { return m_fetched; }
+    bool FetchMore() override
+    {
+        if (m_fetched >= m_rows.size())
+            return false;
+        m_fetched = std::min(int(m_rows.size()), m_fetched + 2);
+        return true;
+    }
+
+private:
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    QStandardItemModel m_model;
+};
+
+} // namespace
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void scanner_data();
+    void scanner();
+    void writes_data();
+    void writes();
+    void clearMakesNull();
+    void paramsParseKeepsDeclarations();
+    void paramByNameNamesTheParameter();
+    void dataSetCursorAndFields();
+};
+
+void TestDb::scanner_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("positional");
+
+    QTest::newRow("one") << "WHERE CDFILIAL = :P_CDFILIAL" << QStringList { "P_CDFILIAL" } << "WHERE CDFILIAL = ?";
+    QTest::newRow("repeated name listed twice")
+        << "A = :X OR B = :Y OR C = :x" << QStringList { "X", "Y", "x" } << "A = ? OR B = ? OR C = ?";
+    QTest::newRow("digits and underscore") << "(:_a1,:B_2)" << QStringList { "_a1", "B_2" } << "(?,?)";
+    QTest::newRow("name cannot start with a digit") << "X = :1 AND Y = :P" << QStringList { "P" } << "X = :1 AND Y = ?";
+    QTest::newRow("string literal") << "'a :NOT' || :YES" << QStringList { "YES" } << "'a :NOT' || ?";
+    QTest::newRow("doubled quote inside literal")
+        << "'it''s :NOT' = :YES" << QStringList { "YES" } << "'it''s :NOT' = ?";
+    QTest::newRow("unterminated literal swallows the rest") << ":A 'x :B" << QStringList { "A" } << "? 'x :B";
+    QTest::newRow("quoted name") << "SELECT \"a:NOT\" FROM T WHERE X = :YES" << QStringList { "YES" }
+                                 << "SELECT \"a:NOT\" FROM T WHERE X = ?";
+    QTest::newRow("line comment") << "X = :A -- :NOT\nAND Y = :B" << QStringList { "A", "B" }
+                                  << "X = ? -- :NOT\nAND Y = ?";
+    QTest::newRow("block comment") << "X = /* :NOT\n :NOT2 */ :A" << QStringList { "A" } << "X = /* :NOT\n :NOT2 */ ?";
+    QTest::newRow("unterminated block comment") << ":A /* :B" << QStringList { "A" } << "? /* :B";
+    QTest::newRow("cast") << "X::text = :A::int" << QStringList { "A" } << "X::text = ?::int";
+    QTest::newRow("lone colon") << "X : Y = :" << QStringList {} << "X : Y = :";
+    QTest::newRow("accented letters") << "X = :P_AÇÃO" << QStringList { "P_AÇÃO" } << "X = ?";
+    QTest::newRow("none") << "SELECT 1" << QStringList {} << "SELECT 1";
+}
+
+void TestDb::scanner()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QFETCH(QString, positional);
+
+    QStringList found;
+    QCOMPARE(SqlParamScanner::toPositional(sql, &found), positional);
+    QCOMPARE(found, names);
+
+    const QList<SqlParamRef> refs = SqlParamScanner::scan(sql);
+    QCOMPARE(refs.size(), names.size());
+    for (const SqlParamRef &ref : refs)
+        QCOMPARE(sql.mid(ref.offset, ref.length), QLatin1Char(':') + ref.name);
+}
+
+enum class Write { Text, Value, Date };
+
+void TestDb::writes_data()
+{
+    QTest::addColumn<int>("declared");
+    QTest::addColumn<int>("write");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+
+    const auto T = int(Write::Text), V = int(Write::Value), D = int(Write::Date);
+    QTest::newRow("text on undeclared") << int(TDataSetEnums::ftUnknown) << T << QVariant("001")
+                                        << int(TDataSetEnums::ftString) << QVariant("001");
+    QTest::newRow("text replaces a declared type")
+        << int(TDataSetEnums::ftInteger) << T << QVariant("T") << int(TDataSetEnums::ftString) << QVariant("T");
+    QTest::newRow("empty text stays a text") << int(TDataSetEnums::ftUnknown) << T << QVariant(QString())
+                                             << int(TDataSetEnums::ftString) << QVariant(QString(""));
+    QTest::newRow("value text on undeclared")
+        << int(TDataSetEnums::ftUnknown) << V << QVariant("T") << int(TDataSetEnums::ftString) << QVariant("T");
+    QTest::newRow("value keeps a declared type")
+        << int(TDataSetEnums::ftInteger) << V << QVariant("12") << int(TDataSetEnums::ftInteger) << QVariant("12");
+    QTest::newRow("value empty text is not null") << int(TDataSetEnums::ftUnknown) << V << QVariant(QString())
+                                                  << int(TDataSetEnums::ftString) << QVariant(QString(""));
+    QTest::newRow("value int") << int(TDataSetEnums::ftUnknown) << V << QVariant(7) << int(TDataSetEnums::ftInteger)
+                               << QVariant(7);
+    QTest::newRow("value double") << int(TDataSetEnums::ftUnknown) << V << QVariant(1.5) << int(TDataSetEnums::ftFloat)
+                                  << QVariant(1.5);
+    QTest::newRow("value bool") << int(TDataSetEnums::ftUnknown) << V << QVariant(true) << int(TDataSetEnums::ftBoolean)
+                                << QVariant(true);
+    QTest::newRow("value date") << int(TDataSetEnums::ftUnknown) << V << QVariant(QDate(2024, 3, 1))
+                                << int(TDataSetEnums::ftDateTime) << QVariant(QDate(2024, 3, 1));
+    QTest::newRow("date on undeclared") << int(TDataSetEnums::ftUnknown) << D << QVariant(45000.0)
+                                        << int(TDataSetEnums::ftDateTime) << QVariant(45000.0);
+    QTest::newRow("date zero is a date, not a null")
+        << int(TDataSetEnums::ftString) << D << QVariant(0.0) << int(TDataSetEnums::ftDateTime) << QVariant(0.0);
+    QTest::newRow("date before 1899") << int(TDataSetEnums::ftDate) << D << QVariant(-3.0)
+                                      << int(TDataSetEnums::ftDateTime) << QVariant(-3.0);
+}
+
+void TestDb::writes()
+{
+    QFETCH(int, declared);
+    QFETCH(int, write);
+    QFETCH(QVariant, input);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+
+    TParams params;
+    TParam *p = params.CreateParam(TFieldType(declared), QStringLiteral("P"), TDataSetEnums::ptUnknown);
+    QVERIFY(!p->Bound());
+    switch (Write(write)) {
+    case Write::Text:
+        p->SetAsString(input.toString());
+        break;
+    case Write::Value:
+        p->SetAsVariant(input);
+        break;
+    case Write::Date:
+        p->SetAsDateTime(input.toDouble());
+        break;
+    }
+    QCOMPARE(int(p->DataType()), type);
+    QCOMPARE(p->Value(), value);
+    QCOMPARE(p->Value().metaType(), value.metaType());
+    QVERIFY(p->Bound());
+    QVERIFY(!p->IsNull());
+    if (value.metaType().id() == QMetaType::QString)
+        QVERIFY(!p->Value().toString().isNull());
+}
+
+void TestDb::clearMakesNull()
+{
+    TParam p;
+    p.SetAsString(QStringLiteral("x"));
+    p.Clear();
+    QVERIFY(p.IsNull());
+    QCOMPARE(p.AsString(), QString());
+    p.SetAsDateTime(EncodeDate(2024, 1, 31).value());
+    QCOMPARE(p.AsString(), QStringLiteral("31/01/2024"));
+}
+
+void TestDb::paramsParseKeepsDeclarations()
+{
+    TParams params;
+    TParam *declared
+        = params.CreateParam(TDataSetEnums::ftString, QStringLiteral("P_CDFILIAL"), TDataSetEnums::ptInput);
+    declared->SetAsString(QStringLiteral("0001"));
+    params.CreateParam(TDataSetEnums::ftInteger, QStringLiteral("GONE"), TDataSetEnums::ptInput);
+
+    params.ParseSQL(QStringLiteral("SELECT :NEW, :p_cdfilial, :NEW -- :GONE"));
+
+    QCOMPARE(params.Count(), 2);
+    QCOMPARE(params.Items(0)->Name(), QStringLiteral("NEW"));
+    QCOMPARE(int(params.Items(0)->DataType()), int(TDataSetEnums::ftUnknown));
+    QCOMPARE(params.Items(1), declared);
+    QCOMPARE(int(declared->DataType()), int(TDataSetEnums::ftString));
+    QCOMPARE(int(declared->ParamType()), int(TDataSetEnums::ptInput));
+    QCOMPARE(declared->AsString(), QStringLiteral("0001"));
+    QVERIFY(!params.FindParam(QStringLiteral("GONE")));
+    QCOMPARE(params.FindParam(QStringLiteral("new")), params.Items(0));
+}
+
+void TestDb::paramByNameNamesTheParameter()
+{
+    TParams params;
+    params.CreateParam(TDataSetEnums::ftString, QStringLiteral("P_A"), TDataSetEnums::ptUnknown);
+    QCOMPARE(params.ParamByName(QStringLiteral("p_a"))->Name(), QStringLiteral("P_A"));
+    try {
+        params.ParamByName(QStringLiteral("P_MISSING"));
+        QFAIL("no error raised");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("P_MISSING")), qPrintable(e.Message()));
+    }
+}
+
+void TestDb::dataSetCursorAndFields()
+{
+    RowsDataSet ds({ QStringLiteral("cdfilial"), QStringLiteral("nmfilial") },
+        { { "0001", "Centro" }, { "0002", "Norte" }, { "0003", "Sul" } });
+    auto *code = new TField(&ds);
+    code->SetFieldName(QStringLiteral("CDFILIAL"));
+    ds.AddField(code);
+    QCOMPARE(code->DataSet(), &ds);
+
+    QVERIFY(ds.Eof());
+    QVERIFY(code->IsNull());
+    ds.Open();
+    ds.Open();
+    QCOMPARE(ds.opens, 1);
+    QVERIFY(ds.Active());
+    QCOMPARE(ds.RecNo(), 0);
+    QStringList seen;
+    for (; !ds.Eof(); ds.Next())
+        seen << ds.FieldByName(QStringLiteral("cdfilial"))->AsString();
+    QCOMPARE(seen, (QStringList { "0001", "0002", "0003" }));
+    ds.Next();
+    QVERIFY(ds.Eof());
+    ds.First();
+    QCOMPARE(code->AsString(), QStringLiteral("0001"));
+
+    try {
+        ds.FieldByName(QStringLiteral("NMFILIAL"));
+        QFAIL("no error raised");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(e.Message().contains(QStringLiteral("NMFILIAL")));
+    }
+    ds.Close();
+    QVERIFY(!ds.Active());
+    QVERIFY(ds.Eof());
+    QCOMPARE(ds.RecNo(), -1);
+
+    delete code;
+    QVERIFY(ds.Fields().isEmpty());
+
+    RowsDataSet empty({ QStringLiteral("x") }, {});
+    empty.Open();
+    QVERIFY(empty.Eof());
+    QCOMPARE(empty.RecNo(), -1);
+}
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"
