@@ -9,7 +9,7 @@
 
 namespace vcl {
 
-class TDataSetEnums
+class VCL_EXPORT TDataSetEnums
 {
     Q_GADGET
 public:

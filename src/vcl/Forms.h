@@ -14,7 +14,7 @@
 
 namespace vcl {
 
-class TFormEnums
+class VCL_EXPORT TFormEnums
 {
     Q_GADGET
 public:
