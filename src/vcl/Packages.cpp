@@ -27,19 +27,22 @@ std::exception_ptr takeFailure()
     return failure;
 }
 
-// The text of a failure, for an error that must outlive the code that raised it: an exception
-// whose class the package defines cannot be kept once the package is unloaded.
+// The text of a failure, for an error that must outlive the code that raised it: neither an
+// exception whose class the package defines nor text the package holds survives its unload.
 QString failureText(const std::exception_ptr &failure)
 {
+    QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const Exception &e) {
-        return e.Message();
+        text = e.Message();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        text = QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        text = QStringLiteral("unknown error");
     }
+    // A deep copy: a literal's text lives in the package's own memory and would go with it.
+    return QString(text.constData(), text.size());
 }
 
 struct Module

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Dialogs.h"
+
+// Dialogs for a run without a screen to answer them (rendering to a file, batch runs): messages
+// go to the standard error, and every question is answered no.
+class ConsoleDialogs : public vcl::DialogService
+{
+public:
+    void showMessage(vcl::MessageKind kind, const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
+    bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
+    bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QMdiArea;
+
+namespace vcl {
+class Package;
+}
+
+// The back office's main window: an MDI area for the screens of the packages, and a menu that
+// opens them through the platform's package loader.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // `packageFile`: the quote inquiry package, loaded the first time its screen is asked for.
+    explicit MainWindow(const QString &packageFile, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+    // Opens "Consulta Orçamento". On failure the user has been told why, and false is returned;
+    // the window goes on either way.
+    bool openConsOrca();
+    // Closes the package's screens, then finalizes and unloads it.
+    void unloadPackages();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void updateTitle();
+
+    QString m_packageFile;
+    vcl::Package *m_package = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+};
