@@ -238,6 +238,28 @@ void TBitmap::SetData(const QByteArray &data)
         format = "png";
     else
         throw EReadError(QStringLiteral("The image data is neither a BMP nor a PNG file."));
+    if (format == "bmp" && file.size() >= 34) {
+        // Qt reads a cut-off BMP without complaint; its header tells how many bytes it needs.
+        auto le = [&](int at, int bytes) {
+            quint32 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = v << 8 | quint8(file[at + i]);
+            return v;
+        };
+        const quint32 offset = le(10, 4);
+        const quint32 headerSize = le(14, 4);
+        if (headerSize >= 40) {
+            const qint64 width = qint32(le(18, 4));
+            const qint64 height = std::abs(qint64(qint32(le(22, 4))));
+            const quint32 bits = le(28, 2);
+            const quint32 compression = le(30, 4);
+            const qint64 rowBytes = ((width * bits + 31) / 32) * 4;
+            if ((compression == 0 || compression == 3) && file.size() < qint64(offset) + rowBytes * height)
+                throw EReadError(QStringLiteral("The BMP image data is incomplete: %1 bytes of %2.")
+                                     .arg(file.size())
+                                     .arg(qint64(offset) + rowBytes * height));
+        }
+    }
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);

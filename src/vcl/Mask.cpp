@@ -317,6 +317,23 @@ void TMaskEdit::SetText(const QString &text)
         }
     }
     setText(display);
+    // Typing goes on at the first unfilled position, as the platform places the caret.
+    const qsizetype blank = display.indexOf(m_blank);
+    setCursorPosition(int(blank >= 0 ? blank : display.size()));
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // An empty edit with literals takes the typing from its start, however the focus came.
+    if (!hasLiterals())
+        return;
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < m_positions.size() && i < shown.size(); ++i) {
+        if (!m_positions[i].kind.isNull() && shown[i] != m_blank)
+            return;
+    }
+    setCursorPosition(0);
 }
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent *event)

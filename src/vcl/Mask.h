@@ -61,6 +61,7 @@ public:
 protected:
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     struct Position

@@ -351,8 +351,9 @@ void TComboBox::connectEditor()
 {
     if (QLineEdit *editor = lineEdit()) {
         editor->setMaxLength(qtMaxLength(m_maxLength));
-        connect(editor, &QLineEdit::textEdited, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); },
-            Qt::UniqueConnection);
+        // Once per editor: QComboBox keeps its line edit across changes of style.
+        disconnect(editor, QMetaMethod::fromSignal(&QLineEdit::textEdited), this, QMetaMethod());
+        connect(editor, &QLineEdit::textEdited, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
     }
 }
 
