@@ -230,9 +230,10 @@ ClassRegistry &ClassRegistry::instance()
     return registry;
 }
 
+// The same answer as qobject_cast, without walking the class names of the parent's class chain.
 QWidget *ClassRegistry::toWidget(QObject *parent)
 {
-    return qobject_cast<QWidget *>(parent);
+    return parent && parent->isWidgetType() ? static_cast<QWidget *>(parent) : nullptr;
 }
 
 void ClassRegistry::addEntry(ClassEntry entry)

@@ -192,7 +192,9 @@ private:
 // A form or data module of the application by its Name; nullptr when none exists (yet).
 VCL_EXPORT QObject *findGlobalComponent(const QString &name);
 // Resolves the references of definitions read earlier that name this root (`dtmDBGeral.adcGeral`
-// read before the data module existed), as the platform's global fixups do.
+// read before the data module existed), as the platform's global fixups do. A reference to a
+// component the root does not have raises EReadError naming its definition and line, after all
+// the others have been set.
 VCL_EXPORT void notifyGlobalComponentCreated(QObject *root);
 
 // Registers the platform's classes, events and constants with the stored-definition reader.

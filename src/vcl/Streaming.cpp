@@ -113,9 +113,11 @@ private:
     }
 
     bool isSymbol(char c) const { return m_tok.type == Tok::Symbol && m_tok.text.front() == QLatin1Char(c); }
-    bool isWord(const char *word) const
+    template <qsizetype N>
+    bool isWord(const char (&word)[N]) const
     {
-        return m_tok.type == Tok::Ident && sameName(m_tok.text, QLatin1StringView(word));
+        return m_tok.type == Tok::Ident && m_tok.text.size() == N - 1
+            && sameName(m_tok.text, QLatin1StringView(word, N - 1));
     }
     bool isEntryKeyword() const { return isWord("object") || isWord("inherited") || isWord("inline"); }
 
@@ -133,21 +135,26 @@ private:
         return -1;
     }
 
+    // Locals rather than members in the loops: the compiler need not reload them on every character.
     void skipSpace()
     {
+        const QChar *text = m_text.constData();
         const qsizetype n = m_text.size();
-        while (m_pos < n) {
-            const QChar c = m_text.at(m_pos);
+        qsizetype pos = m_pos;
+        int line = m_line;
+        for (; pos < n; ++pos) {
+            const QChar c = text[pos];
             if (c == QLatin1Char('\n')) {
-                ++m_line;
+                ++line;
             } else if (c == QLatin1Char('\r')) {
-                if (m_pos + 1 >= n || m_text.at(m_pos + 1) != QLatin1Char('\n'))
-                    ++m_line;
+                if (pos + 1 >= n || text[pos + 1] != QLatin1Char('\n'))
+                    ++line;
             } else if (!c.isSpace()) {
                 break;
             }
-            ++m_pos;
         }
+        m_pos = pos;
+        m_line = line;
     }
 
     void next()
@@ -164,16 +171,18 @@ private:
         const qsizetype start = m_pos;
         const QChar c = m_text.at(m_pos);
         if (isIdentStart(c)) {
-            ++m_pos;
-            while (m_pos < n) {
-                const QChar d = m_text.at(m_pos);
+            const QChar *text = m_text.constData();
+            qsizetype pos = m_pos + 1;
+            while (pos < n) {
+                const QChar d = text[pos];
                 if (isIdentPart(d))
-                    ++m_pos;
-                else if (d == QLatin1Char('.') && m_pos + 1 < n && isIdentStart(m_text.at(m_pos + 1)))
-                    m_pos += 2;
+                    ++pos;
+                else if (d == QLatin1Char('.') && pos + 1 < n && isIdentStart(text[pos + 1]))
+                    pos += 2;
                 else
                     break;
             }
+            m_pos = pos;
             m_tok.type = Tok::Ident;
             m_tok.text = QStringView(m_text).sliced(start, m_pos - start);
             return;
@@ -258,9 +267,17 @@ private:
                 error(QStringLiteral("number out of range: %1").arg(m_tok.text));
         } else {
             m_tok.type = Tok::Integer;
-            m_tok.integer = m_tok.text.toLongLong(&ok);
-            if (!ok)
+            quint64 value = 0;
+            for (qsizetype i = negative || m_tok.text.front() == QLatin1Char('+') ? 1 : 0; i < m_tok.text.size(); ++i) {
+                const quint64 digit = quint64(m_tok.text.at(i).unicode() - '0');
+                if (value > (std::numeric_limits<quint64>::max() - digit) / 10)
+                    error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+                value = value * 10 + digit;
+            }
+            const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+            if (value > limit)
                 error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+            m_tok.integer = negative ? qint64(0 - value) : qint64(value);
         }
     }
 
@@ -283,18 +300,21 @@ private:
             if (c == QLatin1Char('\'')) {
                 ++m_pos;
                 for (;;) {
-                    if (m_pos >= n || m_text.at(m_pos) == QLatin1Char('\n') || m_text.at(m_pos) == QLatin1Char('\r'))
+                    // The run up to the next quote goes in at once.
+                    qsizetype end = m_pos;
+                    while (end < n && m_text.at(end) != QLatin1Char('\'') && m_text.at(end) != QLatin1Char('\n')
+                        && m_text.at(end) != QLatin1Char('\r'))
+                        ++end;
+                    if (end >= n || m_text.at(end) != QLatin1Char('\''))
                         error(QStringLiteral("unterminated string"));
-                    const QChar d = m_text.at(m_pos++);
-                    if (d == QLatin1Char('\'')) {
-                        if (m_pos < n && m_text.at(m_pos) == QLatin1Char('\'')) {
-                            out += d;
-                            ++m_pos;
-                            continue;
-                        }
-                        break;
+                    out += QStringView(m_text).sliced(m_pos, end - m_pos);
+                    m_pos = end + 1;
+                    if (m_pos < n && m_text.at(m_pos) == QLatin1Char('\'')) {
+                        out += QLatin1Char('\'');
+                        ++m_pos;
+                        continue;
                     }
-                    out += d;
+                    break;
                 }
             } else if (c == QLatin1Char('#')) {
                 ++m_pos;
@@ -365,10 +385,11 @@ private:
         return bytes;
     }
 
-    QString expectIdent(const QString &what)
+    // `what` is a message pattern with %1 for `arg`, built only when it is needed.
+    QString expectIdent(const char *what, const QString &arg)
     {
         if (m_tok.type != Tok::Ident)
-            error(QStringLiteral("expected %1, found %2").arg(what, describe()));
+            error(QStringLiteral("expected %1, found %2").arg(QString::fromLatin1(what).arg(arg), describe()));
         QString s = m_tok.text.toString();
         next();
         return s;
@@ -383,13 +404,13 @@ private:
         node.kind = isWord("object") ? DfmNode::Kind::Object
                     : isWord("inherited") ? DfmNode::Kind::Inherited
                                           : DfmNode::Kind::Inline;
-        const QString keyword = m_tok.text.toString();
+        const QStringView keyword = m_tok.text;
         next();
-        QString first = expectIdent(QStringLiteral("a component name after '%1'").arg(keyword));
+        QString first = expectIdent("a component name after '%1'", keyword.toString());
         if (isSymbol(':')) {
             next();
             node.name = std::move(first);
-            node.className = expectIdent(QStringLiteral("a class name after '%1:'").arg(node.name));
+            node.className = expectIdent("a class name after '%1:'", node.name);
         } else {
             node.className = std::move(first);
         }
@@ -412,21 +433,22 @@ private:
             }
             if (m_tok.type != Tok::Ident)
                 error(QStringLiteral("expected a property name, 'object' or 'end', found %1").arg(describe()));
-            node.properties.push_back(parseProperty(depth));
+            // Most entries set a handful of properties: one allocation instead of a few regrowths.
+            if (node.properties.empty())
+                node.properties.reserve(8);
+            parseProperty(node.properties.emplace_back(), depth);
         }
     }
 
-    DfmProperty parseProperty(int depth)
+    void parseProperty(DfmProperty &prop, int depth)
     {
-        DfmProperty prop;
         prop.line = m_tok.line;
         prop.path = m_tok.text.toString();
         next();
         if (!isSymbol('='))
             error(QStringLiteral("expected '=' after property name '%1'").arg(prop.path));
         next();
-        prop.value = parseValue(prop.path, depth);
-        return prop;
+        parseValue(prop.value, prop.path, depth);
     }
 
     QString parseStringExpr()
@@ -443,30 +465,29 @@ private:
         return s;
     }
 
-    DfmValue parseValue(const QString &name, int depth)
+    void parseValue(DfmValue &v, const QString &name, int depth)
     {
-        DfmValue v;
         v.line = m_tok.line;
         switch (m_tok.type) {
         case Tok::Integer:
             v.kind = DfmValue::Kind::Integer;
             v.integer = m_tok.integer;
             next();
-            return v;
+            return;
         case Tok::Float:
             v.kind = DfmValue::Kind::Float;
             v.real = m_tok.real;
             next();
-            return v;
+            return;
         case Tok::String:
             v.kind = DfmValue::Kind::String;
             v.text = parseStringExpr();
-            return v;
+            return;
         case Tok::Ident:
             v.kind = DfmValue::Kind::Ident;
             v.text = m_tok.text.toString();
             next();
-            return v;
+            return;
         case Tok::End:
         case Tok::Symbol:
             break;
@@ -476,13 +497,13 @@ private:
             next();
             if (isSymbol(']')) {
                 next();
-                return v;
+                return;
             }
             for (;;) {
-                v.items.append(expectIdent(QStringLiteral("an identifier in the set of '%1'").arg(name)));
+                v.items.append(expectIdent("an identifier in the set of '%1'", name));
                 if (isSymbol(']')) {
                     next();
-                    return v;
+                    return;
                 }
                 if (!isSymbol(','))
                     error(QStringLiteral("expected ',' or ']' in the set of '%1', found %2").arg(name, describe()));
@@ -500,13 +521,13 @@ private:
                 v.items.append(parseStringExpr());
             }
             next();
-            return v;
+            return;
         }
         if (isSymbol('{')) {
             v.kind = DfmValue::Kind::Binary;
             v.bytes = readBinary();
             next();
-            return v;
+            return;
         }
         if (isSymbol('<')) {
             if (depth >= MaxDepth)
@@ -525,13 +546,13 @@ private:
                     if (m_tok.type != Tok::Ident)
                         error(QStringLiteral("expected a property name or 'end' in an item of '%1', found %2")
                                   .arg(name, describe()));
-                    item.properties.push_back(parseProperty(depth + 1));
+                    parseProperty(item.properties.emplace_back(), depth + 1);
                 }
                 next();
                 v.collection.push_back(std::move(item));
             }
             next();
-            return v;
+            return;
         }
         error(QStringLiteral("expected a value for '%1', found %2").arg(name, describe()));
     }
@@ -839,22 +860,41 @@ bool inheritsNamed(const QMetaObject *meta, const QString &className)
 }
 
 // Which method was bound to which event, so that a captured definition names the handler again.
-// Everything here runs on the GUI thread.
-QHash<const QObject *, QHash<QString, QString>> &handlerNames()
+// The guard tells a live entry from one left by a destroyed object whose address came back; dead
+// entries are swept now and then. Everything here runs on the GUI thread.
+struct HandlerNames
 {
-    static QHash<const QObject *, QHash<QString, QString>> names;
+    QPointer<QObject> guard;
+    QHash<QString, QString> byEvent;
+};
+
+QHash<const QObject *, HandlerNames> &handlerNames()
+{
+    static QHash<const QObject *, HandlerNames> names;
     return names;
 }
 
 void rememberHandler(QObject *target, const QString &event, const QString &handler)
 {
+    static qsizetype sweepAt = 1024;
     auto &names = handlerNames();
-    auto it = names.find(target);
-    if (it == names.end()) {
-        it = names.insert(target, {});
-        QObject::connect(target, &QObject::destroyed, [target] { handlerNames().remove(target); });
+    if (names.size() >= sweepAt) {
+        names.removeIf([](const auto &it) { return it.value().guard.isNull(); });
+        sweepAt = std::max<qsizetype>(1024, names.size() * 2);
     }
-    it->insert(event, handler);
+    HandlerNames &entry = names[target];
+    if (entry.guard != target) {
+        entry.guard = target;
+        entry.byEvent.clear();
+    }
+    entry.byEvent.insert(event, handler);
+}
+
+const QHash<QString, QString> *handlersOf(const QObject *target)
+{
+    const auto &names = handlerNames();
+    const auto it = names.constFind(target);
+    return it == names.cend() || it->guard.data() != target ? nullptr : &it->byEvent;
 }
 
 // References to a form or data module that did not exist yet when the definition was read.
@@ -989,7 +1029,8 @@ private:
         }
     }
 
-    const Slot &slot(const QMetaObject *meta, const QString &name)
+    // A copy: applying a collection's items may add to the cache while the caller holds the slot.
+    Slot slot(const QMetaObject *meta, const QString &name)
     {
         auto &perClass = m_slots[meta];
         auto it = perClass.find(name);
@@ -1084,7 +1125,7 @@ private:
         if (prop.path.contains(QLatin1Char('.'))) {
             const QStringList segments = prop.path.split(QLatin1Char('.'));
             for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
-                const Slot &s = slot(target->metaObject(), segments.at(i));
+                const Slot s = slot(target->metaObject(), segments.at(i));
                 if (s.index < 0)
                     error(prop.line, QStringLiteral("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
                 if (s.kind != PropKind::Object && s.kind != PropKind::Collection)
@@ -1099,7 +1140,7 @@ private:
         } else {
             last = prop.path;
         }
-        const Slot &s = slot(target->metaObject(), last);
+        const Slot s = slot(target->metaObject(), last);
         if (s.index < 0) {
             if (s.event) {
                 bindEvent(target, last, *s.event, prop);
@@ -1189,7 +1230,7 @@ private:
             write(target, s, prop, QVariant(v.bytes));
             return;
         case PropKind::Variant:
-            write(target, s, prop, QVariant::fromValue(variantOf(prop)));
+            write(target, s, prop, variantOf(prop));
             return;
         case PropKind::Object:
             if (v.kind != DfmValue::Kind::Ident)
@@ -1570,8 +1611,8 @@ private:
     void captureEvents(const QObject *obj, std::vector<DfmProperty> *out) const
     {
         const ClassRegistry &registry = ClassRegistry::instance();
-        const auto names = handlerNames().constFind(obj);
-        if (names == handlerNames().cend())
+        const QHash<QString, QString> *names = handlersOf(obj);
+        if (!names)
             return;
         for (const QString &event : registry.eventNames(obj->metaObject())) {
             const EventEntry *entry = registry.findEvent(obj->metaObject(), event);
