@@ -27,22 +27,18 @@ std::exception_ptr takeFailure()
     return failure;
 }
 
-// The text of a failure, for an error that must outlive the code that raised it: neither an
-// exception whose class the package defines nor text the package holds survives its unload.
+// The text of a failure, to pass on with the package's name.
 QString failureText(const std::exception_ptr &failure)
 {
-    QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const Exception &e) {
-        text = e.Message();
+        return e.Message();
     } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("unknown error");
+        return QStringLiteral("unknown error");
     }
-    // A deep copy: a literal's text lives in the package's own memory and would go with it.
-    return QString(text.constData(), text.size());
 }
 
 struct Module
@@ -280,7 +276,10 @@ Package *LoadPackage(const QString &fileName)
     const QString path = QFileInfo(fileName).absoluteFilePath();
     if (!QFileInfo(path).isFile())
         throw EPackageError(QStringLiteral("The package %1 was not found.").arg(path));
-    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // The code stays mapped after the unload: Qt's type registry and the class registry keep
+    // pointers into every library that registered a type, and a later look-up through one of them
+    // must not land in unmapped memory. Unloading still finalizes and detaches the package.
+    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle)
         throw EPackageError(QStringLiteral("The package %1 cannot be loaded: %2").arg(path, dlerrorText()));
     for (Package *loaded : std::as_const(packages())) {

@@ -76,11 +76,12 @@ VCL_EXPORT QString libraryDirectory();
 class Package;
 
 // Loads a package: dlopen, then its Initialize. A package already loaded is not initialized again;
-// it counts one more load. Raises EPackageError naming the file and what went wrong; nothing of a
-// package that failed stays loaded.
+// it counts one more load. Raises EPackageError naming the file and what went wrong; a package
+// whose Initialize failed is neither listed nor initialized afterwards.
 VCL_EXPORT Package *LoadPackage(const QString &fileName);
-// Closes the package's open forms, runs its Finalize and unloads it, so that no window outlives
-// the code behind it. A failure of Finalize is raised as EPackageError after the unload.
+// Closes the package's open forms, runs its Finalize, detaches it and closes the library. No window
+// outlives the package's load: its forms are gone before Finalize. The code itself stays mapped, as
+// the type registries point into it. A failure of Finalize is raised as EPackageError afterwards.
 VCL_EXPORT void UnloadPackage(Package *package);
 
 // The file a package was loaded from.

@@ -35,7 +35,11 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { initHostPlatform(); }
+    void initTestCase()
+    {
+        initHostPlatform();
+        vcl::Application->SetTitle(QStringLiteral("Backoffice"));
+    }
 
     void cleanup()
     {

@@ -189,6 +189,25 @@ private Q_SLOTS:
         QVERIFY(m_area.subWindowList().isEmpty());
     }
 
+    void packageLoadedAgainOpensTheScreenAgain()
+    {
+        for (int load = 1; load <= 2; ++load) {
+            Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+            ModuleState state(QStringLiteral(SCREEN_PACKAGE));
+            QVERIFY(state.isValid());
+            // Each load starts from the unit's initialization, whatever the previous load left.
+            QVERIFY(!*state.criado);
+            vcl::callPackageProc(loaded.package, "IniProc");
+            QVERIFY(*state.criado);
+            QCOMPARE(vcl::Application->Forms().size(), 1);
+            *state.listaCliente = QStringLiteral("'00042'");
+            vcl::UnloadPackage(loaded.release());
+            QVERIFY(vcl::Application->Forms().isEmpty());
+            // The finalization released the selections.
+            QVERIFY(state.listaCliente->isEmpty());
+        }
+    }
+
     void failedCreationLeavesNoInstance()
     {
         PackageCopy copy(QStringLiteral(SCREEN_PACKAGE), QStringLiteral(FIXTURES "/screen-broken.rcc"));
