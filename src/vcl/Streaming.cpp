@@ -1690,11 +1690,12 @@ private:
         case PropKind::Flags: {
             const QMetaEnum e = p.enumerator();
             const int v = value.toInt();
-            const QByteArray keys = e.valueToKeys(v);
-            if (e.keysToValue(keys.constData()) == v) {
+            const QByteArray keys = v == 0 ? QByteArray() : e.valueToKeys(v);
+            if (v == 0) {
                 out->kind = DfmValue::Kind::Set;
-                if (!keys.isEmpty() && v != 0)
-                    out->items = QString::fromLatin1(keys).split(QLatin1Char('|'));
+            } else if (e.keysToValue(keys.constData()) == v) {
+                out->kind = DfmValue::Kind::Set;
+                out->items = QString::fromLatin1(keys).split(QLatin1Char('|'));
             } else {
                 out->kind = DfmValue::Kind::Integer;
                 out->integer = v;

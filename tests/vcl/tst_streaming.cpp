@@ -116,7 +116,7 @@ public:
     QString m_text;
     bool m_flag = false;
     TTestEnums::TMode m_mode = TTestEnums::mdOff;
-    TTestEnums::TOptions m_options;
+    TTestEnums::TOptions m_options = TTestEnums::opB;
     testns::TShade m_shade = 0;
     double m_ratio = 0;
     QStringList m_lines;
@@ -237,6 +237,7 @@ const char *const RichDefinition = R"(object frmTest: TTestForm
     OnKey = HandleKey
     object fldInner: TTestComponent
       Number = $1F
+      Options = []
     end
   end
   object cmpOther: TTestComponent
@@ -660,6 +661,7 @@ void tst_Streaming::applySetsEveryKindOfValue()
     QVERIFY(inner);
     QCOMPARE(inner->parent(), main);
     QCOMPARE(inner->m_number, 31);
+    QCOMPARE(inner->m_options, TTestEnums::TOptions());
 
     auto *panel = qobject_cast<TTestPanel *>(form->FindComponent("pnlMain"));
     auto *hidden = qobject_cast<TTestPanel *>(form->FindComponent("pnlHidden"));
@@ -820,7 +822,7 @@ void tst_Streaming::captureRoundTrip()
     // What the definition set is there, by the definition's names; defaults are left out.
     for (const char *line : {"object frmTest: TTestForm\n", "  Caption = 'Consulta Orçamento'\n", "    Shade = shLight\n",
              "    Options = [opA, opC]\n", "    Partner = cmpOther\n", "    OnKey = HandleKey\n",
-             "    Messages.Strings = (\n", "        Link = cmpOther\n", "    object fldInner: TTestComponent\n      Number = 31\n",
+             "    Messages.Strings = (\n", "        Link = cmpOther\n", "    object fldInner: TTestComponent\n      Number = 31\n      Options = []\n",
              "  object cmpOther: TTestComponent\n  end\n", "      Visible = False\n", "  OnCreate = HandleOther\n"})
         QVERIFY2(captured.contains(QString::fromUtf8(line)), qPrintable(line + ("\nnot in\n" + captured)));
     QVERIFY2(!captured.contains("Size = 10"), qPrintable(captured));
