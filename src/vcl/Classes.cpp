@@ -127,8 +127,8 @@ void ComponentRoot::InsertComponent(QObject *component)
     m_order.append(component);
     // The watcher dies with this root, which ends the connection: a root's components usually
     // outlive the root's own part of the object (the QObject base deletes them later).
-    QObject::connect(component, &QObject::destroyed, m_watcher.get(),
-        [this, component, name] { forget(component, name); });
+    QObject::connect(
+        component, &QObject::destroyed, m_watcher.get(), [this, component, name] { forget(component, name); });
 }
 
 void ComponentRoot::RemoveComponent(QObject *component)

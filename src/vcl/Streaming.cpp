@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -87,7 +86,7 @@ private:
     {
         Tok type = Tok::End;
         QStringView text; // Ident, Symbol, numbers: as written
-        QString string;   // String: the value
+        QString string; // String: the value
         qint64 integer = 0;
         double real = 0;
         int line = 1;
@@ -113,8 +112,7 @@ private:
     }
 
     bool isSymbol(char c) const { return m_tok.type == Tok::Symbol && m_tok.text.front() == QLatin1Char(c); }
-    template <qsizetype N>
-    bool isWord(const char (&word)[N]) const
+    template <qsizetype N> bool isWord(const char (&word)[N]) const
     {
         return m_tok.type == Tok::Ident && m_tok.text.size() == N - 1
             && sameName(m_tok.text, QLatin1StringView(word, N - 1));
@@ -324,7 +322,8 @@ private:
                 const qsizetype digits = m_pos;
                 quint32 code = 0;
                 while (m_pos < n) {
-                    const int d = hex ? hexDigit(m_text.at(m_pos)) : (m_text.at(m_pos).isDigit() ? m_text.at(m_pos).digitValue() : -1);
+                    const int d = hex ? hexDigit(m_text.at(m_pos))
+                                      : (m_text.at(m_pos).isDigit() ? m_text.at(m_pos).digitValue() : -1);
                     if (d < 0)
                         break;
                     code = code * (hex ? 16 : 10) + quint32(d);
@@ -402,8 +401,8 @@ private:
         DfmNode node;
         node.line = m_tok.line;
         node.kind = isWord("object") ? DfmNode::Kind::Object
-                    : isWord("inherited") ? DfmNode::Kind::Inherited
-                                          : DfmNode::Kind::Inline;
+            : isWord("inherited")    ? DfmNode::Kind::Inherited
+                                     : DfmNode::Kind::Inline;
         const QStringView keyword = m_tok.text;
         next();
         QString first = expectIdent("a component name after '%1'", keyword.toString());
@@ -536,7 +535,8 @@ private:
             next();
             while (!isSymbol('>')) {
                 if (!isWord("item"))
-                    error(QStringLiteral("expected 'item' or '>' in the collection '%1', found %2").arg(name, describe()));
+                    error(QStringLiteral("expected 'item' or '>' in the collection '%1', found %2")
+                              .arg(name, describe()));
                 const int itemLine = m_tok.line;
                 next();
                 DfmValue::Item item;
@@ -751,7 +751,7 @@ enum class PropKind {
     StringList,
     ByteArray,
     Variant,
-    Object,     // a reference to a component, or a sub-object when read-only
+    Object, // a reference to a component, or a sub-object when read-only
     Collection, // a TCollection the property owns
     Unsupported,
 };
@@ -812,7 +812,8 @@ QByteArray declaredTypeName(const QMetaProperty &p)
         if (type & 0x80000000u) {
             const uint index = type & 0x7fffffffu;
             const uint *strings = mo->d.stringdata;
-            return QByteArray(reinterpret_cast<const char *>(strings) + strings[2 * index], qsizetype(strings[2 * index + 1]));
+            return QByteArray(
+                reinterpret_cast<const char *>(strings) + strings[2 * index], qsizetype(strings[2 * index + 1]));
         }
     }
     return QByteArray(p.typeName());
@@ -950,8 +951,8 @@ QObject *walk(QObject *from, const QStringList &segments, qsizetype first)
 }
 
 // Sets a resolved reference; the class must fit the property.
-void setReference(QObject *target, const QMetaProperty &p, QObject *value, const QString &path, const QString &source,
-    int line)
+void setReference(
+    QObject *target, const QMetaProperty &p, QObject *value, const QString &path, const QString &source, int line)
 {
     const QMetaObject *wanted = p.metaType().metaObject();
     if (value && wanted && !value->metaObject()->inherits(wanted))
@@ -1067,7 +1068,8 @@ private:
                 error(node.line, QStringLiteral("inherited component '%1' does not exist").arg(node.name));
             if (!inheritsNamed(obj->metaObject(), node.className))
                 error(node.line,
-                    QStringLiteral("inherited component '%1' is a %2, not a %3").arg(node.name, className(obj), node.className));
+                    QStringLiteral("inherited component '%1' is a %2, not a %3")
+                        .arg(node.name, className(obj), node.className));
         } else {
             obj = create(node, container);
         }
@@ -1127,13 +1129,16 @@ private:
             for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
                 const Slot s = slot(target->metaObject(), segments.at(i));
                 if (s.index < 0)
-                    error(prop.line, QStringLiteral("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
+                    error(
+                        prop.line, QStringLiteral("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
                 if (s.kind != PropKind::Object && s.kind != PropKind::Collection)
                     error(prop.line,
-                        QStringLiteral("property '%1' of %2 has no properties of its own").arg(segments.at(i), describe(target)));
+                        QStringLiteral("property '%1' of %2 has no properties of its own")
+                            .arg(segments.at(i), describe(target)));
                 QObject *sub = s.property.read(target).value<QObject *>();
                 if (!sub)
-                    error(prop.line, QStringLiteral("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
+                    error(prop.line,
+                        QStringLiteral("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
                 target = sub;
             }
             last = segments.back();
@@ -1188,7 +1193,8 @@ private:
             }
             const int id = p.metaType().id();
             if (!integerFits(id, value))
-                error(prop.line, QStringLiteral("value %1 is out of range for property '%2'").arg(value).arg(prop.path));
+                error(
+                    prop.line, QStringLiteral("value %1 is out of range for property '%2'").arg(value).arg(prop.path));
             write(target, s, prop, id == QMetaType::Int ? QVariant(int(value)) : QVariant(value));
             return;
         }
@@ -1240,7 +1246,7 @@ private:
                 QObject *none = nullptr;
                 write(target, s, prop, QVariant(p.metaType(), &none));
             } else {
-                m_fixups.push_back({target, p, v.text, prop.line});
+                m_fixups.push_back({ target, p, v.text, prop.line });
             }
             return;
         case PropKind::Collection:
@@ -1286,7 +1292,8 @@ private:
         int value = 0;
         if (v.kind == DfmValue::Kind::Integer) {
             if (!integerFits(QMetaType::Int, v.integer))
-                error(prop.line, QStringLiteral("value %1 is out of range for property '%2'").arg(v.integer).arg(prop.path));
+                error(prop.line,
+                    QStringLiteral("value %1 is out of range for property '%2'").arg(v.integer).arg(prop.path));
             value = int(v.integer);
         } else if (s.kind == PropKind::Enum && v.kind == DfmValue::Kind::Ident) {
             bool ok = false;
@@ -1365,7 +1372,8 @@ private:
         const QList<int> &candidates = methodsNamed(handler);
         if (candidates.isEmpty())
             error(prop.line,
-                QStringLiteral("handler '%1' for event '%2' does not exist in class %3").arg(handler, prop.path, rootClass));
+                QStringLiteral("handler '%1' for event '%2' does not exist in class %3")
+                    .arg(handler, prop.path, rootClass));
         const QMetaObject *meta = m_root->metaObject();
         const auto count = entry.parameterTypes.size();
         for (int index : candidates) {
@@ -1405,7 +1413,7 @@ private:
                 // The form or data module it names is made later; see notifyGlobalComponentCreated.
                 dropPending(f.target, f.property.propertyIndex());
                 pendingReferences().push_back(
-                    {f.target, f.property, head, segments.mid(1), f.path, m_source, f.line});
+                    { f.target, f.property, head, segments.mid(1), f.path, m_source, f.line });
                 continue;
             }
             QObject *found = walk(first, segments, 1);
@@ -1532,8 +1540,8 @@ private:
             || (m_components && !obj->objectName().isEmpty() && m_components->FindComponent(obj->objectName()) == obj);
     }
 
-    void captureProperties(const QObject *obj, const QObject *fresh, const QString &prefix,
-        std::vector<DfmProperty> *out, int depth)
+    void captureProperties(
+        const QObject *obj, const QObject *fresh, const QString &prefix, std::vector<DfmProperty> *out, int depth)
     {
         const QMetaObject *meta = obj->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i) {

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
-
 #include <memory>
 
 namespace testns {
@@ -168,10 +167,11 @@ public:
     Q_INVOKABLE void HandleOther(QObject *Sender) { calls.append("TTestForm::HandleOther " + Sender->objectName()); }
     Q_INVOKABLE void HandleKey(QObject *Sender, quint16 &Key, vcl::TShiftState Shift)
     {
-        calls.append(QStringLiteral("TTestForm::HandleKey %1 %2 %3").arg(Sender->objectName()).arg(Key).arg(Shift.toInt()));
+        calls.append(
+            QStringLiteral("TTestForm::HandleKey %1 %2 %3").arg(Sender->objectName()).arg(Key).arg(Shift.toInt()));
         Key = 0;
     }
-    Q_INVOKABLE void WrongParams(int) {}
+    Q_INVOKABLE void WrongParams(int) { }
 
     TTestComponent *component(const QString &name) const { return qobject_cast<TTestComponent *>(FindComponent(name)); }
 
@@ -185,7 +185,10 @@ class TTestDerivedForm : public TTestForm
     Q_OBJECT
 public:
     using TTestForm::TTestForm;
-    Q_INVOKABLE void HandleChange(QObject *Sender) { calls.append("TTestDerivedForm::HandleChange " + Sender->objectName()); }
+    Q_INVOKABLE void HandleChange(QObject *Sender)
+    {
+        calls.append("TTestDerivedForm::HandleChange " + Sender->objectName());
+    }
 };
 
 class TTestModule : public QObject, public vcl::ComponentRoot
@@ -252,7 +255,8 @@ const char *const RichDefinition = R"(object frmTest: TTestForm
 end
 )";
 
-std::unique_ptr<TTestForm> applyOnto(std::unique_ptr<TTestForm> form, const QString &text, const QString &source = Source)
+std::unique_ptr<TTestForm> applyOnto(
+    std::unique_ptr<TTestForm> form, const QString &text, const QString &source = Source)
 {
     vcl::applyDfm(vcl::parseDfm(text, source), form.get(), form.get(), source);
     return form;
@@ -269,7 +273,8 @@ QString describeValue(const vcl::DfmValue &v)
 }
 
 // The first difference between two trees, line numbers aside; empty when they are equal.
-QString differenceOf(const std::vector<vcl::DfmProperty> &a, const std::vector<vcl::DfmProperty> &b, const QString &where);
+QString differenceOf(
+    const std::vector<vcl::DfmProperty> &a, const std::vector<vcl::DfmProperty> &b, const QString &where);
 
 QString differenceOf(const vcl::DfmValue &a, const vcl::DfmValue &b, const QString &where)
 {
@@ -284,7 +289,8 @@ QString differenceOf(const vcl::DfmValue &a, const vcl::DfmValue &b, const QStri
     return QString();
 }
 
-QString differenceOf(const std::vector<vcl::DfmProperty> &a, const std::vector<vcl::DfmProperty> &b, const QString &where)
+QString differenceOf(
+    const std::vector<vcl::DfmProperty> &a, const std::vector<vcl::DfmProperty> &b, const QString &where)
 {
     if (a.size() != b.size())
         return QStringLiteral("%1: %2 properties / %3").arg(where).arg(a.size()).arg(b.size());
@@ -361,7 +367,7 @@ void tst_Streaming::initTestCase()
     registry.addEvent<TTestComponent>("OnKey", &TTestComponent::OnKey);
     registry.addEvent<TTestPanel>("OnClick", &TTestPanel::OnClick);
     registry.addEvent<TTestForm>("OnCreate", &TTestForm::OnCreate);
-    vcl::IdentTable::add("testns::TShade", {{"shDark", 0x101010}, {"shLight", 0xF0F0F0}});
+    vcl::IdentTable::add("testns::TShade", { { "shDark", 0x101010 }, { "shLight", 0xF0F0F0 } });
 }
 
 void tst_Streaming::roundTrip_data()
@@ -395,8 +401,7 @@ void tst_Streaming::roundTrip_data()
     row("list", "Messages.Strings = ( 'a'\n'b' + 'c' )", "Messages.Strings = (\n    'a'\n    'bc')");
     row("empty list", "Lines = ()", "Lines = ()");
     row("binary", "Glyph.Data = {\n 424D\n  36 04 }", "Glyph.Data = {\n    424D3604}");
-    row("long binary", "Data = {" + QString(66, 'a') + "}",
-        "Data = {\n    " + QString(64, 'A') + "\n    AA}");
+    row("long binary", "Data = {" + QString(66, 'a') + "}", "Data = {\n    " + QString(64, 'A') + "\n    AA}");
     row("empty binary", "Data = {}", "Data = {}");
     row("collection", "Params = <item DataType = ftString Name = 'P' end item end>",
         "Params = <\n    item\n      DataType = ftString\n      Name = 'P'\n    end\n    item\n    end>");
@@ -495,26 +500,30 @@ void tst_Streaming::readErrors_data()
     QTest::newRow("duplicate name") << form("  object cmpMain: TTestComponent\n  end\n  object pnlMain: TTestPanel\n"
                                             "    object cmpMain: TTestComponent\n    end\n  end\n")
                                     << 5 << "a component named 'cmpMain' already exists";
-    QTest::newRow("unknown handler") << form("  object cmpMain: TTestComponent\n    OnChange = HandleNothing\n  end\n")
-                                     << 3 << "handler 'HandleNothing' for event 'OnChange' does not exist in class TTestForm";
+    QTest::newRow("unknown handler")
+        << form("  object cmpMain: TTestComponent\n    OnChange = HandleNothing\n  end\n") << 3
+        << "handler 'HandleNothing' for event 'OnChange' does not exist in class TTestForm";
     QTest::newRow("handler with wrong parameters")
         << form("  object cmpMain: TTestComponent\n    OnChange = WrongParams\n  end\n") << 3
         << "handler 'WrongParams' of class TTestForm has the wrong parameters for event 'OnChange'";
     QTest::newRow("key handler on notify event")
         << form("  object cmpMain: TTestComponent\n    OnChange = HandleKey\n  end\n") << 3 << "wrong parameters";
-    QTest::newRow("wrong reference class") << form("  object pnlMain: TTestPanel\n  end\n  object cmpMain: TTestComponent\n"
-                                                   "    Partner = pnlMain\n  end\n")
-                                           << 5 << "'pnlMain' is a TTestPanel, but property 'Partner' takes a TTestComponent";
-    QTest::newRow("unknown reference") << form("  object cmpMain: TTestComponent\n    Partner = cmpMain.Nothing\n  end\n")
+    QTest::newRow("wrong reference class")
+        << form("  object pnlMain: TTestPanel\n  end\n  object cmpMain: TTestComponent\n"
+                "    Partner = pnlMain\n  end\n")
+        << 5 << "'pnlMain' is a TTestPanel, but property 'Partner' takes a TTestComponent";
+    QTest::newRow("unknown reference") << form(
+        "  object cmpMain: TTestComponent\n    Partner = cmpMain.Nothing\n  end\n")
                                        << 3 << "unknown component 'cmpMain.Nothing'";
     QTest::newRow("control inside a component")
         << form("  object cmpMain: TTestComponent\n    object pnlMain: TTestPanel\n    end\n  end\n") << 3
         << "control 'pnlMain' (TTestPanel) cannot be placed on 'cmpMain' (TTestComponent)";
     QTest::newRow("wrong root class") << QString("object frmTest: TTestPanel\nend\n") << 1
                                       << "the definition is of class 'TTestPanel'";
-    QTest::newRow("inherited of another class") << form("  object cmpMain: TTestComponent\n  end\n"
-                                                        "  inherited cmpMain: TTestPanel\n  end\n")
-                                                << 4 << "inherited component 'cmpMain' is a TTestComponent, not a TTestPanel";
+    QTest::newRow("inherited of another class")
+        << form("  object cmpMain: TTestComponent\n  end\n"
+                "  inherited cmpMain: TTestPanel\n  end\n")
+        << 4 << "inherited component 'cmpMain' is a TTestComponent, not a TTestPanel";
     QTest::newRow("bool from number") << form("  object cmpMain: TTestComponent\n    Flag = 1\n  end\n") << 3
                                       << "property 'Flag' takes True or False";
     QTest::newRow("unknown enum key") << form("  object cmpMain: TTestComponent\n    Mode = mdSometimes\n  end\n") << 3
@@ -526,8 +535,8 @@ void tst_Streaming::readErrors_data()
     QTest::newRow("integer out of range") << form("  object cmpMain: TTestComponent\n    Number = 4294967296\n  end\n")
                                           << 3 << "out of range for property 'Number'";
     QTest::newRow("string for a number") << form("  Tag = '7'\n") << 2 << "property 'Tag' takes an integer";
-    QTest::newRow("read-only sub-object") << form("  object cmpMain: TTestComponent\n    Messages = cmpMain\n  end\n") << 3
-                                          << "property 'Messages' of 'cmpMain' (TTestComponent) cannot be set";
+    QTest::newRow("read-only sub-object") << form("  object cmpMain: TTestComponent\n    Messages = cmpMain\n  end\n")
+                                          << 3 << "property 'Messages' of 'cmpMain' (TTestComponent) cannot be set";
     QTest::newRow("items in a plain property") << form("  object cmpMain: TTestComponent\n    Items = ()\n  end\n") << 3
                                                << "property 'Items' takes a collection";
     QTest::newRow("unknown item property") << form("  object cmpMain: TTestComponent\n    Items = <\n      item\n"
@@ -593,7 +602,8 @@ void tst_Streaming::loadFromFile()
     const QString path = dir.filePath("Cli_test.dfm");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("object frmTest: TTestForm\n  Caption = 'Consulta Or\xC3\xA7""amento'\n  Tag 5\nend\n");
+    file.write("object frmTest: TTestForm\n  Caption = 'Consulta Or\xC3\xA7"
+               "amento'\n  Tag 5\nend\n");
     file.close();
 
     try {
@@ -604,7 +614,8 @@ void tst_Streaming::loadFromFile()
     }
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("\xEF\xBB\xBFobject frmTest: TTestForm\n  Caption = 'Consulta Or\xC3\xA7""amento'\nend\n");
+    file.write("\xEF\xBB\xBFobject frmTest: TTestForm\n  Caption = 'Consulta Or\xC3\xA7"
+               "amento'\nend\n");
     file.close();
     const vcl::DfmNode node = vcl::loadDfm(path);
     QCOMPARE(node.properties.at(0).value.text, QString("Consulta Orçamento"));
@@ -638,7 +649,7 @@ void tst_Streaming::applySetsEveryKindOfValue()
     QCOMPARE(main->m_options, TTestEnums::opA | TTestEnums::opC);
     QCOMPARE(main->m_shade, 0xF0F0F0);
     QCOMPARE(main->m_ratio, 1.5);
-    QCOMPARE(main->m_lines, QStringList({"first", "a\ttab"}));
+    QCOMPARE(main->m_lines, QStringList({ "first", "a\ttab" }));
     QByteArray bytes;
     for (int i = 0; i < 32; ++i)
         bytes.append(char(i));
@@ -647,7 +658,7 @@ void tst_Streaming::applySetsEveryKindOfValue()
     QCOMPARE(main->m_extra, QVariant(QString("free")));
     QCOMPARE(main->Partner(), other);
     QCOMPARE(main->Messages()->Strings(),
-        QStringList({"FILI_N_INF|Filial deve ser informada.", "CLIE|Cliente deve ser informado."}));
+        QStringList({ "FILI_N_INF|Filial deve ser informada.", "CLIE|Cliente deve ser informado." }));
 
     QCOMPARE(main->Items()->Count(), 2);
     QCOMPARE(main->Items()->Item(0)->m_name, QString("P_CDFILIAL"));
@@ -680,16 +691,18 @@ void tst_Streaming::applySetsEveryKindOfValue()
     panel->OnClick(panel);
     form->OnCreate(form.get());
     QCOMPARE(form->calls,
-        QStringList({"TTestForm::HandleChange cmpMain", "TTestForm::HandleKey cmpMain 13 1",
-            "TTestForm::HandleOther pnlMain", "TTestForm::HandleOther frmTest"}));
+        QStringList({ "TTestForm::HandleChange cmpMain", "TTestForm::HandleKey cmpMain 13 1",
+            "TTestForm::HandleOther pnlMain", "TTestForm::HandleOther frmTest" }));
 
     // Loaded runs once per component, in creation order, after references are set.
-    QCOMPARE(loadedOrder, QStringList({"cmpMain", "fldInner", "cmpOther"}));
+    QCOMPARE(loadedOrder, QStringList({ "cmpMain", "fldInner", "cmpOther" }));
     QCOMPARE(main->partnerAtLoaded.data(), other);
 
     // An unknown property leaves no dynamic property behind.
-    const QString typo = "inherited frmTest: TTestForm\n  inherited cmpMain: TTestComponent\n    Colour = 1\n  end\nend\n";
-    QVERIFY_THROWS_EXCEPTION(vcl::EReadError, vcl::applyDfm(vcl::parseDfm(typo, Source), form.get(), form.get(), Source));
+    const QString typo
+        = "inherited frmTest: TTestForm\n  inherited cmpMain: TTestComponent\n    Colour = 1\n  end\nend\n";
+    QVERIFY_THROWS_EXCEPTION(
+        vcl::EReadError, vcl::applyDfm(vcl::parseDfm(typo, Source), form.get(), form.get(), Source));
     QVERIFY(main->dynamicPropertyNames().isEmpty());
 }
 
@@ -737,7 +750,7 @@ void tst_Streaming::inheritedDefinitionLandsOnTop()
     QVERIFY(main && extra);
     QCOMPARE(main->m_number, 2);
     QCOMPARE(main->m_text, QString("base"));
-    QCOMPARE(main->m_lines, QStringList({"derived line"}));
+    QCOMPARE(main->m_lines, QStringList({ "derived line" }));
     QCOMPARE(main->Partner(), extra);
     QCOMPARE(extra->parent(), form->FindComponent("pnlMain"));
     QCOMPARE(form->ComponentCount(), 3);
@@ -745,12 +758,12 @@ void tst_Streaming::inheritedDefinitionLandsOnTop()
     // The base definition names HandleChange; on the derived screen the derived method runs.
     main->OnChange(main);
     extra->OnChange(extra);
-    QCOMPARE(form->calls, QStringList({"TTestDerivedForm::HandleChange cmpMain", "TTestForm::HandleOther cmpExtra"}));
+    QCOMPARE(form->calls, QStringList({ "TTestDerivedForm::HandleChange cmpMain", "TTestForm::HandleOther cmpExtra" }));
 
     // The same base definition on the base class runs the base method.
     auto plain = applyOnto(std::make_unique<TTestForm>(), base, "Base.dfm");
     plain->component("cmpMain")->OnChange(plain->component("cmpMain"));
-    QCOMPARE(plain->calls, QStringList({"TTestForm::HandleChange cmpMain"}));
+    QCOMPARE(plain->calls, QStringList({ "TTestForm::HandleChange cmpMain" }));
 }
 
 void tst_Streaming::pendingGlobalReferences()
@@ -772,7 +785,8 @@ void tst_Streaming::pendingGlobalReferences()
     auto gone = applyOnto(std::make_unique<TTestForm>(), screen, "Gone.dfm");
     gone.reset();
     auto broken = applyOnto(std::make_unique<TTestForm>(),
-        "object frmTest: TTestForm\n  object cmpMain: TTestComponent\n\n    Partner = dtmShared.cmpMissing\n  end\nend\n",
+        "object frmTest: TTestForm\n  object cmpMain: TTestComponent\n\n    Partner = dtmShared.cmpMissing\n  "
+        "end\nend\n",
         "Broken.dfm");
     // A definition read again replaces the reference it waited for.
     auto replaced = applyOnto(std::make_unique<TTestForm>(), screen, "Replaced.dfm");
@@ -789,7 +803,8 @@ void tst_Streaming::pendingGlobalReferences()
     QCOMPARE(main->Partner(), nullptr);
 
     TTestModule shared;
-    vcl::applyDfm(vcl::parseDfm("object dtmShared: TTestModule\n  object cmpShared: TTestComponent\n  end\nend\n", "Shared.dfm"),
+    vcl::applyDfm(
+        vcl::parseDfm("object dtmShared: TTestModule\n  object cmpShared: TTestComponent\n  end\nend\n", "Shared.dfm"),
         &shared, &shared, "Shared.dfm");
     auto *target = qobject_cast<TTestComponent *>(shared.FindComponent("cmpShared"));
     QVERIFY(target);
@@ -820,10 +835,11 @@ void tst_Streaming::captureRoundTrip()
     QCOMPARE(vcl::writeDfm(vcl::captureDfm(second.get(), second.get())), captured);
 
     // What the definition set is there, by the definition's names; defaults are left out.
-    for (const char *line : {"object frmTest: TTestForm\n", "  Caption = 'Consulta Orçamento'\n", "    Shade = shLight\n",
-             "    Options = [opA, opC]\n", "    Partner = cmpOther\n", "    OnKey = HandleKey\n",
-             "    Messages.Strings = (\n", "        Link = cmpOther\n", "    object fldInner: TTestComponent\n      Number = 31\n      Options = []\n",
-             "  object cmpOther: TTestComponent\n  end\n", "      Visible = False\n", "  OnCreate = HandleOther\n"})
+    for (const char *line : { "object frmTest: TTestForm\n", "  Caption = 'Consulta Orçamento'\n",
+             "    Shade = shLight\n", "    Options = [opA, opC]\n", "    Partner = cmpOther\n",
+             "    OnKey = HandleKey\n", "    Messages.Strings = (\n", "        Link = cmpOther\n",
+             "    object fldInner: TTestComponent\n      Number = 31\n      Options = []\n",
+             "  object cmpOther: TTestComponent\n  end\n", "      Visible = False\n", "  OnCreate = HandleOther\n" })
         QVERIFY2(captured.contains(QString::fromUtf8(line)), qPrintable(line + ("\nnot in\n" + captured)));
     QVERIFY2(!captured.contains("Size = 10"), qPrintable(captured));
     QVERIFY2(!captured.contains("Visible = True"), qPrintable(captured));
@@ -847,7 +863,7 @@ void tst_Streaming::componentRootNames()
     root.InsertComponent(unnamed1);
     root.InsertComponent(unnamed2);
     root.InsertComponent(a);
-    QCOMPARE(root.ComponentList(), QList<QObject *>({a, unnamed1, unnamed2}));
+    QCOMPARE(root.ComponentList(), QList<QObject *>({ a, unnamed1, unnamed2 }));
     QCOMPARE(root.FindComponent("cmpA"), a);
     QCOMPARE(root.FindComponent(QString()), nullptr);
 
@@ -863,7 +879,7 @@ void tst_Streaming::componentRootNames()
     root.InsertComponent(twin);
     QCOMPARE(root.FindComponent("cmpA"), twin);
     root.RemoveComponent(unnamed1);
-    QCOMPARE(root.ComponentList(), QList<QObject *>({unnamed2, twin}));
+    QCOMPARE(root.ComponentList(), QList<QObject *>({ unnamed2, twin }));
 
     // Components may outlive a root that is not their owner.
     auto detached = std::make_unique<TTestComponent>();
@@ -890,7 +906,8 @@ void tst_Streaming::identTableIgnoresNamespace()
     QCOMPARE(vcl::ClassRegistry::instance().findClass("TTestComponent")->meta, &TTestComponent::staticMetaObject);
     QVERIFY(!vcl::ClassRegistry::instance().findClass("TNoSuchClass"));
     QVERIFY(vcl::ClassRegistry::instance().findEvent(&TTestDerivedForm::staticMetaObject, "OnCreate"));
-    QCOMPARE(vcl::ClassRegistry::instance().eventNames(&TTestComponent::staticMetaObject), QStringList({"OnChange", "OnKey"}));
+    QCOMPARE(vcl::ClassRegistry::instance().eventNames(&TTestComponent::staticMetaObject),
+        QStringList({ "OnChange", "OnKey" }));
 }
 
 void tst_Streaming::stringsText()
@@ -898,10 +915,10 @@ void tst_Streaming::stringsText()
     vcl::TStrings strings;
     QSignalSpy changed(&strings, &vcl::TStrings::changed);
     strings.SetText("first\r\nsecond\nthird\rfourth\n");
-    QCOMPARE(strings.Strings(), QStringList({"first", "second", "third", "fourth"}));
+    QCOMPARE(strings.Strings(), QStringList({ "first", "second", "third", "fourth" }));
     QCOMPARE(strings.Text(), QString("first\nsecond\nthird\nfourth\n"));
     strings.SetText("a\n\nb");
-    QCOMPARE(strings.Strings(), QStringList({"a", "", "b"}));
+    QCOMPARE(strings.Strings(), QStringList({ "a", "", "b" }));
     strings.Add("c");
     QCOMPARE(strings.Count(), 4);
     QCOMPARE(strings[3], QString("c"));
