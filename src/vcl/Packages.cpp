@@ -10,6 +10,7 @@
 #include <QResource>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <exception>
 
@@ -263,6 +264,20 @@ QList<Package *> &packages()
     return list;
 }
 
+// A symbol of the library itself. dlsym also searches the libraries it depends on, and a package
+// that requires another must not answer with the other's entry points.
+void *ownSymbol(void *handle, const char *name)
+{
+    void *symbol = dlsym(handle, name);
+    link_map *own = nullptr;
+    link_map *holder = nullptr;
+    Dl_info info;
+    if (!symbol || dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0
+        || !dladdr1(symbol, &info, reinterpret_cast<void **>(&holder), RTLD_DL_LINKMAP) || holder != own)
+        return nullptr;
+    return symbol;
+}
+
 QString dlerrorText()
 {
     const char *text = dlerror();
@@ -289,9 +304,9 @@ Package *LoadPackage(const QString &fileName)
             return loaded;
         }
     }
-    auto initialize = reinterpret_cast<PackageProc>(dlsym(handle, "Initialize"));
-    auto finalize = reinterpret_cast<PackageProc>(dlsym(handle, "Finalize"));
-    auto table = dlsym(handle, "GetPackageInfoTable");
+    auto initialize = reinterpret_cast<PackageProc>(ownSymbol(handle, "Initialize"));
+    auto finalize = reinterpret_cast<PackageProc>(ownSymbol(handle, "Finalize"));
+    void *table = ownSymbol(handle, "GetPackageInfoTable");
     if (!initialize || !finalize || !table) {
         dlclose(handle);
         throw EPackageError(
@@ -353,7 +368,7 @@ PackageProc findPackageProc(const Package *package, const char *name)
 {
     if (!package || !name)
         return nullptr;
-    return reinterpret_cast<PackageProc>(dlsym(package->handle, name));
+    return reinterpret_cast<PackageProc>(ownSymbol(package->handle, name));
 }
 
 void callPackageProc(Package *package, const char *name)
