@@ -20,8 +20,8 @@ void reportFailure(const QString &what, const std::exception &e)
         return;
     const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
     const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
-    vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
-                                               QStringLiteral("%1\n\n%2").arg(what, reason));
+    vcl::DialogService::instance().showMessage(
+        vcl::MessageKind::Error, vcl::Application->Title(), QStringLiteral("%1\n\n%2").arg(what, reason));
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool MainWindow::openConsOrca()
         reportFailure(QStringLiteral("The screen \"%1\" could not be opened.").arg(consOrcaCaption), e);
     } catch (...) {
         reportFailure(QStringLiteral("The screen \"%1\" could not be opened.").arg(consOrcaCaption),
-                      std::runtime_error("unknown error"));
+            std::runtime_error("unknown error"));
     }
     return false;
 }
@@ -75,7 +75,8 @@ void MainWindow::unloadPackages()
     try {
         vcl::UnloadPackage(package);
     } catch (const std::exception &e) {
-        reportFailure(QStringLiteral("The package of \"%1\" reported a failure while unloading.").arg(consOrcaCaption), e);
+        reportFailure(
+            QStringLiteral("The package of \"%1\" reported a failure while unloading.").arg(consOrcaCaption), e);
     }
     updateTitle();
 }

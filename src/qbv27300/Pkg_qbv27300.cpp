@@ -9,10 +9,10 @@
 namespace {
 
 const vcl::PackageUnit units[] = {
-    {"Cli_qbv27300", &Cli_qbv27300_Initialization, &Cli_qbv27300_Finalization},
+    { "Cli_qbv27300", &Cli_qbv27300_Initialization, &Cli_qbv27300_Finalization },
 };
 
-const vcl::PackageInfoTable packageInfo = {int(std::size(units)), units};
+const vcl::PackageInfoTable packageInfo = { int(std::size(units)), units };
 
 } // namespace
 

@@ -8,11 +8,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QResource>
-
 #include <dlfcn.h>
-#include <link.h>
-
 #include <exception>
+#include <link.h>
 
 namespace vcl {
 
@@ -85,7 +83,7 @@ void attachModule(const void *address)
         } else {
             // The package still works from its own resources; the broken file is the customer's to fix.
             qWarning("%s: the resource module %s cannot be read; the package's own resources are used",
-                     qPrintable(module.fileName), qPrintable(rcc));
+                qPrintable(module.fileName), qPrintable(rcc));
         }
     }
     modules() << module;
@@ -180,7 +178,7 @@ QList<ModuleInfo> loadedModules()
 {
     QList<ModuleInfo> list;
     for (const Module &module : std::as_const(modules()))
-        list << ModuleInfo{module.fileName, module.resourceFile};
+        list << ModuleInfo { module.fileName, module.resourceFile };
     return list;
 }
 
@@ -309,9 +307,9 @@ Package *LoadPackage(const QString &fileName)
     void *table = ownSymbol(handle, "GetPackageInfoTable");
     if (!initialize || !finalize || !table) {
         dlclose(handle);
-        throw EPackageError(
-            QStringLiteral("%1 is not a package: it lacks the entry points Initialize, Finalize and GetPackageInfoTable.")
-                .arg(path));
+        throw EPackageError(QStringLiteral(
+            "%1 is not a package: it lacks the entry points Initialize, Finalize and GetPackageInfoTable.")
+                                .arg(path));
     }
     auto *package = new Package;
     package->handle = handle;

@@ -6,9 +6,7 @@
 #include "SysUtils.h"
 
 #include <QPointer>
-
 #include <dlfcn.h>
-
 #include <iterator>
 
 #define TESTPKG_EXPORT __attribute__((visibility("default")))
@@ -61,10 +59,10 @@ void unitBFini()
 }
 
 const vcl::PackageUnit units[] = {
-    {"UnitA", &unitAInit, &unitAFini},
-    {"UnitB", &unitBInit, &unitBFini},
+    { "UnitA", &unitAInit, &unitAFini },
+    { "UnitB", &unitBInit, &unitBFini },
 };
-const vcl::PackageInfoTable packageInfo = {int(std::size(units)), units};
+const vcl::PackageInfoTable packageInfo = { int(std::size(units)), units };
 
 } // namespace
 

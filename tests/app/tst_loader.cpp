@@ -70,7 +70,7 @@ private Q_SLOTS:
     void init()
     {
         unitLog.clear();
-        for (const char *name : {"APPTEST_FAIL_UNIT", "APPTEST_FAIL_FINI", "APPTEST_FAIL_INIPROC"})
+        for (const char *name : { "APPTEST_FAIL_UNIT", "APPTEST_FAIL_FINI", "APPTEST_FAIL_INIPROC" })
             qunsetenv(name);
     }
 
@@ -82,12 +82,12 @@ private Q_SLOTS:
 
     void unitsRunInTableOrderAndBackOnUnload()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
-        QCOMPARE(unitLog, QStringList({"init:UnitA", "init:UnitB"}));
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
+        QCOMPARE(unitLog, QStringList({ "init:UnitA", "init:UnitB" }));
         QCOMPARE(loadedFiles(), QStringList(QFileInfo(QStringLiteral(TEST_PACKAGE)).absoluteFilePath()));
 
         vcl::UnloadPackage(loaded.release());
-        QCOMPARE(unitLog, QStringList({"init:UnitA", "init:UnitB", "fini:UnitB", "fini:UnitA"}));
+        QCOMPARE(unitLog, QStringList({ "init:UnitA", "init:UnitB", "fini:UnitB", "fini:UnitA" }));
         QVERIFY(loadedFiles().isEmpty());
     }
 
@@ -95,9 +95,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("first unit") << "UnitA" << QStringList{"init:UnitA"};
+        QTest::newRow("first unit") << "UnitA" << QStringList { "init:UnitA" };
         QTest::newRow("second unit, the first is finalized")
-            << "UnitB" << QStringList{"init:UnitA", "init:UnitB", "fini:UnitA"};
+            << "UnitB" << QStringList { "init:UnitA", "init:UnitB", "fini:UnitA" };
     }
 
     void failedUnitUndoesTheLoad()
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         // Nothing of the failed load is in the way of the next one.
         qunsetenv("APPTEST_FAIL_UNIT");
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         QCOMPARE(loadedFiles().size(), 1);
     }
 
@@ -126,8 +126,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral(FIXTURES "/Pkg_absent.so") << "was not found";
-        QTest::newRow("a library, not a package") << vcl::libraryDirectory() + QStringLiteral("/libvcl.so")
-                                                  << "is not a package";
+        QTest::newRow("a library, not a package")
+            << vcl::libraryDirectory() + QStringLiteral("/libvcl.so") << "is not a package";
         QTest::newRow("not a library") << QStringLiteral(FIXTURES "/apptest-override.rcc") << "cannot be loaded";
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     void entryPointFailurePassesOnUnchanged()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         try {
             vcl::callPackageProc(loaded.package, "Falha");
             QFAIL("no failure came back");
@@ -164,7 +164,7 @@ private Q_SLOTS:
 
     void iniProcTwiceKeepsOneForm()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         vcl::callPackageProc(loaded.package, "IniProc");
         vcl::callPackageProc(loaded.package, "IniProc");
         QCOMPARE(vcl::Application->Forms().size(), 1);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         own->SetCaption(QStringLiteral("Da aplicação"));
         QPointer<vcl::TForm> ownForm(own);
 
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         vcl::callPackageProc(loaded.package, "IniProc");
         vcl::callPackageProc(loaded.package, "AbreTeimoso");
         QPointer<vcl::TForm> ofItsClass(formCaptioned(QStringLiteral("Apoio")));
@@ -196,20 +196,20 @@ private Q_SLOTS:
 
     void finalizationFailureStillUnloads()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         qputenv("APPTEST_FAIL_FINI", "1");
         QVERIFY_THROWS_EXCEPTION(vcl::EPackageError, vcl::UnloadPackage(loaded.release()));
         // Every unit was finalized, the failing one included, and the package is gone.
-        QCOMPARE(unitLog, QStringList({"init:UnitA", "init:UnitB", "fini:UnitB", "fini:UnitA"}));
+        QCOMPARE(unitLog, QStringList({ "init:UnitA", "init:UnitB", "fini:UnitB", "fini:UnitA" }));
         QVERIFY(loadedFiles().isEmpty());
     }
 
     void loadingTwiceInitializesOnce()
     {
-        Loaded first{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
-        Loaded second{vcl::LoadPackage(QStringLiteral(TEST_PACKAGE))};
+        Loaded first { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
+        Loaded second { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
         QCOMPARE(first.package, second.package);
-        QCOMPARE(unitLog, QStringList({"init:UnitA", "init:UnitB"}));
+        QCOMPARE(unitLog, QStringList({ "init:UnitA", "init:UnitB" }));
         vcl::UnloadPackage(second.release());
         QCOMPARE(unitLog.size(), 2);
         QCOMPARE(loadedFiles().size(), 1);
@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         PackageCopy copy(QStringLiteral(TEST_PACKAGE), QStringLiteral(FIXTURES "/apptest-override.rcc"));
         QVERIFY(copy.isValid());
-        Loaded loaded{vcl::LoadPackage(copy.fileName())};
+        Loaded loaded { vcl::LoadPackage(copy.fileName()) };
         const QList<vcl::ModuleInfo> modules = vcl::loadedModules();
         QCOMPARE(modules.size(), 1);
         QCOMPARE(modules[0].resourceFile, copy.resourceFile());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         garbage.close();
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("resource module .* cannot be read")));
-        Loaded loaded{vcl::LoadPackage(copy.fileName())};
+        Loaded loaded { vcl::LoadPackage(copy.fileName()) };
         QCOMPARE(vcl::loadedModules().value(0).resourceFile, QString());
         vcl::callPackageProc(loaded.package, "IniProc");
         QVERIFY(formCaptioned(QStringLiteral("Apoio")));

@@ -98,7 +98,7 @@ private Q_SLOTS:
         const ScriptedDialogs::Shown &told = dialogs->shown.first();
         QCOMPARE(told.messageKind, vcl::MessageKind::Error);
         QVERIFY2(told.text.startsWith(QStringLiteral("The screen \"Consulta Orçamento\" could not be opened.")),
-                 qPrintable(told.text));
+            qPrintable(told.text));
         QVERIFY2(told.text.contains(reason), qPrintable(told.text));
         QVERIFY(window.isVisible());
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());

@@ -9,7 +9,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QtTest>
-
 #include <dlfcn.h>
 
 namespace {
@@ -99,7 +98,7 @@ private Q_SLOTS:
 
     void loadAndUnloadWithoutOpening()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE)) };
         QCOMPARE(vcl::loadedModules().size(), 1);
         QVERIFY(vcl::findPackageProc(loaded.package, "IniProc"));
         {
@@ -116,7 +115,7 @@ private Q_SLOTS:
 
     void iniProcTwiceShowsTheSameInstance()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE)) };
         ModuleState state(QStringLiteral(SCREEN_PACKAGE));
         QVERIFY(state.isValid());
 
@@ -148,7 +147,7 @@ private Q_SLOTS:
 
     void reopenedScreenHasTheDefaultsAndKeepsTheSelections()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE)) };
         ModuleState state(QStringLiteral(SCREEN_PACKAGE));
         QVERIFY(state.isValid());
         vcl::callPackageProc(loaded.package, "IniProc");
@@ -180,7 +179,7 @@ private Q_SLOTS:
 
     void unloadClosesTheOpenScreen()
     {
-        Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+        Loaded loaded { vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE)) };
         vcl::callPackageProc(loaded.package, "IniProc");
         QPointer<vcl::TForm> screen(vcl::Application->Forms().value(0));
         QVERIFY(screen);
@@ -192,7 +191,7 @@ private Q_SLOTS:
     void packageLoadedAgainOpensTheScreenAgain()
     {
         for (int load = 1; load <= 2; ++load) {
-            Loaded loaded{vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE))};
+            Loaded loaded { vcl::LoadPackage(QStringLiteral(SCREEN_PACKAGE)) };
             ModuleState state(QStringLiteral(SCREEN_PACKAGE));
             QVERIFY(state.isValid());
             // Each load starts from the unit's initialization, whatever the previous load left.
@@ -212,7 +211,7 @@ private Q_SLOTS:
     {
         PackageCopy copy(QStringLiteral(SCREEN_PACKAGE), QStringLiteral(FIXTURES "/screen-broken.rcc"));
         QVERIFY(copy.isValid());
-        Loaded loaded{vcl::LoadPackage(copy.fileName())};
+        Loaded loaded { vcl::LoadPackage(copy.fileName()) };
         ModuleState state(copy.fileName());
         QVERIFY(state.isValid());
         for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -234,7 +233,7 @@ private Q_SLOTS:
     {
         PackageCopy copy(QStringLiteral(SCREEN_PACKAGE), QStringLiteral(FIXTURES "/screen-caption.rcc"));
         QVERIFY(copy.isValid());
-        Loaded loaded{vcl::LoadPackage(copy.fileName())};
+        Loaded loaded { vcl::LoadPackage(copy.fileName()) };
         vcl::callPackageProc(loaded.package, "IniProc");
         ModuleState state(copy.fileName());
         QVERIFY(state.isValid());
