@@ -31,7 +31,10 @@ void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject
     }
     for (const QMetaObject *meta : chain) {
         const QString path = resolveResource(QString::fromUtf8(meta->classInfo(meta->indexOfClassInfo("Definition")).value()));
-        applyDfm(loadDfm(path), root, components, path.section(QLatin1Char('/'), -1));
+        const DfmNode node = loadDfm(path);
+        applyDfm(node, root, components, path.section(QLatin1Char('/'), -1));
+        // The most derived definition names the root, as it names the class.
+        root->setObjectName(node.name);
     }
 }
 

@@ -174,12 +174,12 @@ public:
         try {
             adoptForm(form);
             form->InitInheritedComponent();
+            formCreated(form);
         } catch (...) {
             reference = nullptr;
-            delete form;
+            delete form->Frame();
             throw;
         }
-        formCreated(form);
     }
 
     template <class T>
@@ -189,12 +189,12 @@ public:
         reference = module;
         try {
             module->InitInheritedComponent();
+            notifyGlobalComponentCreated(module);
         } catch (...) {
             reference = nullptr;
             delete module;
             throw;
         }
-        notifyGlobalComponentCreated(module);
     }
 
     // Shows the error's text in an error box; an abort shows nothing.
