@@ -86,12 +86,17 @@ void TForm::SetCaption(const QString &caption)
 
 void TForm::SetClientWidth(int w)
 {
+    // A fixed-size form is fixed at its current size: let go of that before taking the new one.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(w, height());
     applyFrameGeometry();
 }
 
 void TForm::SetClientHeight(int h)
 {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(width(), h);
     applyFrameGeometry();
 }
