@@ -187,9 +187,10 @@ void TForm::applyFrameGeometry()
     if (fixed)
         setFixedSize(size());
     if (m_subWindow) {
-        m_subWindow->adjustSize();
         if (fixed)
             m_subWindow->setFixedSize(m_subWindow->sizeHint());
+        else
+            m_subWindow->resize(m_subWindow->sizeHint());
         m_subWindow->move(m_left, m_top);
     } else if (isWindow()) {
         move(m_left, m_top);

@@ -97,6 +97,8 @@ public:
     // The window that frames the form: its MDI sub-window, or the form itself.
     QWidget *Frame() const;
     QMdiSubWindow *SubWindow() const { return m_subWindow; }
+    // A form's designed client size is the size its frame wants.
+    QSize sizeHint() const override { return size(); }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
