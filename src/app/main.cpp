@@ -1,10 +1,12 @@
 // backoffice: the host application. Opens the report screens of its packages in an MDI window.
 #include "ConsoleDialogs.h"
+#include "DBGeral.h"
 #include "DadosGerRel.h"
 #include "Forms.h"
 #include "HostRegister.h"
 #include "MainWindow.h"
 #include "Packages.h"
+#include "SysUtils.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,7 +15,6 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 
@@ -26,10 +27,24 @@ bool writeScreenshot(QWidget *window, const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
         std::fprintf(stderr, "backoffice: cannot write %s: %s\n", qPrintable(QDir::toNativeSeparators(fileName)),
-                     qPrintable(file.errorString()));
+            qPrintable(file.errorString()));
         return false;
     }
     return true;
+}
+
+// A database that cannot be reached is told to the user; the program goes on without it, and the
+// data module stays for a later attempt.
+void openDatabase(const QString &url)
+{
+    try {
+        host::TdtmDBGeral::open(url);
+    } catch (const std::exception &e) {
+        const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
+        const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
+        vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
+            QStringLiteral("The database cannot be opened.\n\n%1").arg(reason));
+    }
 }
 
 } // namespace
@@ -44,19 +59,23 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Back-office application: the report screens of its packages."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption openOption(QStringLiteral("open"),
-                                        QStringLiteral("Open the screen \"Consulta Orçamento\" at start."));
-    const QCommandLineOption reportsOption(
-        QStringLiteral("reports"),
+    const QCommandLineOption openOption(
+        QStringLiteral("open"), QStringLiteral("Open the screen \"Consulta Orçamento\" at start."));
+    const QCommandLineOption databaseOption(QStringLiteral("database"),
+        QStringLiteral("Database the screens read: sqlite:PATH, or postgresql://user@host:port/db with the "
+                       "password in BACKOFFICE_DB_PASSWORD or libpq's password file. Without it no database is "
+                       "open."),
+        QStringLiteral("URL"));
+    const QCommandLineOption reportsOption(QStringLiteral("reports"),
         QStringLiteral("Folder of the report definitions, one subfolder per report code. The report screens list "
                        "their titles from it; running the reports comes with the report engine."),
         QStringLiteral("DIR"));
-    const QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot"),
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Render the main window, with the screens opened at start, to a PNG file and quit. For "
                        "machines without a display (run with QT_QPA_PLATFORM=offscreen)."),
         QStringLiteral("FILE"));
     parser.addOption(openOption);
+    parser.addOption(databaseOption);
     parser.addOption(reportsOption);
     parser.addOption(screenshotOption);
     parser.process(app);
@@ -78,7 +97,7 @@ int main(int argc, char *argv[])
         const QString reports = QFileInfo(parser.value(reportsOption)).absoluteFilePath();
         if (!QFileInfo(reports).isDir())
             std::fprintf(stderr, "backoffice: warning: the reports folder %s does not exist\n",
-                         qPrintable(QDir::toNativeSeparators(reports)));
+                qPrintable(QDir::toNativeSeparators(reports)));
         host::TfrmDadosGerRel::SetReportsDirectory(reports);
     }
 
@@ -87,6 +106,8 @@ int main(int argc, char *argv[])
         MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
         window.resize(1000, 700);
         window.show();
+        if (parser.isSet(databaseOption))
+            openDatabase(parser.value(databaseOption));
         bool opened = true;
         if (parser.isSet(openOption))
             opened = window.openConsOrca();
