@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev libgl-dev
   libglx-dev libegl-dev libvulkan-dev
   sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev
-  xvfb xauth x11-utils poppler-utils fonts-dejavu-core
+  xvfb xauth x11-utils poppler-utils fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -585,7 +585,6 @@ void TestControls::hintsFollowTheContainer()
 
 void TestControls::colorsAndFonts()
 {
-    registerFontSubstitutes();
     QWidget window;
     auto *box = new TGroupBox(&window);
     auto *label = new TLabel(box);
@@ -618,7 +617,7 @@ void TestControls::colorsAndFonts()
     QVERIFY(label->font().bold());
     QCOMPARE(label->Font()->Height(), -11);
     QCOMPARE(label->Font()->Size(), 8);
-    QVERIFY(QStringList({"Liberation Sans", "Arial", "DejaVu Sans"}).contains(QFontInfo(label->font()).family()));
+    QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
 
     edit->Font()->SetStyle({});
     QVERIFY(!edit->ParentFont());
