@@ -201,6 +201,8 @@ void TForm::Show()
 {
     ensureFrame();
     QWidget *frame = Frame();
+    if (frame != this)
+        QWidget::show(); // a widget taken into a sub-window stays hidden until shown itself
     frame->show();
     frame->raise();
     if (m_subWindow) {
