@@ -61,8 +61,7 @@ private:
 namespace {
 
 // The controls whose container is `widget`: its control children, looking through plain widgets.
-template <class F>
-void forEachChildControl(QWidget *widget, const F &f)
+template <class F> void forEachChildControl(QWidget *widget, const F &f)
 {
     for (QObject *child : widget->children()) {
         auto *w = qobject_cast<QWidget *>(child);

@@ -11,7 +11,7 @@ std::pair<QColor, QColor> edgeColors(const QPalette &palette, bool raised)
 {
     const QColor shadow = palette.color(QPalette::Dark);
     const QColor light = palette.color(QPalette::Light);
-    return raised ? std::pair {light, shadow} : std::pair {shadow, light};
+    return raised ? std::pair { light, shadow } : std::pair { shadow, light };
 }
 
 // A one-pixel 3-D frame inside `r`; returns the rectangle within it.

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QWidget>
-
 #include <cmath>
 
 namespace vcl {
@@ -226,8 +225,8 @@ void TBitmap::SetData(const QByteArray &data)
         file = file.mid(1 + quint8(file[0]));
     // Older definitions put the length of the file, four bytes little-endian, before its bytes.
     if (file.size() > 6 && !file.startsWith("BM") && !file.startsWith("\x89PNG")) {
-        const quint32 length = quint32(quint8(file[0])) | quint32(quint8(file[1])) << 8
-            | quint32(quint8(file[2])) << 16 | quint32(quint8(file[3])) << 24;
+        const quint32 length = quint32(quint8(file[0])) | quint32(quint8(file[1])) << 8 | quint32(quint8(file[2])) << 16
+            | quint32(quint8(file[3])) << 24;
         if (length == quint32(file.size() - 4))
             file = file.mid(4);
     }
@@ -293,69 +292,70 @@ void registerFontSubstitutes()
 {
     // The platform's screen fonts are not installed here; a plain sans face of similar metrics
     // stands in for them.
-    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
-    for (const char *name : {"MS Sans Serif", "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif"})
+    const QStringList sans
+        = { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans") };
+    for (const char *name : { "MS Sans Serif", "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif" })
         QFont::insertSubstitutions(QString::fromLatin1(name), sans);
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-        {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Courier New"), { QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono") });
+    QFont::insertSubstitutions(
+        QStringLiteral("Times New Roman"), { QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif") });
 }
 
 void registerGraphicsClasses()
 {
     IdentTable::add("TColor",
         {
-            {QStringLiteral("clBlack"), clBlack},
-            {QStringLiteral("clMaroon"), clMaroon},
-            {QStringLiteral("clGreen"), clGreen},
-            {QStringLiteral("clOlive"), 0x008080},
-            {QStringLiteral("clNavy"), clNavy},
-            {QStringLiteral("clPurple"), 0x800080},
-            {QStringLiteral("clTeal"), 0x808000},
-            {QStringLiteral("clGray"), clGray},
-            {QStringLiteral("clSilver"), clSilver},
-            {QStringLiteral("clRed"), clRed},
-            {QStringLiteral("clLime"), 0x00FF00},
-            {QStringLiteral("clYellow"), 0x00FFFF},
-            {QStringLiteral("clBlue"), clBlue},
-            {QStringLiteral("clFuchsia"), 0xFF00FF},
-            {QStringLiteral("clAqua"), 0xFFFF00},
-            {QStringLiteral("clWhite"), clWhite},
-            {QStringLiteral("clScrollBar"), clSystemColor | 0},
-            {QStringLiteral("clBackground"), clSystemColor | 1},
-            {QStringLiteral("clActiveCaption"), clSystemColor | 2},
-            {QStringLiteral("clInactiveCaption"), clSystemColor | 3},
-            {QStringLiteral("clMenu"), clSystemColor | 4},
-            {QStringLiteral("clWindow"), clWindow},
-            {QStringLiteral("clWindowFrame"), clSystemColor | 6},
-            {QStringLiteral("clMenuText"), clSystemColor | 7},
-            {QStringLiteral("clWindowText"), clWindowText},
-            {QStringLiteral("clCaptionText"), clSystemColor | 9},
-            {QStringLiteral("clActiveBorder"), clSystemColor | 10},
-            {QStringLiteral("clInactiveBorder"), clSystemColor | 11},
-            {QStringLiteral("clAppWorkSpace"), clSystemColor | 12},
-            {QStringLiteral("clHighlight"), clHighlight},
-            {QStringLiteral("clHighlightText"), clHighlightText},
-            {QStringLiteral("clBtnFace"), clBtnFace},
-            {QStringLiteral("clBtnShadow"), clSystemColor | 16},
-            {QStringLiteral("clGrayText"), clGrayText},
-            {QStringLiteral("clBtnText"), clBtnText},
-            {QStringLiteral("clInactiveCaptionText"), clSystemColor | 19},
-            {QStringLiteral("clBtnHighlight"), clSystemColor | 20},
-            {QStringLiteral("cl3DDkShadow"), clSystemColor | 21},
-            {QStringLiteral("cl3DLight"), clSystemColor | 22},
-            {QStringLiteral("clInfoText"), clInfoText},
-            {QStringLiteral("clInfoBk"), clInfoBk},
-            {QStringLiteral("clNone"), clNone},
-            {QStringLiteral("clDefault"), 0x20000000},
+            { QStringLiteral("clBlack"), clBlack },
+            { QStringLiteral("clMaroon"), clMaroon },
+            { QStringLiteral("clGreen"), clGreen },
+            { QStringLiteral("clOlive"), 0x008080 },
+            { QStringLiteral("clNavy"), clNavy },
+            { QStringLiteral("clPurple"), 0x800080 },
+            { QStringLiteral("clTeal"), 0x808000 },
+            { QStringLiteral("clGray"), clGray },
+            { QStringLiteral("clSilver"), clSilver },
+            { QStringLiteral("clRed"), clRed },
+            { QStringLiteral("clLime"), 0x00FF00 },
+            { QStringLiteral("clYellow"), 0x00FFFF },
+            { QStringLiteral("clBlue"), clBlue },
+            { QStringLiteral("clFuchsia"), 0xFF00FF },
+            { QStringLiteral("clAqua"), 0xFFFF00 },
+            { QStringLiteral("clWhite"), clWhite },
+            { QStringLiteral("clScrollBar"), clSystemColor | 0 },
+            { QStringLiteral("clBackground"), clSystemColor | 1 },
+            { QStringLiteral("clActiveCaption"), clSystemColor | 2 },
+            { QStringLiteral("clInactiveCaption"), clSystemColor | 3 },
+            { QStringLiteral("clMenu"), clSystemColor | 4 },
+            { QStringLiteral("clWindow"), clWindow },
+            { QStringLiteral("clWindowFrame"), clSystemColor | 6 },
+            { QStringLiteral("clMenuText"), clSystemColor | 7 },
+            { QStringLiteral("clWindowText"), clWindowText },
+            { QStringLiteral("clCaptionText"), clSystemColor | 9 },
+            { QStringLiteral("clActiveBorder"), clSystemColor | 10 },
+            { QStringLiteral("clInactiveBorder"), clSystemColor | 11 },
+            { QStringLiteral("clAppWorkSpace"), clSystemColor | 12 },
+            { QStringLiteral("clHighlight"), clHighlight },
+            { QStringLiteral("clHighlightText"), clHighlightText },
+            { QStringLiteral("clBtnFace"), clBtnFace },
+            { QStringLiteral("clBtnShadow"), clSystemColor | 16 },
+            { QStringLiteral("clGrayText"), clGrayText },
+            { QStringLiteral("clBtnText"), clBtnText },
+            { QStringLiteral("clInactiveCaptionText"), clSystemColor | 19 },
+            { QStringLiteral("clBtnHighlight"), clSystemColor | 20 },
+            { QStringLiteral("cl3DDkShadow"), clSystemColor | 21 },
+            { QStringLiteral("cl3DLight"), clSystemColor | 22 },
+            { QStringLiteral("clInfoText"), clInfoText },
+            { QStringLiteral("clInfoBk"), clInfoBk },
+            { QStringLiteral("clNone"), clNone },
+            { QStringLiteral("clDefault"), 0x20000000 },
         });
     IdentTable::add("TFontCharset",
         {
-            {QStringLiteral("ANSI_CHARSET"), ANSI_CHARSET},
-            {QStringLiteral("DEFAULT_CHARSET"), DEFAULT_CHARSET},
-            {QStringLiteral("SYMBOL_CHARSET"), 2},
-            {QStringLiteral("OEM_CHARSET"), 255},
+            { QStringLiteral("ANSI_CHARSET"), ANSI_CHARSET },
+            { QStringLiteral("DEFAULT_CHARSET"), DEFAULT_CHARSET },
+            { QStringLiteral("SYMBOL_CHARSET"), 2 },
+            { QStringLiteral("OEM_CHARSET"), 255 },
         });
     registerFontSubstitutes();
 }

@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QValidator>
-
 #include <algorithm>
 
 namespace vcl {
@@ -13,8 +12,7 @@ namespace {
 
 bool isRequired(QChar kind)
 {
-    return kind == QLatin1Char('L') || kind == QLatin1Char('A') || kind == QLatin1Char('C')
-        || kind == QLatin1Char('0');
+    return kind == QLatin1Char('L') || kind == QLatin1Char('A') || kind == QLatin1Char('C') || kind == QLatin1Char('0');
 }
 
 bool isAsciiDigit(QChar c)
@@ -241,7 +239,7 @@ void TMaskEdit::applyLimits()
         setInputMask(QString());
         QList<MaskValidator::Slot> cells;
         for (const Position &p : std::as_const(m_positions))
-            cells << MaskValidator::Slot {p.kind, p.caseMode};
+            cells << MaskValidator::Slot { p.kind, p.caseMode };
         auto validator = std::make_unique<MaskValidator>(std::move(cells));
         setValidator(validator.get());
         m_validator = std::move(validator);

@@ -5,7 +5,6 @@
 #include "vcl_export.h"
 
 #include <QLineEdit>
-
 #include <memory>
 
 namespace vcl {
@@ -66,8 +65,8 @@ protected:
 private:
     struct Position
     {
-        QChar kind;       // the platform's mask character; a null QChar for a literal
-        QChar literal;    // the character a literal position shows
+        QChar kind; // the platform's mask character; a null QChar for a literal
+        QChar literal; // the character a literal position shows
         int caseMode = 0; // 1 upper, -1 lower, 0 as typed
     };
     void parseMask();

@@ -40,8 +40,7 @@ QKeySequence toKeySequence(int shortCut)
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }
 
-template <class T>
-QList<TMenuItem *> itemsOf(const T *parent)
+template <class T> QList<TMenuItem *> itemsOf(const T *parent)
 {
     QList<TMenuItem *> items;
     for (QObject *child : parent->children()) {

@@ -4,7 +4,6 @@
 #include "vcl_export.h"
 
 #include <QPointer>
-
 #include <memory>
 
 class QAction;

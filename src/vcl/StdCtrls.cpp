@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-
 #include <algorithm>
 
 namespace vcl {
@@ -413,8 +412,7 @@ TButton::TButton(QWidget *parent)
 
 namespace {
 
-template <class T>
-void addFocusEvents(ClassRegistry &registry)
+template <class T> void addFocusEvents(ClassRegistry &registry)
 {
     registry.addEvent<T>("OnEnter", &TControl::OnEnter);
     registry.addEvent<T>("OnExit", &TControl::OnExit);

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
-
 #include <memory>
 #include <stdexcept>
 
@@ -57,7 +56,7 @@ QByteArray makeBmp(int bitsPerPixel, QRgb left, QRgb right, QRgb key)
     put16(26, 1);
     put16(28, quint16(bitsPerPixel));
     put32(34, quint32(rowBytes * height));
-    const QRgb colours[3] = {left, right, key};
+    const QRgb colours[3] = { left, right, key };
     if (bitsPerPixel == 8) {
         put32(46, 3);
         for (int i = 0; i < 3; ++i) {
@@ -83,7 +82,8 @@ QByteArray makeBmp(int bitsPerPixel, QRgb left, QRgb right, QRgb key)
 
 bool near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12 && std::abs(qBlue(a) - qBlue(b)) < 12;
+    return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12
+        && std::abs(qBlue(a) - qBlue(b)) < 12;
 }
 
 bool shows(const QImage &image, QRgb colour)
@@ -160,23 +160,40 @@ void TestControls::maskTyping_data()
     QTest::addColumn<QString>("text");
 
     const QString branch = QStringLiteral(">aaaa;0; ");
-    QTest::newRow("branch: letters to upper case") << branch << 4 << "ab1" << "AB1";
-    QTest::newRow("branch: a fifth character refused") << branch << 4 << "ab12c" << "AB12";
-    QTest::newRow("branch: hyphen refused") << branch << 4 << "a-1" << "A1";
-    QTest::newRow("branch: blank refused") << branch << 4 << " a 1" << "A1";
-    QTest::newRow("branch: punctuation refused") << branch << 4 << "1.2/3" << "123";
-    QTest::newRow("branch: accented letter kept") << branch << 4 << "ção" << "ÇÃO";
-    QTest::newRow("branch without MaxLength") << branch << 0 << "abcdef" << "ABCD";
-    QTest::newRow("MaxLength below the mask") << branch << 2 << "abc" << "AB";
-    QTest::newRow("no mask: any characters up to ten") << QString() << 10 << "Ab-1 /x.y;zq" << "Ab-1 /x.y;";
-    QTest::newRow("no mask, no limit") << QString() << 0 << "a b c d e f g h" << "a b c d e f g h";
-    QTest::newRow("lower case, letters only") << "<LLL" << 0 << "A1bC" << "abc";
-    QTest::newRow("case off again") << ">L<>L" << 0 << "aB" << "AB";
-    QTest::newRow("digits") << "0009;1;_" << 0 << "1a2b34" << "1234";
-    QTest::newRow("digit or sign") << "#00" << 0 << "-a12" << "-12";
-    QTest::newRow("date with literals") << "!00/00/0000;1;_" << 0 << "12052024" << "12/05/2024";
-    QTest::newRow("date refuses letters") << "!00/00/0000;1;_" << 0 << "1x2052024" << "12/05/2024";
-    QTest::newRow("date without saved literals") << "!00/00/0000;0;_" << 0 << "01022024" << "01022024";
+    QTest::newRow("branch: letters to upper case") << branch << 4 << "ab1"
+                                                   << "AB1";
+    QTest::newRow("branch: a fifth character refused") << branch << 4 << "ab12c"
+                                                       << "AB12";
+    QTest::newRow("branch: hyphen refused") << branch << 4 << "a-1"
+                                            << "A1";
+    QTest::newRow("branch: blank refused") << branch << 4 << " a 1"
+                                           << "A1";
+    QTest::newRow("branch: punctuation refused") << branch << 4 << "1.2/3"
+                                                 << "123";
+    QTest::newRow("branch: accented letter kept") << branch << 4 << "ção"
+                                                  << "ÇÃO";
+    QTest::newRow("branch without MaxLength") << branch << 0 << "abcdef"
+                                              << "ABCD";
+    QTest::newRow("MaxLength below the mask") << branch << 2 << "abc"
+                                              << "AB";
+    QTest::newRow("no mask: any characters up to ten") << QString() << 10 << "Ab-1 /x.y;zq"
+                                                       << "Ab-1 /x.y;";
+    QTest::newRow("no mask, no limit") << QString() << 0 << "a b c d e f g h"
+                                       << "a b c d e f g h";
+    QTest::newRow("lower case, letters only") << "<LLL" << 0 << "A1bC"
+                                              << "abc";
+    QTest::newRow("case off again") << ">L<>L" << 0 << "aB"
+                                    << "AB";
+    QTest::newRow("digits") << "0009;1;_" << 0 << "1a2b34"
+                            << "1234";
+    QTest::newRow("digit or sign") << "#00" << 0 << "-a12"
+                                   << "-12";
+    QTest::newRow("date with literals") << "!00/00/0000;1;_" << 0 << "12052024"
+                                        << "12/05/2024";
+    QTest::newRow("date refuses letters") << "!00/00/0000;1;_" << 0 << "1x2052024"
+                                          << "12/05/2024";
+    QTest::newRow("date without saved literals") << "!00/00/0000;0;_" << 0 << "01022024"
+                                                 << "01022024";
 }
 
 void TestControls::maskTyping()
@@ -204,13 +221,34 @@ void TestControls::maskTextByCode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("branch upper-cased") << ">aaaa;0; " << "ab" << "AB" << "AB";
-    QTest::newRow("date cleared") << "!00/00/0000;1;_" << "" << "  /  /    " << "__/__/____";
-    QTest::newRow("date with literals") << "!00/00/0000;1;_" << "01/02/2024" << "01/02/2024" << "01/02/2024";
-    QTest::newRow("date from bare digits") << "!00/00/0000;1;_" << "01022024" << "01/02/2024" << "01/02/2024";
-    QTest::newRow("date partly filled") << "!00/00/0000;1;_" << "01/02/    " << "01/02/    " << "01/02/____";
-    QTest::newRow("date, literals not saved") << "!00/00/0000;0;_" << "01/02/2024" << "01022024" << "01/02/2024";
-    QTest::newRow("blank of its own") << "00:00;1;#" << "1" << "1 :  " << "1#:##";
+    QTest::newRow("branch upper-cased") << ">aaaa;0; "
+                                        << "ab"
+                                        << "AB"
+                                        << "AB";
+    QTest::newRow("date cleared") << "!00/00/0000;1;_"
+                                  << ""
+                                  << "  /  /    "
+                                  << "__/__/____";
+    QTest::newRow("date with literals") << "!00/00/0000;1;_"
+                                        << "01/02/2024"
+                                        << "01/02/2024"
+                                        << "01/02/2024";
+    QTest::newRow("date from bare digits") << "!00/00/0000;1;_"
+                                           << "01022024"
+                                           << "01/02/2024"
+                                           << "01/02/2024";
+    QTest::newRow("date partly filled") << "!00/00/0000;1;_"
+                                        << "01/02/    "
+                                        << "01/02/    "
+                                        << "01/02/____";
+    QTest::newRow("date, literals not saved") << "!00/00/0000;0;_"
+                                              << "01/02/2024"
+                                              << "01022024"
+                                              << "01/02/2024";
+    QTest::newRow("blank of its own") << "00:00;1;#"
+                                      << "1"
+                                      << "1 :  "
+                                      << "1#:##";
 }
 
 void TestControls::maskTextByCode()
@@ -243,7 +281,7 @@ void TestControls::maskEditFiresOnChange()
     edit->SetText(QStringLiteral("0001"));
     edit->Clear();
     // The refused hyphen changes nothing, so it runs no handler.
-    QCOMPARE(seen, QStringList({"A", "AB", "0001", ""}));
+    QCOMPARE(seen, QStringList({ "A", "AB", "0001", "" }));
 }
 
 void TestControls::radioButtonsAreOneExclusiveGroup()
@@ -264,7 +302,7 @@ void TestControls::radioButtonsAreOneExclusiveGroup()
     QVERIFY(!todos->Checked() && lista->Checked());
     QVERIFY2(elsewhere->Checked(), "another container is another group");
     lista->SetChecked(true); // already checked: nothing happens
-    QCOMPARE(clicks, QStringList({"todos", "lista"}));
+    QCOMPARE(clicks, QStringList({ "todos", "lista" }));
 
     // A click on the checked button leaves it checked and runs nothing.
     box.show();
@@ -272,7 +310,7 @@ void TestControls::radioButtonsAreOneExclusiveGroup()
     QVERIFY(lista->Checked());
     QTest::mouseClick(todos, Qt::LeftButton);
     QVERIFY(todos->Checked() && !lista->Checked());
-    QCOMPARE(clicks, QStringList({"todos", "lista", "todos"}));
+    QCOMPARE(clicks, QStringList({ "todos", "lista", "todos" }));
 
     // Code may uncheck a button, leaving none checked, as the platform allows.
     todos->SetChecked(false);
@@ -380,7 +418,7 @@ void TestControls::comboBoxFiresOnUserPicksOnly()
     Window w;
     auto *combo = new TComboBox(&w.widget);
     combo->SetStyle(TComboBox::csDropDownList);
-    combo->Items()->SetStrings({"Orçamento", "Cliente", "Evento"});
+    combo->Items()->SetStrings({ "Orçamento", "Cliente", "Evento" });
     QCOMPARE(combo->ItemIndex(), -1);
     QStringList events;
     combo->OnClick = [&](QObject *) { events << "click"; };
@@ -394,10 +432,10 @@ void TestControls::comboBoxFiresOnUserPicksOnly()
     QTRY_VERIFY(combo->Focused());
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->ItemIndex(), 2);
-    QCOMPARE(events, QStringList({"click", "change"}));
+    QCOMPARE(events, QStringList({ "click", "change" }));
 
     // A new list keeps the index while it exists.
-    combo->Items()->SetStrings({"a", "b"});
+    combo->Items()->SetStrings({ "a", "b" });
     QCOMPARE(combo->ItemIndex(), -1);
     combo->SetText(QStringLiteral("b"));
     QCOMPARE(combo->ItemIndex(), 1);
@@ -406,7 +444,7 @@ void TestControls::comboBoxFiresOnUserPicksOnly()
     events.clear();
     combo->SetFocus();
     QTest::keyClicks(combo, QStringLiteral("x"));
-    QCOMPARE(events, QStringList({"change"}));
+    QCOMPARE(events, QStringList({ "change" }));
 }
 
 void TestControls::keyDownReachesTheFocusedControlOnly()
@@ -420,7 +458,7 @@ void TestControls::keyDownReachesTheFocusedControlOnly()
     int boxKeys = 0;
     edit->OnKeyDown = [&](QObject *sender, quint16 &key, TShiftState shift) {
         QCOMPARE(sender, edit);
-        editKeys << std::pair {int(key), shift};
+        editKeys << std::pair { int(key), shift };
         if (key == 'X')
             key = 0; // taken: the edit never sees it
     };
@@ -437,7 +475,7 @@ void TestControls::keyDownReachesTheFocusedControlOnly()
     QList<int> codes;
     for (const auto &[key, shift] : std::as_const(editKeys))
         codes << key;
-    QCOMPARE(codes, QList<int>({120, 16, 17, 65, 'X', 'Y'}));
+    QCOMPARE(codes, QList<int>({ 120, 16, 17, 65, 'X', 'Y' }));
     QCOMPARE(editKeys[3].second, TShiftState(ssShift | ssCtrl));
     QCOMPARE(editKeys[5].second, TShiftState());
     QCOMPARE(edit->Text(), QStringLiteral("y"));
@@ -465,7 +503,7 @@ void TestControls::handlersThatThrowDoNotEscape()
     QVERIFY2(dialogs->shown.isEmpty(), "an abort shows nothing");
 
     edit->SetText(QStringLiteral("1"));
-    QCOMPARE(dialogs->messages(), QStringList({"Falha ao gravar."}));
+    QCOMPARE(dialogs->messages(), QStringList({ "Falha ao gravar." }));
     QCOMPARE(edit->Text(), QStringLiteral("1"));
 }
 
@@ -690,7 +728,7 @@ void TestControls::popupMenuItems()
     edit->SetShortCut(0x4000 | 'E');
     separator->SetCaption(QStringLiteral("-"));
     inner->SetCaption(QStringLiteral("Dentro"));
-    QCOMPARE(menu.Items(), QList<TMenuItem *>({edit, separator, more}));
+    QCOMPARE(menu.Items(), QList<TMenuItem *>({ edit, separator, more }));
     QCOMPARE(menu.Menu()->actions().size(), 3);
     QVERIFY(menu.Menu()->actions()[1]->isSeparator());
     QCOMPARE(edit->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
