@@ -1,5 +1,6 @@
 // Creating, showing and freeing the quote inquiry screen, 200 times, beside the floor: the same
 // widget tree (classes, parents, geometry, captions) built directly, without reading definitions.
+// An argument sets another number of rounds, e.g. for a profiler.
 #include "Cli_qbv27300.h"
 #include "Forms.h"
 #include "HostRegister.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -61,7 +63,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     vcl::initialize();
     host::registerClasses();
-    const int rounds = 200;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     TfrmConsOrca *form = nullptr;
     vcl::Application->CreateForm(form);

@@ -76,7 +76,8 @@ TForm::TForm(QWidget *parent)
 TForm::~TForm()
 {
     // Children go before the form's own members: nothing may fire focus events at a half-gone form.
-    disconnect(qApp, nullptr, this, nullptr);
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
 }
 
 void TForm::SetCaption(const QString &caption)
