@@ -16,31 +16,31 @@ void ConsoleDialogs::showMessage(vcl::MessageKind kind, const QString &, const Q
 {
     switch (kind) {
     case vcl::MessageKind::Error:
-        print("error", text);
+        print("erro", text);
         break;
     case vcl::MessageKind::Warning:
-        print("warning", text);
+        print("aviso", text);
         break;
     default:
-        print("message", text);
+        print("mensagem", text);
         break;
     }
 }
 
 bool ConsoleDialogs::confirm(const QString &, const QString &text)
 {
-    print("question answered no", text);
+    print("pergunta respondida com não", text);
     return false;
 }
 
 bool ConsoleDialogs::inputQuery(const QString &, const QString &prompt, QString &)
 {
-    print("prompt cancelled", prompt);
+    print("pedido de texto cancelado", prompt);
     return false;
 }
 
 bool ConsoleDialogs::pickRows(const vcl::PickRequest &request, QList<int> &)
 {
-    print("selection cancelled", request.title);
+    print("seleção cancelada", request.title);
     return false;
 }

@@ -58,10 +58,10 @@ bool MainWindow::openConsOrca()
         vcl::callPackageProc(m_package, "IniProc");
         return true;
     } catch (const std::exception &e) {
-        reportFailure(QStringLiteral("The screen \"%1\" could not be opened.").arg(consOrcaCaption), e);
+        reportFailure(QStringLiteral("Não foi possível abrir a tela \"%1\".").arg(consOrcaCaption), e);
     } catch (...) {
-        reportFailure(QStringLiteral("The screen \"%1\" could not be opened.").arg(consOrcaCaption),
-            std::runtime_error("unknown error"));
+        reportFailure(QStringLiteral("Não foi possível abrir a tela \"%1\".").arg(consOrcaCaption),
+            std::runtime_error("erro desconhecido"));
     }
     return false;
 }
@@ -76,7 +76,7 @@ void MainWindow::unloadPackages()
         vcl::UnloadPackage(package);
     } catch (const std::exception &e) {
         reportFailure(
-            QStringLiteral("The package of \"%1\" reported a failure while unloading.").arg(consOrcaCaption), e);
+            QStringLiteral("O pacote da tela \"%1\" relatou uma falha ao ser descarregado.").arg(consOrcaCaption), e);
     }
     updateTitle();
 }

@@ -26,8 +26,8 @@ bool writeScreenshot(QWidget *window, const QString &fileName)
     const QPixmap picture = window->grab();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "backoffice: cannot write %s: %s\n", qPrintable(QDir::toNativeSeparators(fileName)),
-            qPrintable(file.errorString()));
+        std::fprintf(stderr, "backoffice: não foi possível gravar %s: %s\n",
+            qPrintable(QDir::toNativeSeparators(fileName)), qPrintable(file.errorString()));
         return false;
     }
     return true;
@@ -43,7 +43,7 @@ void openDatabase(const QString &url)
         const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
         const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
         vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
-            QStringLiteral("The database cannot be opened.\n\n%1").arg(reason));
+            QStringLiteral("%1\n\nO programa continua sem banco de dados.").arg(reason));
     }
 }
 
@@ -56,24 +56,24 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Back-office application: the report screens of its packages."));
+    parser.setApplicationDescription(QStringLiteral("Retaguarda: as telas de relatório dos seus pacotes."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption openOption(
-        QStringLiteral("open"), QStringLiteral("Open the screen \"Consulta Orçamento\" at start."));
+        QStringLiteral("open"), QStringLiteral("Abre a tela \"Consulta Orçamento\" ao iniciar."));
     const QCommandLineOption databaseOption(QStringLiteral("database"),
-        QStringLiteral("Database the screens read: sqlite:PATH, or postgresql://user@host:port/db with the "
-                       "password in BACKOFFICE_DB_PASSWORD or libpq's password file. Without it no database is "
-                       "open."),
+        QStringLiteral("Banco de dados que as telas leem: sqlite:CAMINHO, ou postgresql://usuario@servidor:porta/banco "
+                       "com a senha em BACKOFFICE_DB_PASSWORD ou no arquivo de senhas da libpq. Sem ela nenhum banco "
+                       "é aberto."),
         QStringLiteral("URL"));
     const QCommandLineOption reportsOption(QStringLiteral("reports"),
-        QStringLiteral("Folder of the report definitions, one subfolder per report code. The report screens list "
-                       "their titles from it; running the reports comes with the report engine."),
-        QStringLiteral("DIR"));
+        QStringLiteral("Pasta das definições de relatório, uma subpasta por código de relatório. As telas listam "
+                       "dela os títulos; executar os relatórios virá com o mecanismo de relatórios."),
+        QStringLiteral("PASTA"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-        QStringLiteral("Render the main window, with the screens opened at start, to a PNG file and quit. For "
-                       "machines without a display (run with QT_QPA_PLATFORM=offscreen)."),
-        QStringLiteral("FILE"));
+        QStringLiteral("Desenha a janela principal, com as telas abertas ao iniciar, num arquivo PNG e termina. "
+                       "Para máquinas sem tela (execute com QT_QPA_PLATFORM=offscreen)."),
+        QStringLiteral("ARQUIVO"));
     parser.addOption(openOption);
     parser.addOption(databaseOption);
     parser.addOption(reportsOption);
@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
 
     const QString screenshot = parser.value(screenshotOption);
     if (parser.isSet(screenshotOption) && screenshot.isEmpty()) {
-        std::fprintf(stderr, "backoffice: --screenshot needs a file name\n");
+        std::fprintf(stderr, "backoffice: --screenshot precisa do nome de um arquivo\n");
         return 2;
     }
 
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(reportsOption)) {
         const QString reports = QFileInfo(parser.value(reportsOption)).absoluteFilePath();
         if (!QFileInfo(reports).isDir())
-            std::fprintf(stderr, "backoffice: warning: the reports folder %s does not exist\n",
+            std::fprintf(stderr, "backoffice: aviso: a pasta de relatórios %s não existe\n",
                 qPrintable(QDir::toNativeSeparators(reports)));
         host::TfrmDadosGerRel::SetReportsDirectory(reports);
     }

@@ -14,7 +14,7 @@ if [ "$status" -ne 0 ]; then
   echo "backoffice exited with $status" >&2
   exit 1
 fi
-if ! grep -q "error: The database cannot be opened." "$work/stderr"; then
+if ! grep -q "O programa continua sem banco de dados." "$work/stderr"; then
   echo "the unreachable database was not told" >&2
   exit 1
 fi

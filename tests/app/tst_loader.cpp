@@ -125,10 +125,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QStringLiteral(FIXTURES "/Pkg_absent.so") << "was not found";
+        QTest::newRow("missing") << QStringLiteral(FIXTURES "/Pkg_absent.so") << "não foi encontrado";
         QTest::newRow("a library, not a package")
-            << vcl::libraryDirectory() + QStringLiteral("/libvcl.so") << "is not a package";
-        QTest::newRow("not a library") << QStringLiteral(FIXTURES "/apptest-override.rcc") << "cannot be loaded";
+            << vcl::libraryDirectory() + QStringLiteral("/libvcl.so") << "não é um pacote";
+        QTest::newRow("not a library") << QStringLiteral(FIXTURES "/apptest-override.rcc")
+                                       << "Não foi possível carregar";
     }
 
     void refusedFiles()

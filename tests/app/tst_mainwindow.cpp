@@ -75,9 +75,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("package");
         QTest::addColumn<bool>("failInside");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing package") << QStringLiteral(FIXTURES "/Pkg_absent.so") << false << "was not found";
+        QTest::newRow("missing package") << QStringLiteral(FIXTURES "/Pkg_absent.so") << false << "não foi encontrado";
         QTest::newRow("package without IniProc")
-            << QStringLiteral(TEST_PACKAGE_NOINI) << false << "has no entry point IniProc";
+            << QStringLiteral(TEST_PACKAGE_NOINI) << false << "não tem o ponto de entrada IniProc";
         QTest::newRow("failure inside the package")
             << QStringLiteral(TEST_PACKAGE) << true << "TestForm.dfm(3): unknown property 'Bogus'";
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown.size(), 1);
         const ScriptedDialogs::Shown &told = dialogs->shown.first();
         QCOMPARE(told.messageKind, vcl::MessageKind::Error);
-        QVERIFY2(told.text.startsWith(QStringLiteral("The screen \"Consulta Orçamento\" could not be opened.")),
+        QVERIFY2(told.text.startsWith(QStringLiteral("Não foi possível abrir a tela \"Consulta Orçamento\".")),
             qPrintable(told.text));
         QVERIFY2(told.text.contains(reason), qPrintable(told.text));
         QVERIFY(window.isVisible());
