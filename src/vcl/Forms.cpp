@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResource>
 
 #include <algorithm>
 
@@ -19,6 +20,25 @@ TApplication *Application = nullptr;
 TScreen *Screen = nullptr;
 
 namespace {
+
+// A definition compiled in (or in a registered resource module) is read once: each further form
+// of the class applies the same tree. The resource's data address tells one module's copy from
+// another's, so a resource module registered later is read afresh.
+std::shared_ptr<const DfmNode> definitionAt(const QString &path)
+{
+    static QHash<QString, std::pair<const uchar *, std::shared_ptr<const DfmNode>>> cache;
+    const QResource resource(path);
+    const uchar *identity = resource.isValid() ? resource.data() : nullptr;
+    if (identity) {
+        const auto cached = cache.constFind(path);
+        if (cached != cache.constEnd() && cached->first == identity)
+            return cached->second;
+    }
+    auto node = std::make_shared<const DfmNode>(loadDfm(path));
+    if (identity)
+        cache.insert(path, {identity, node});
+    return node;
+}
 
 // Reads the definitions of a root's class chain, base class first, each over the previous one.
 void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject *stopAt)
@@ -31,10 +51,10 @@ void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject
     }
     for (const QMetaObject *meta : chain) {
         const QString path = resolveResource(QString::fromUtf8(meta->classInfo(meta->indexOfClassInfo("Definition")).value()));
-        const DfmNode node = loadDfm(path);
-        applyDfm(node, root, components, path.section(QLatin1Char('/'), -1));
+        const std::shared_ptr<const DfmNode> node = definitionAt(path);
+        applyDfm(*node, root, components, path.section(QLatin1Char('/'), -1));
         // The most derived definition names the root, as it names the class.
-        root->setObjectName(node.name);
+        root->setObjectName(node->name);
     }
 }
 
