@@ -151,6 +151,11 @@ bool TForm::Visible() const
 
 void TForm::SetVisible(bool visible)
 {
+    // While the definitions are read, Visible only says whether the form shows once created.
+    if (m_loading) {
+        m_showWhenCreated = visible;
+        return;
+    }
     if (visible)
         Show();
     else
@@ -166,7 +171,14 @@ QWidget *TForm::Frame() const
 
 void TForm::InitInheritedComponent()
 {
-    readDefinitions(this, this, &TForm::staticMetaObject);
+    m_loading = true;
+    try {
+        readDefinitions(this, this, &TForm::staticMetaObject);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_loading = false;
     bindComponents();
     updateTabChain();
     // A failure of the creation step belongs to whoever creates the form, so it is not guarded.
@@ -326,7 +338,10 @@ TApplication::TApplication(QObject *parent)
 
 TApplication::~TApplication()
 {
-    // The application owns its forms: whatever is still open goes with it.
+    // The application owns its forms: whatever is still open goes with it. Once the QApplication
+    // is being torn down, widgets can no longer be destroyed safely; the process is ending anyway.
+    if (QCoreApplication::closingDown())
+        return;
     for (const QPointer<TForm> &form : std::as_const(m_forms)) {
         if (form)
             delete form->Frame();
@@ -342,7 +357,7 @@ void TApplication::adoptForm(TForm *form)
 void TApplication::formCreated(TForm *form)
 {
     notifyGlobalComponentCreated(form);
-    if (form->FormStyle() == TFormEnums::fsMDIChild)
+    if (form->FormStyle() == TFormEnums::fsMDIChild || form->ShowWhenCreated())
         form->Show();
 }
 

@@ -83,6 +83,8 @@ public:
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TFormBorderStyle style) { m_borderStyle = style; }
     TPosition Position() const { return m_position; }
+    // Whether the definitions asked for the form to show once created (Visible = True).
+    bool ShowWhenCreated() const { return m_showWhenCreated; }
     void SetPosition(TPosition position) { m_position = position; }
 
     // Reads the stored definitions of the class chain and runs OnCreate. Raises EReadError.
@@ -127,6 +129,8 @@ private:
     // that control was never really entered, so it gets neither OnEnter nor OnExit.
     TControl *m_entering = nullptr;
     bool m_inExit = false;
+    bool m_loading = false;
+    bool m_showWhenCreated = false;
     QPointer<QMdiSubWindow> m_subWindow;
     TFormStyle m_formStyle = TFormEnums::fsNormal;
     TFormBorderStyle m_borderStyle = TFormEnums::bsSizeable;
