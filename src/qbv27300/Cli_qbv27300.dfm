@@ -597,4 +597,231 @@ inherited frmConsOrca: TfrmConsOrca
   inherited rpddPadrao: TReportDesignerDialog
     BeforeGetQueryParams = rpddPadraoBeforeGetQueryParams
   end
+  object qryTipoEvento: TADOIBQuery
+    ADOConnection = dtmDBGeral.adcGeral
+    DataBase = dtmDBGeral.dtbGeral
+    Transaction = dtmDBGeral.ibtGeral
+    Active = False
+    ADOLockType = ltReadOnly
+    ADOCursorLocation = clUseClient
+    ADOCursorType = ctKeyset
+    ADOCacheSize = 1
+    ADOMaxRecords = 0
+    ADOMarshalOptions = moMarshalAll
+    ADOExecuteOptions = []
+    ADOEnableBCD = False
+    ADOFiltered = False
+    ADOPrepared = False
+    ParamCheck = True
+    CachedUpdates = False
+    AutoCalcFields = True
+    ObjectView = False
+    Constraints = <>
+    DataSource = dtsTipoEvento_
+    SQL.Strings = (
+      'SELECT '
+      '   CDTIPOEVENTO, '
+      '   NMTIPOEVENTO'
+      'FROM'
+      '   TIPOEVENTO'
+      'ORDER BY'
+      '   CDTIPOEVENTO, '
+      '   NMTIPOEVENTO')
+    Left = 8
+    Top = 344
+    object qryTipoEventoCDTIPOEVENTO: TADOIBStringField
+      DisplayLabel = 'Código'
+      FieldName = 'CDTIPOEVENTO'
+      Size = 3
+    end
+    object qryTipoEventoNMTIPOEVENTO: TADOIBStringField
+      DisplayLabel = 'Nome'
+      FieldName = 'NMTIPOEVENTO'
+      Size = 30
+    end
+  end
+  object qryVdFilial: TADOIBQuery
+    ADOConnection = dtmDBGeral.adcGeral
+    DataBase = dtmDBGeral.dtbGeral
+    Transaction = dtmDBGeral.ibtGeral
+    Active = False
+    ADOLockType = ltReadOnly
+    ADOCursorLocation = clUseClient
+    ADOCursorType = ctKeyset
+    ADOCacheSize = 1
+    ADOMaxRecords = 0
+    ADOMarshalOptions = moMarshalAll
+    ADOExecuteOptions = []
+    ADOEnableBCD = False
+    ADOFiltered = False
+    ADOPrepared = False
+    ParamCheck = True
+    CachedUpdates = False
+    AutoCalcFields = True
+    ObjectView = False
+    Constraints = <>
+    SQL.Strings = (
+      'SELECT CDFILIAL, NMFILIAL'
+      'FROM FILIAL'
+      'WHERE CDFILIAL = :P_CDFILIAL')
+    Params = <
+      item
+        DataType = ftString
+        Name = 'P_CDFILIAL'
+        ParamType = ptUnknown
+      end>
+    Left = 40
+    Top = 344
+    object qryVdFilialCDFILIAL: TADOIBStringField
+      FieldName = 'CDFILIAL'
+      Visible = False
+      Size = 4
+    end
+    object qryVdFilialNMFILIAL: TADOIBStringField
+      FieldName = 'NMFILIAL'
+      Visible = False
+      Size = 30
+    end
+  end
+  object qryFilial: TADOIBQuery
+    ADOConnection = dtmDBGeral.adcGeral
+    DataBase = dtmDBGeral.dtbGeral
+    Transaction = dtmDBGeral.ibtGeral
+    Active = False
+    ADOLockType = ltReadOnly
+    ADOCursorLocation = clUseClient
+    ADOCursorType = ctKeyset
+    ADOCacheSize = 1
+    ADOMaxRecords = 0
+    ADOMarshalOptions = moMarshalAll
+    ADOExecuteOptions = []
+    ADOEnableBCD = False
+    ADOFiltered = False
+    ADOPrepared = False
+    ParamCheck = True
+    CachedUpdates = False
+    AutoCalcFields = True
+    ObjectView = False
+    Constraints = <>
+    DataSource = dtsFilial
+    SQL.Strings = (
+      'SELECT CDFILIAL, NMFILIAL'
+      'FROM FILIAL'
+      'ORDER BY CDFILIAL')
+    Left = 72
+    Top = 344
+    object qryFilialCDFILIAL: TADOIBStringField
+      DisplayLabel = 'Código'
+      FieldName = 'CDFILIAL'
+      Size = 4
+    end
+    object qryFilialNMFILIAL: TADOIBStringField
+      DisplayLabel = 'Nome'
+      DisplayWidth = 50
+      FieldName = 'NMFILIAL'
+      Size = 30
+    end
+  end
+  object qryCliente: TADOIBQuery
+    ADOConnection = dtmDBGeral.adcGeral
+    DataBase = dtmDBGeral.dtbGeral
+    Transaction = dtmDBGeral.ibtGeral
+    Active = False
+    ADOLockType = ltReadOnly
+    ADOCursorLocation = clUseClient
+    ADOCursorType = ctKeyset
+    ADOCacheSize = 1
+    ADOMaxRecords = 0
+    ADOMarshalOptions = moMarshalAll
+    ADOExecuteOptions = []
+    ADOEnableBCD = False
+    ADOFiltered = False
+    ADOPrepared = False
+    ParamCheck = True
+    CachedUpdates = False
+    AutoCalcFields = True
+    ObjectView = False
+    Constraints = <>
+    DataSource = dtsCliente_
+    SQL.Strings = (
+      'SELECT'
+      '   C.CDCLIENTE , C.IDTPIJURCLIE, C.NRINSJURCLIE,'
+      '   C.NMFANTCLIE, C.NMRAZSOCCLIE, P.NMPAIS, '
+      '   M.SGESTADO  , M.NMMUNICIPIO , E.DSENDECLIE '
+      'FROM'
+      '   CLIENTE C, PAIS P, '
+      '   MUNICIPIO M, ENDECLIE E'
+      'WHERE '
+      '   (C.CDCLIENTE   = E.CDCLIENTE  ) AND'
+      '   (E.CDPAIS      = M.CDPAIS     ) AND'
+      '   (E.SGESTADO    = M.SGESTADO   ) AND'
+      '   (E.CDMUNICIPIO = M.CDMUNICIPIO) AND'
+      '   (M.CDPAIS      = P.CDPAIS     ) AND'
+      '   (IDTPENDECLIE  = '#39'P'#39')'
+      'ORDER BY'
+      '   NRINSJURCLIE')
+    Left = 104
+    Top = 344
+    object qryClienteCDCLIENTE: TADOIBStringField
+      FieldName = 'CDCLIENTE'
+      Required = True
+      Visible = False
+      Size = 21
+    end
+    object qryClienteIDTPIJURCLIE: TADOIBStringField
+      FieldName = 'IDTPIJURCLIE'
+      Visible = False
+      Size = 1
+    end
+    object qryClienteNRINSJURCLIE: TADOIBStringField
+      DisplayLabel = 'Nr. Inscrição'
+      FieldName = 'NRINSJURCLIE'
+    end
+    object qryClienteNMFANTCLIE: TADOIBStringField
+      DisplayLabel = 'Nome'
+      FieldName = 'NMFANTCLIE'
+      Size = 50
+    end
+    object qryClienteNMRAZSOCCLIE: TADOIBStringField
+      DisplayLabel = 'Razão Social'
+      FieldName = 'NMRAZSOCCLIE'
+      Size = 50
+    end
+    object qryClienteNMPAIS: TADOIBStringField
+      DisplayLabel = 'País'
+      FieldName = 'NMPAIS'
+      Size = 30
+    end
+    object qryClienteSGESTADO: TADOIBStringField
+      DisplayLabel = 'Estado'
+      FieldName = 'SGESTADO'
+      Required = True
+      Size = 2
+    end
+    object qryClienteNMMUNICIPIO: TADOIBStringField
+      DisplayLabel = 'Municipio'
+      FieldName = 'NMMUNICIPIO'
+      Size = 30
+    end
+    object qryClienteDSENDECLIE: TADOIBStringField
+      DisplayLabel = 'Endereço'
+      FieldName = 'DSENDECLIE'
+      Size = 50
+    end
+  end
+  object dtsTipoEvento_: TDataSource
+    DataSet = qryTipoEvento.Query
+    Left = 8
+    Top = 376
+  end
+  object dtsFilial: TDataSource
+    DataSet = qryFilial.Query
+    Left = 72
+    Top = 376
+  end
+  object dtsCliente_: TDataSource
+    DataSet = qryCliente.Query
+    Left = 104
+    Top = 376
+  end
 end
