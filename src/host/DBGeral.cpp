@@ -331,8 +331,9 @@ void *PgCursorHost::connection()
         m_open = 0;
     }
     const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"), QString());
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"),
+            QString::fromLatin1(handle.typeName()));
     return *static_cast<PGconn *const *>(handle.data());
 }
 
@@ -483,7 +484,8 @@ void TIBTransaction::StartTransaction()
         c->RaiseError(QStringLiteral("Não foi possível iniciar a transação"), db.lastError().text());
     m_active = true;
     // A connection that closes takes its transaction with it.
-    connect(c, &TADOConnection::aboutToClose, this, [this] { m_active = false; }, Qt::UniqueConnection);
+    disconnect(c, &TADOConnection::aboutToClose, this, nullptr);
+    connect(c, &TADOConnection::aboutToClose, this, [this] { m_active = false; });
 }
 
 void TIBTransaction::Commit()

@@ -1,0 +1,133 @@
+#pragma once
+
+// Test databases on both engines: an SQLite file in a temporary folder, and a database of its own
+// on the private PostgreSQL server whose URL scripts/run-tests.sh puts in BACKOFFICE_TEST_PG_URL.
+
+#include "DBGeral.h"
+#include "DemoDatabase.h"
+#include "SysUtils.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+
+namespace dbtest {
+
+inline QString serverUrl()
+{
+    return qEnvironmentVariable("BACKOFFICE_TEST_PG_URL");
+}
+
+// Runs statements on a database outside the layer under test.
+inline void run(const QString &url, const QStringList &statements)
+{
+    host::TADOConnection c;
+    c.SetCreateIfMissing(true);
+    c.SetConnectionString(url);
+    QSqlDatabase db = c.Database();
+    for (const QString &s : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(s))
+            throw vcl::EDatabaseError(s + QStringLiteral(": ") + q.lastError().text());
+    }
+}
+
+class TestDatabase
+{
+public:
+    explicit TestDatabase(const QString &engine)
+        : m_engine(engine)
+    {
+        if (engine == QLatin1StringView("sqlite")) {
+            m_url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("demo.sqlite"));
+        } else {
+            QUrl url(serverUrl());
+            m_name = QStringLiteral("bo_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial());
+            run(url.toString(), {QStringLiteral("CREATE DATABASE %1").arg(m_name)});
+            m_server = url.toString();
+            url.setPath(QLatin1Char('/') + m_name);
+            m_url = url.toString();
+        }
+    }
+    ~TestDatabase()
+    {
+        if (m_name.isEmpty())
+            return;
+        try {
+            run(m_server, {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
+        } catch (...) {
+        }
+    }
+    const QString &url() const { return m_url; }
+    const QString &engine() const { return m_engine; }
+
+private:
+    static int &serial()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString m_engine;
+    QTemporaryDir m_dir;
+    QString m_url;
+    QString m_server;
+    QString m_name;
+};
+
+// Skips a PostgreSQL row when no test server was started.
+#define DBTEST_REQUIRE_ENGINE(engine)                                                                          \
+    do {                                                                                                       \
+        if ((engine) == QLatin1StringView("postgresql") && dbtest::serverUrl().isEmpty())                     \
+            QSKIP("BACKOFFICE_TEST_PG_URL is not set (scripts/run-tests.sh starts a server)");                \
+    } while (false)
+
+// The demo data at a size where the planners choose their index paths, plus two clients the
+// lookups treat specially: one without a main ("P") address, one with two.
+inline std::map<QString, std::unique_ptr<TestDatabase>> &demoDatabases()
+{
+    static std::map<QString, std::unique_ptr<TestDatabase>> made;
+    return made;
+}
+
+// Drops the demo databases; call from cleanupTestCase, while the application still exists.
+inline void releaseDemoDatabases()
+{
+    demoDatabases().clear();
+}
+
+inline TestDatabase &demoDatabase(const QString &engine)
+{
+    auto &slot = demoDatabases()[engine];
+    if (!slot) {
+        auto db = std::make_unique<TestDatabase>(engine);
+        demo::DemoOptions options;
+        options.clients = 10000;
+        options.quotes = 300;
+        options.branches = 12;
+        options.seed = 7;
+        demo::createDemoDatabase(db->url(), options);
+        run(db->url(),
+            {QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, "
+                            "DTCADCLIE) VALUES ('SEMPRINCIPAL', 'F', '000.000.000-00', 'Sem Principal', "
+                            "'Cliente Sem Endereço Principal', '2020-01-01')"),
+                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                               "CDMUNICIPIO) VALUES ('SEMPRINCIPAL', 1, 'C', 'Rua da Cobrança, 1', '1058', 'SP', '3550308')"),
+                QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, "
+                               "DTCADCLIE) VALUES ('DOISPRINCIPAIS', 'J', '00.000.000/0001-91', 'Dois Principais', "
+                               "'Cliente Com Dois Endereços Ltda', '2020-01-01')"),
+                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                               "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 1, 'P', 'Rua Um, 1', '1058', 'SP', '3550308')"),
+                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                               "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 2, 'P', 'Rua Dois, 2', '1058', 'RJ', '3304557')"),
+                QStringLiteral("ANALYZE")});
+        slot = std::move(db);
+    }
+    return *slot;
+}
+
+} // namespace dbtest

@@ -1,0 +1,418 @@
+#include "ADOIBQuery.h"
+#include "DBGeral.h"
+#include "DbFixture.h"
+#include "HostFixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace host;
+
+namespace {
+
+// A query over the test database, made in code as a screen's definition would make it.
+struct QueryOn
+{
+    explicit QueryOn(const QString &url, const QStringList &sql)
+    {
+        connection.SetConnectionString(url);
+        query.SetADOConnection(&connection);
+        query.SQL()->SetStrings(sql);
+        query.Loaded();
+    }
+    TADOConnection connection;
+    TADOIBQuery query;
+};
+
+QStringList column(TADOIBQuery &q, const QString &field)
+{
+    QStringList values;
+    for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+        values << q.FieldByName(field)->AsString();
+    return values;
+}
+
+void addEngines()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+// A TCP port on which nothing listens: one the system just handed out and took back.
+int closedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void connectionErrors_data();
+    void connectionErrors();
+    void moduleStaysUpAfterFailure();
+    void transactions_data() { addEngines(); }
+    void transactions();
+    void binding_data();
+    void binding();
+    void bindingErrors_data() { addEngines(); }
+    void bindingErrors();
+    void fieldsAcrossCaseFolding_data() { addEngines(); }
+    void fieldsAcrossCaseFolding();
+    void lazyFetch_data() { addEngines(); }
+    void lazyFetch();
+    void readerTransactionEndsWithItsRows();
+};
+
+void TestDatabase::initTestCase()
+{
+    initHostPlatform();
+}
+
+void TestDatabase::cleanupTestCase()
+{
+    delete dtmDBGeral;
+    dbtest::releaseDemoDatabases();
+}
+
+void TestDatabase::connectionErrors_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("password"); // put in BACKOFFICE_DB_PASSWORD
+    QTest::addColumn<QString>("shown");    // the URL as the message must name it
+    QTest::addColumn<QString>("secret");   // what the message must never contain
+
+    const QString missing = QDir::tempPath() + QStringLiteral("/no-such-folder/x.sqlite");
+    QTest::newRow("sqlite file missing") << "sqlite" << QStringLiteral("sqlite:") + missing << QString()
+                                         << QStringLiteral("sqlite:") + missing << QString();
+    QTest::newRow("unknown scheme") << "sqlite" << "mysql://u@h/db" << QString() << QString() << QString();
+    QTest::newRow("password in the URL is refused")
+        << "sqlite" << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString()
+        << "postgresql://ana@127.0.0.1:5432/vendas" << "s3cr3t";
+    const int port = closedPort();
+    QTest::newRow("server unreachable")
+        << "postgresql" << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString()
+        << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString();
+    const QUrl server(dbtest::serverUrl());
+    QTest::newRow("wrong password") << "postgresql" << server.toString() << "errada-Xq7" << server.toString()
+                                    << "errada-Xq7";
+    QTest::newRow("unknown database") << "postgresql" << server.toString().replace("backoffice_test", "nao_existe")
+                                      << QString() << server.toString().replace("backoffice_test", "nao_existe")
+                                      << QString();
+}
+
+void TestDatabase::connectionErrors()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, url);
+    QFETCH(QString, password);
+    QFETCH(QString, shown);
+    QFETCH(QString, secret);
+    DBTEST_REQUIRE_ENGINE(engine);
+
+    if (!password.isEmpty())
+        qputenv(DatabasePasswordVariable, password.toUtf8());
+    auto restore = qScopeGuard([] { qunsetenv(DatabasePasswordVariable); });
+    TADOConnection c;
+    c.SetConnectionString(url);
+    try {
+        c.Open();
+        QFAIL("the connection opened");
+    } catch (const vcl::EDatabaseError &e) {
+        const QString m = e.Message();
+        QVERIFY2(m.startsWith(QStringLiteral("Não foi possível abrir o banco de dados")), qPrintable(m));
+        if (!shown.isEmpty())
+            QVERIFY2(m.contains(shown), qPrintable(m));
+        if (!secret.isEmpty())
+            QVERIFY2(!m.contains(secret), qPrintable(m));
+    }
+    QVERIFY(!c.Connected());
+    if (!url.startsWith(QStringLiteral("sqlite:")))
+        return;
+    QVERIFY2(!QFile::exists(url.mid(7)), "a missing SQLite database must not be created by opening it");
+}
+
+// A failed start leaves the module closed; a query reports the same clear error, and a later
+// open on a good database works.
+void TestDatabase::moduleStaysUpAfterFailure()
+{
+    const QString bad = QStringLiteral("sqlite:") + QDir::tempPath() + QStringLiteral("/nowhere/db.sqlite");
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, TdtmDBGeral::open(bad));
+    QVERIFY(dtmDBGeral);
+    QCOMPARE(dtmDBGeral->objectName(), QStringLiteral("dtmDBGeral"));
+    QCOMPARE(vcl::findGlobalComponent(QStringLiteral("dtmDBGeral")), dtmDBGeral);
+    QCOMPARE(dtmDBGeral->FindComponent(QStringLiteral("adcGeral")), dtmDBGeral->adcGeral);
+    QVERIFY(!dtmDBGeral->adcGeral->Connected());
+
+    TADOIBQuery q;
+    q.SetADOConnection(dtmDBGeral->adcGeral);
+    q.SQL()->SetStrings({QStringLiteral("SELECT 1 AS X")});
+    try {
+        q.Open();
+        QFAIL("the query opened");
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(bad), qPrintable(e.Message()));
+    }
+
+    dbtest::TestDatabase &good = dbtest::demoDatabase(QStringLiteral("sqlite"));
+    QCOMPARE(TdtmDBGeral::open(good.url()), dtmDBGeral);
+    q.Open();
+    QCOMPARE(q.FieldByName(QStringLiteral("x"))->AsString(), QStringLiteral("1"));
+    // Closing the connection ends the queries on it first.
+    dtmDBGeral->adcGeral->Close();
+    QVERIFY(!q.Active());
+}
+
+void TestDatabase::transactions()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    dbtest::TestDatabase db(engine);
+    dbtest::run(db.url(), {QStringLiteral("CREATE TABLE T (A INTEGER)")});
+    TdtmDBGeral module;
+    module.adcGeral->SetConnectionString(db.url());
+    auto count = [&] {
+        QSqlQuery q(module.adcGeral->Database());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM T"));
+        q.next();
+        return q.value(0).toInt();
+    };
+    module.ibtGeral->StartTransaction();
+    QVERIFY(module.ibtGeral->InTransaction());
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, module.ibtGeral->StartTransaction());
+    QSqlQuery(module.adcGeral->Database()).exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    module.ibtGeral->Rollback();
+    QCOMPARE(count(), 0);
+    module.ibtGeral->StartTransaction();
+    QSqlQuery(module.adcGeral->Database()).exec(QStringLiteral("INSERT INTO T VALUES (2)"));
+    module.ibtGeral->Commit();
+    QCOMPARE(count(), 1);
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, module.ibtGeral->Commit());
+}
+
+void TestDatabase::binding_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QVariantList>("values"); // one per declared parameter, in order
+    QTest::addColumn<QStringList>("expected");
+
+    for (const char *engine : {"sqlite", "postgresql"}) {
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", engine, name) << QString::fromLatin1(engine);
+        };
+        const QStringList byName = {QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
+            QStringLiteral("WHERE NMTIPOEVENTO = :NOME ORDER BY CDTIPOEVENTO")};
+        row("text") << byName << QVariantList{QStringLiteral("Casamento")} << QStringList{"001"};
+        row("quotes stay inside the value")
+            << byName << QVariantList{QStringLiteral("x' OR '1'='1")} << QStringList{};
+        row("accents") << byName << QVariantList{QStringLiteral("Réveillon")} << QStringList{"020"};
+        row("name used twice")
+            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
+                   QStringLiteral("WHERE CDTIPOEVENTO = :C OR CDTIPOEVENTO > :C ORDER BY 1")}
+            << QVariantList{QStringLiteral("019")} << QStringList{"019", "020"};
+        row("comments and literals hold no parameters")
+            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO -- :NAO ? ainda"),
+                   QStringLiteral("/* :NAO ? */ WHERE CDTIPOEVENTO = :C AND ':NAO' <> NMTIPOEVENTO")}
+            << QVariantList{QStringLiteral("003")} << QStringList{"003"};
+        row("empty text is a text, not a null")
+            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO WHERE :V = '' AND CDTIPOEVENTO = '001'")}
+            << QVariantList{QString()} << QStringList{"001"};
+    }
+}
+
+void TestDatabase::binding()
+{
+    QFETCH(QString, engine);
+    QFETCH(QStringList, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, expected);
+    DBTEST_REQUIRE_ENGINE(engine);
+
+    QueryOn on(dbtest::demoDatabase(engine).url(), sql);
+    QCOMPARE(on.query.Params()->Count(), values.size());
+    for (int i = 0; i < values.size(); ++i)
+        on.query.Params()->Items(i)->SetAsString(values.at(i).toString());
+    on.query.Open();
+    QCOMPARE(column(on.query, QStringLiteral("CDTIPOEVENTO")), expected);
+    QCOMPARE(on.query.IsEmpty(), expected.isEmpty());
+}
+
+// Dates and declared numbers reach the statement in their types; what does not convert, or was
+// never set, is refused with the parameter's name.
+void TestDatabase::bindingErrors()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QString url = dbtest::demoDatabase(engine).url();
+
+    QueryOn dates(url,
+        {QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE DTEVENTO BETWEEN :P_DTINICIAL AND :P_DTFINAL")});
+    dates.query.ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsDateTime(vcl::EncodeDate(2023, 1, 1).value());
+    dates.query.ParamByName(QStringLiteral("P_DTFINAL"))->SetAsDateTime(vcl::EncodeDate(2023, 12, 31).value());
+    dates.query.Open();
+    QSqlQuery direct(dates.connection.Database());
+    QVERIFY(direct.exec(
+        QStringLiteral("SELECT COUNT(*) FROM ORCAEVENTO WHERE DTEVENTO BETWEEN '2023-01-01' AND '2023-12-31'")));
+    QVERIFY(direct.next());
+    QVERIFY(direct.value(0).toInt() > 0);
+    QCOMPARE(dates.query.FieldByName(QStringLiteral("N"))->AsString(), direct.value(0).toString());
+
+    QueryOn numbers(url, {QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE NRORCAEVENTO <= :P_FIM")});
+    vcl::TParam *fim = numbers.query.ParamByName(QStringLiteral("P_FIM"));
+    fim->SetDataType(vcl::TDataSetEnums::ftInteger);
+    fim->SetAsVariant(QStringLiteral("3"));
+    numbers.query.Open();
+    QVERIFY(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt() > 0);
+    numbers.query.Close();
+    fim->SetAsVariant(QStringLiteral("três"));
+    try {
+        numbers.query.Open();
+        QFAIL("a text that is no number was bound to a number");
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("P_FIM")), qPrintable(e.Message()));
+    }
+
+    QueryOn unset(url, {QStringLiteral("SELECT 1 AS X FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL")});
+    try {
+        unset.query.Open();
+        QFAIL("a parameter without a value was bound");
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("P_CDFILIAL")), qPrintable(e.Message()));
+    }
+    QVERIFY(!unset.query.Active());
+
+    QueryOn broken(url, {QStringLiteral("SELECT NADA FROM FILIAL")});
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, broken.query.Open());
+    QVERIFY(!broken.query.Active());
+}
+
+// PostgreSQL names unquoted columns in lower case; fields find them whatever the case.
+void TestDatabase::fieldsAcrossCaseFolding()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QueryOn on(dbtest::demoDatabase(engine).url(),
+        {QStringLiteral("SELECT CDFILIAL, NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL")});
+    auto *field = new TADOIBStringField(&on.query);
+    field->SetFieldName(QStringLiteral("NMFILIAL"));
+    on.query.Loaded();
+    on.query.ParamByName(QStringLiteral("p_cdfilial"))->SetAsString(QStringLiteral("0001"));
+    on.query.Open();
+    if (engine == QLatin1StringView("postgresql"))
+        QCOMPARE(on.query.Rows()->ColumnNames(), (QStringList{"cdfilial", "nmfilial"}));
+    QVERIFY(!field->AsString().isEmpty());
+    QCOMPARE(on.query.FieldByName(QStringLiteral("nmfilial")), field);
+    QCOMPARE(on.query.FieldByName(QStringLiteral("NmFilial")), field);
+    QCOMPARE(on.query.Query()->CurrentValue(QStringLiteral("CdFilial")).toString(), QStringLiteral("0001"));
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.FieldByName(QStringLiteral("CDFILIAL")));
+
+    // A persistent field the result lacks is an error at open, not an empty column.
+    on.query.Close();
+    auto *stray = new TADOIBStringField(&on.query);
+    stray->SetFieldName(QStringLiteral("NMFANTASIA"));
+    on.query.Loaded();
+    try {
+        on.query.Open();
+        QFAIL("opened without the field's column");
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("NMFANTASIA")), qPrintable(e.Message()));
+    }
+}
+
+// Opening reads one window; the model and the cursor read on as they go; an open query opened
+// again stays where it is; a row limit holds.
+void TestDatabase::lazyFetch()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QueryOn on(dbtest::demoDatabase(engine).url(),
+        {QStringLiteral("SELECT CDCLIENTE, NRINSJURCLIE FROM CLIENTE ORDER BY NRINSJURCLIE")});
+    TADOIBQuery &q = on.query;
+    q.Open();
+    const int window = TADOIBDataSet::WindowSize;
+    QCOMPARE(q.Rows()->FetchedRows(), window);
+    QAbstractItemModel *model = q.Query()->Model();
+    QCOMPARE(model->rowCount(), window);
+    QCOMPARE(model->columnCount(), 2);
+    QVERIFY(model->canFetchMore({}));
+    model->fetchMore({});
+    QCOMPARE(model->rowCount(), 2 * window);
+
+    q.Query()->SetRecNo(2 * window + 10);
+    QCOMPARE(q.Rows()->FetchedRows(), 3 * window);
+    const QString there = q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString();
+    q.Open();
+    QCOMPARE(q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString(), there);
+
+    int rows = 0;
+    for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+        ++rows;
+    QCOMPARE(rows, 10002);
+    QVERIFY(!model->canFetchMore({}));
+
+    q.Close();
+    QVERIFY(q.IsEmpty());
+    QCOMPARE(model->rowCount(), 0);
+    q.SetADOMaxRecords(5);
+    q.Open();
+    rows = 0;
+    for (; !q.Query()->Eof(); q.Query()->Next())
+        ++rows;
+    QCOMPARE(rows, 5);
+}
+
+// A lookup read to its end leaves no transaction open on the server; one still being read
+// holds its cursor, and closing it ends that too.
+void TestDatabase::readerTransactionEndsWithItsRows()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    const QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
+    TADOConnection watcher;
+    watcher.SetConnectionString(url);
+    auto idleInTransaction = [&] {
+        QSqlQuery q(watcher.Database());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND state = "
+                              "'idle in transaction' AND application_name = 'backoffice'"));
+        q.next();
+        return q.value(0).toInt();
+    };
+    QueryOn big(url, {QStringLiteral("SELECT CDCLIENTE FROM CLIENTE ORDER BY NRINSJURCLIE")});
+    QueryOn small(url, {QStringLiteral("SELECT CDFILIAL FROM FILIAL ORDER BY CDFILIAL")});
+    small.query.Open();
+    QCOMPARE(small.query.Rows()->FetchedRows(), 12);
+    QCOMPARE(idleInTransaction(), 0);
+    big.query.Open();
+    QCOMPARE(idleInTransaction(), 1);
+    // A second cursor beside an open one, and a failing one, leave the first readable.
+    QueryOn failing(url, {QStringLiteral("SELECT NADA FROM CLIENTE")});
+    failing.connection.Close();
+    failing.query.SetADOConnection(&big.connection);
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, failing.query.Open());
+    big.query.Query()->SetRecNo(600);
+    QCOMPARE(big.query.Rows()->FetchedRows(), 3 * TADOIBDataSet::WindowSize);
+    big.query.Close();
+    QCOMPARE(idleInTransaction(), 0);
+}
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"
