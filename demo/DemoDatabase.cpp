@@ -5,12 +5,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QVariant>
-
 #include <cmath>
 
 static void initDemoResources()
@@ -40,11 +39,7 @@ public:
     qint64 below(qint64 n) { return n <= 0 ? 0 : qint64(next() % quint64(n)); }
     qint64 between(qint64 lo, qint64 hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <class List>
-    const auto &pick(const List &list)
-    {
-        return list.at(below(list.size()));
-    }
+    template <class List> const auto &pick(const List &list) { return list.at(below(list.size())); }
 
 private:
     quint64 m_state;
@@ -54,7 +49,8 @@ QStringList readList(const QString &name)
 {
     QFile file(QStringLiteral(":/demo/data/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw vcl::EDatabaseError(QStringLiteral("A lista de dados '%1' da demonstração não foi encontrada.").arg(name));
+        throw vcl::EDatabaseError(
+            QStringLiteral("A lista de dados '%1' da demonstração não foi encontrada.").arg(name));
     QStringList lines;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
@@ -82,16 +78,16 @@ int checkDigit(const QString &number, const QList<int> &weights)
 QString cpf(qint64 base)
 {
     QString n = digits(base, 9);
-    n += QString::number(checkDigit(n, {10, 9, 8, 7, 6, 5, 4, 3, 2}));
-    n += QString::number(checkDigit(n, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+    n += QString::number(checkDigit(n, { 10, 9, 8, 7, 6, 5, 4, 3, 2 }));
+    n += QString::number(checkDigit(n, { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 }));
     return QStringLiteral("%1.%2.%3-%4").arg(n.mid(0, 3), n.mid(3, 3), n.mid(6, 3), n.mid(9, 2));
 }
 
 QString cnpj(qint64 base, int branch)
 {
     QString n = digits(base, 8) + digits(branch, 4);
-    n += QString::number(checkDigit(n, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
-    n += QString::number(checkDigit(n, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
+    n += QString::number(checkDigit(n, { 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 }));
+    n += QString::number(checkDigit(n, { 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 }));
     return QStringLiteral("%1.%2.%3/%4-%5").arg(n.mid(0, 2), n.mid(2, 3), n.mid(5, 3), n.mid(8, 4), n.mid(12, 2));
 }
 
@@ -143,8 +139,8 @@ public:
         if (query == &m_partial || !m_fullPrepared) {
             *query = QSqlQuery(m_db);
             if (!query->prepare(statement(int(m_rows.size()))))
-                m_connection->RaiseError(QStringLiteral("Erro ao preparar a carga de %1").arg(m_table),
-                    query->lastError().text());
+                m_connection->RaiseError(
+                    QStringLiteral("Erro ao preparar a carga de %1").arg(m_table), query->lastError().text());
             if (query == &m_full)
                 m_fullPrepared = true;
         }
@@ -186,9 +182,9 @@ void exec(host::TADOConnection *connection, const QString &sql)
             query.lastError().text() + QStringLiteral(" [") + sql.left(60) + QStringLiteral("]"));
 }
 
-const QStringList demoTables = {QStringLiteral("ITEMORCAEVENTO"), QStringLiteral("ORCAEVENTO"),
+const QStringList demoTables = { QStringLiteral("ITEMORCAEVENTO"), QStringLiteral("ORCAEVENTO"),
     QStringLiteral("SITUORCEVE"), QStringLiteral("ENDECLIE"), QStringLiteral("CLIENTE"), QStringLiteral("TIPOEVENTO"),
-    QStringLiteral("FILIAL"), QStringLiteral("MUNICIPIO"), QStringLiteral("PAIS")};
+    QStringLiteral("FILIAL"), QStringLiteral("MUNICIPIO"), QStringLiteral("PAIS") };
 
 struct City
 {
@@ -211,11 +207,12 @@ public:
         m_trades = readList(QStringLiteral("empresas.txt"));
         for (const QString &line : readList(QStringLiteral("municipios.txt"))) {
             const QStringList f = line.split(QLatin1Char('|'));
-            m_cities.push_back({QStringLiteral("1058"), f.at(0), f.at(1), f.at(2)});
+            m_cities.push_back({ QStringLiteral("1058"), f.at(0), f.at(1), f.at(2) });
         }
-        m_foreignCities = {{QStringLiteral("6076"), QStringLiteral("LI"), QStringLiteral("0000001"), QStringLiteral("Lisboa")},
-            {QStringLiteral("0132"), QStringLiteral("BA"), QStringLiteral("0000001"), QStringLiteral("Buenos Aires")},
-            {QStringLiteral("8451"), QStringLiteral("MO"), QStringLiteral("0000001"), QStringLiteral("Montevidéu")}};
+        m_foreignCities = { { QStringLiteral("6076"), QStringLiteral("LI"), QStringLiteral("0000001"),
+                                QStringLiteral("Lisboa") },
+            { QStringLiteral("0132"), QStringLiteral("BA"), QStringLiteral("0000001"), QStringLiteral("Buenos Aires") },
+            { QStringLiteral("8451"), QStringLiteral("MO"), QStringLiteral("0000001"), QStringLiteral("Montevidéu") } };
         for (const QString &line : readList(QStringLiteral("tiposevento.txt")))
             m_eventTypes << line.split(QLatin1Char('|'));
         for (const QString &line : readList(QStringLiteral("itens.txt")))
@@ -269,50 +266,57 @@ private:
         return fit(QStringLiteral("%1, %2").arg(m_rng.pick(m_streets)).arg(m_rng.between(1, 3999)), 50);
     }
 
-    QString cep() { return QStringLiteral("%1-%2").arg(digits(m_rng.between(1000, 99999), 5), digits(m_rng.below(1000), 3)); }
+    QString cep()
+    {
+        return QStringLiteral("%1-%2").arg(digits(m_rng.between(1000, 99999), 5), digits(m_rng.below(1000), 3));
+    }
 
     void fillReference()
     {
-        Inserter countries(m_connection, QStringLiteral("PAIS"), {QStringLiteral("CDPAIS"), QStringLiteral("NMPAIS")});
-        countries.add({QStringLiteral("1058"), QStringLiteral("Brasil")});
-        countries.add({QStringLiteral("6076"), QStringLiteral("Portugal")});
-        countries.add({QStringLiteral("0132"), QStringLiteral("Argentina")});
-        countries.add({QStringLiteral("8451"), QStringLiteral("Uruguai")});
+        Inserter countries(
+            m_connection, QStringLiteral("PAIS"), { QStringLiteral("CDPAIS"), QStringLiteral("NMPAIS") });
+        countries.add({ QStringLiteral("1058"), QStringLiteral("Brasil") });
+        countries.add({ QStringLiteral("6076"), QStringLiteral("Portugal") });
+        countries.add({ QStringLiteral("0132"), QStringLiteral("Argentina") });
+        countries.add({ QStringLiteral("8451"), QStringLiteral("Uruguai") });
         countries.flush();
         Inserter cities(m_connection, QStringLiteral("MUNICIPIO"),
-            {QStringLiteral("CDPAIS"), QStringLiteral("SGESTADO"), QStringLiteral("CDMUNICIPIO"), QStringLiteral("NMMUNICIPIO")});
+            { QStringLiteral("CDPAIS"), QStringLiteral("SGESTADO"), QStringLiteral("CDMUNICIPIO"),
+                QStringLiteral("NMMUNICIPIO") });
         for (const City &c : m_cities)
-            cities.add({c.country, c.state, c.code, c.name});
+            cities.add({ c.country, c.state, c.code, c.name });
         for (const City &c : m_foreignCities)
-            cities.add({c.country, c.state, c.code, c.name});
+            cities.add({ c.country, c.state, c.code, c.name });
         cities.flush();
-        Inserter types(m_connection, QStringLiteral("TIPOEVENTO"), {QStringLiteral("CDTIPOEVENTO"), QStringLiteral("NMTIPOEVENTO")});
+        Inserter types(m_connection, QStringLiteral("TIPOEVENTO"),
+            { QStringLiteral("CDTIPOEVENTO"), QStringLiteral("NMTIPOEVENTO") });
         for (const QStringList &t : std::as_const(m_eventTypes))
-            types.add({t.at(0), t.at(1)});
+            types.add({ t.at(0), t.at(1) });
         types.flush();
-        Inserter states(m_connection, QStringLiteral("SITUORCEVE"), {QStringLiteral("IDSITUORCEVE"), QStringLiteral("NMSITUORCEVE")});
-        const QStringList names = {QStringLiteral("Pendente"), QStringLiteral("Aprovado"), QStringLiteral("Fechado"),
+        Inserter states(m_connection, QStringLiteral("SITUORCEVE"),
+            { QStringLiteral("IDSITUORCEVE"), QStringLiteral("NMSITUORCEVE") });
+        const QStringList names = { QStringLiteral("Pendente"), QStringLiteral("Aprovado"), QStringLiteral("Fechado"),
             QStringLiteral("Exec. Produção"), QStringLiteral("Exec. Materiais"), QStringLiteral("Exec. Totalmente"),
-            QStringLiteral("Encerrado"), QStringLiteral("Cancelado")};
+            QStringLiteral("Encerrado"), QStringLiteral("Cancelado") };
         for (int i = 0; i < names.size(); ++i)
-            states.add({QString::number(i + 1), names.at(i)});
+            states.add({ QString::number(i + 1), names.at(i) });
         states.flush();
     }
 
     void fillBranches()
     {
         Inserter branches(m_connection, QStringLiteral("FILIAL"),
-            {QStringLiteral("CDFILIAL"), QStringLiteral("NMFILIAL"), QStringLiteral("NRCNPJFILIAL"),
+            { QStringLiteral("CDFILIAL"), QStringLiteral("NMFILIAL"), QStringLiteral("NRCNPJFILIAL"),
                 QStringLiteral("DSENDFILIAL"), QStringLiteral("CDPAIS"), QStringLiteral("SGESTADO"),
-                QStringLiteral("CDMUNICIPIO"), QStringLiteral("NRTELFILIAL")});
+                QStringLiteral("CDMUNICIPIO"), QStringLiteral("NRTELFILIAL") });
         const qint64 company = 10000000 + m_rng.below(80000000);
         for (int i = 1; i <= m_options.branches; ++i) {
             const City &c = m_rng.pick(m_cities);
             const QString code = digits(i % 10000, 4);
             m_branchCodes << code;
             const QString name = fit(QStringLiteral("%1 %2").arg(c.name, m_rng.pick(m_districts)), 26);
-            branches.add({code, fit(QStringLiteral("%1 %2").arg(name).arg(i), 30), cnpj(company, i), street(),
-                c.country, c.state, c.code, phone(c)});
+            branches.add({ code, fit(QStringLiteral("%1 %2").arg(name).arg(i), 30), cnpj(company, i), street(),
+                c.country, c.state, c.code, phone(c) });
         }
         branches.flush();
     }
@@ -320,13 +324,13 @@ private:
     void fillClients(int from, int to)
     {
         Inserter clients(m_connection, QStringLiteral("CLIENTE"),
-            {QStringLiteral("CDCLIENTE"), QStringLiteral("IDTPIJURCLIE"), QStringLiteral("NRINSJURCLIE"),
+            { QStringLiteral("CDCLIENTE"), QStringLiteral("IDTPIJURCLIE"), QStringLiteral("NRINSJURCLIE"),
                 QStringLiteral("NMFANTCLIE"), QStringLiteral("NMRAZSOCCLIE"), QStringLiteral("NRTELCLIE"),
-                QStringLiteral("DSEMAILCLIE"), QStringLiteral("DTCADCLIE")});
+                QStringLiteral("DSEMAILCLIE"), QStringLiteral("DTCADCLIE") });
         Inserter addresses(m_connection, QStringLiteral("ENDECLIE"),
-            {QStringLiteral("CDCLIENTE"), QStringLiteral("NRSEQENDECLIE"), QStringLiteral("IDTPENDECLIE"),
+            { QStringLiteral("CDCLIENTE"), QStringLiteral("NRSEQENDECLIE"), QStringLiteral("IDTPENDECLIE"),
                 QStringLiteral("DSENDECLIE"), QStringLiteral("NMBAIRENDECLIE"), QStringLiteral("NRCEPENDECLIE"),
-                QStringLiteral("CDPAIS"), QStringLiteral("SGESTADO"), QStringLiteral("CDMUNICIPIO")});
+                QStringLiteral("CDPAIS"), QStringLiteral("SGESTADO"), QStringLiteral("CDMUNICIPIO") });
         addresses.after(&clients);
         const QDate firstDay(2010, 1, 4);
         // Registration numbers are a permutation of the client number, so they never repeat and
@@ -347,22 +351,25 @@ private:
                 number = cnpj((i * 43046721 + cnpjOffset) % 100000000, 1);
             } else {
                 legal = fit(personName(), 50);
-                trade = fit(legal.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + legal.section(QLatin1Char(' '), -1), 50);
+                trade = fit(
+                    legal.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + legal.section(QLatin1Char(' '), -1), 50);
                 number = cpf((i * 387420489 + cpfOffset) % 1000000000);
             }
             const City &c = city();
             QString mail = trade.toLower();
-            mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_KD).toLatin1()).remove(QLatin1Char('?'));
+            mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_KD).toLatin1())
+                       .remove(QLatin1Char('?'));
             mail.replace(QLatin1Char(' '), QLatin1Char('.'));
             static const QRegularExpression notMail(QStringLiteral("[^a-z0-9.]"));
             mail.remove(notMail);
-            clients.add({code, company ? QStringLiteral("J") : QStringLiteral("F"), number, trade, legal, phone(c),
-                fit(mail + QStringLiteral("@exemplo.com.br"), 60), isoDate(firstDay.addDays(m_rng.below(5800)))});
-            addresses.add({code, 1, QStringLiteral("P"), street(), m_rng.pick(m_districts), cep(), c.country, c.state, c.code});
+            clients.add({ code, company ? QStringLiteral("J") : QStringLiteral("F"), number, trade, legal, phone(c),
+                fit(mail + QStringLiteral("@exemplo.com.br"), 60), isoDate(firstDay.addDays(m_rng.below(5800))) });
+            addresses.add(
+                { code, 1, QStringLiteral("P"), street(), m_rng.pick(m_districts), cep(), c.country, c.state, c.code });
             if (m_rng.chance(25)) {
                 const City &billing = m_rng.chance(80) ? c : city();
-                addresses.add({code, 2, m_rng.chance(50) ? QStringLiteral("C") : QStringLiteral("E"), street(),
-                    m_rng.pick(m_districts), cep(), billing.country, billing.state, billing.code});
+                addresses.add({ code, 2, m_rng.chance(50) ? QStringLiteral("C") : QStringLiteral("E"), street(),
+                    m_rng.pick(m_districts), cep(), billing.country, billing.state, billing.code });
             }
             if (i % every == 0)
                 step(int(from + (to - from) * i / std::max<qint64>(1, total)), QStringLiteral("clientes"));
@@ -376,24 +383,24 @@ private:
         if (m_options.quotes > 0 && (m_options.clients <= 0 || m_branchCodes.isEmpty()))
             throw vcl::EDatabaseError(QStringLiteral("Orçamentos precisam de ao menos um cliente e uma filial."));
         Inserter quotes(m_connection, QStringLiteral("ORCAEVENTO"),
-            {QStringLiteral("CDFILIAL"), QStringLiteral("NRORCAEVENTO"), QStringLiteral("DTORCAEVENTO"),
+            { QStringLiteral("CDFILIAL"), QStringLiteral("NRORCAEVENTO"), QStringLiteral("DTORCAEVENTO"),
                 QStringLiteral("DTEVENTO"), QStringLiteral("HRINIEVENTO"), QStringLiteral("CDCLIENTE"),
                 QStringLiteral("CDTIPOEVENTO"), QStringLiteral("IDSITUORCEVE"), QStringLiteral("NMEVENTO"),
                 QStringLiteral("DSLOCALEVENTO"), QStringLiteral("NRCONVIDADOS"), QStringLiteral("NMCONTATO"),
                 QStringLiteral("VLSERVICOS"), QStringLiteral("VLMATERIAIS"), QStringLiteral("VLDESCONTO"),
-                QStringLiteral("VLTOTALORCA"), QStringLiteral("DSOBSORCA")});
+                QStringLiteral("VLTOTALORCA"), QStringLiteral("DSOBSORCA") });
         Inserter items(m_connection, QStringLiteral("ITEMORCAEVENTO"),
-            {QStringLiteral("CDFILIAL"), QStringLiteral("NRORCAEVENTO"), QStringLiteral("NRITEMORCA"),
+            { QStringLiteral("CDFILIAL"), QStringLiteral("NRORCAEVENTO"), QStringLiteral("NRITEMORCA"),
                 QStringLiteral("DSITEMORCA"), QStringLiteral("QTITEMORCA"), QStringLiteral("VLUNITITEMORCA"),
-                QStringLiteral("VLTOTALITEMORCA")});
+                QStringLiteral("VLTOTALITEMORCA") });
         items.after(&quotes);
         QHash<QString, int> lastNumber;
         const QDate firstEvent(2022, 1, 1);
         // Most quotes wait or are approved; few are cancelled.
-        const QList<int> statusWeights = {30, 18, 12, 8, 7, 6, 14, 5};
-        const QStringList venues = {QStringLiteral("Salão de festas"), QStringLiteral("Espaço de eventos"),
+        const QList<int> statusWeights = { 30, 18, 12, 8, 7, 6, 14, 5 };
+        const QStringList venues = { QStringLiteral("Salão de festas"), QStringLiteral("Espaço de eventos"),
             QStringLiteral("Sítio"), QStringLiteral("Hotel"), QStringLiteral("Centro de convenções"),
-            QStringLiteral("Restaurante"), QStringLiteral("Clube")};
+            QStringLiteral("Restaurante"), QStringLiteral("Clube") };
         const qint64 total = m_options.quotes;
         const qint64 every = std::max<qint64>(1, total / 30);
         for (qint64 q = 1; q <= total; ++q) {
@@ -418,18 +425,20 @@ private:
                 const double price = item.at(1).toDouble();
                 const double amount = money(quantity * price);
                 services += amount;
-                quoteItems.push_back({branch, number, line, item.at(0), quantity, price, amount});
+                quoteItems.push_back({ branch, number, line, item.at(0), quantity, price, amount });
             }
             services = money(services);
             const double materials = money(double(m_rng.between(0, 400)) * 25.0);
             const double discount = money((services + materials) * double(m_rng.below(11)) / 100.0);
-            quotes.add({branch, number, isoDate(quoted), isoDate(event),
-                QStringLiteral("%1:%2").arg(digits(m_rng.between(9, 21), 2), m_rng.chance(50) ? QStringLiteral("00") : QStringLiteral("30")),
+            quotes.add({ branch, number, isoDate(quoted), isoDate(event),
+                QStringLiteral("%1:%2").arg(
+                    digits(m_rng.between(9, 21), 2), m_rng.chance(50) ? QStringLiteral("00") : QStringLiteral("30")),
                 digits(m_rng.between(1, m_options.clients), 12), type.at(0), QString::number(status + 1),
                 fit(QStringLiteral("%1 - %2").arg(type.at(1), contact), 60),
                 fit(QStringLiteral("%1 %2").arg(m_rng.pick(venues), m_rng.pick(m_cities).name), 60), guests, contact,
                 services, materials, discount, money(services + materials - discount),
-                m_rng.chance(20) ? QVariant(QStringLiteral("Cliente pediu opção vegetariana no cardápio.")) : QVariant()});
+                m_rng.chance(20) ? QVariant(QStringLiteral("Cliente pediu opção vegetariana no cardápio."))
+                                 : QVariant() });
             for (QVariantList &item : quoteItems)
                 items.add(std::move(item));
             if (q % every == 0)
@@ -473,8 +482,8 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
 {
     initDemoResources();
     if (options.clients < 0 || options.quotes < 0 || options.branches < 1 || options.branches > 10000)
-        throw vcl::EDatabaseError(
-            QStringLiteral("Valores inválidos: clientes e orçamentos não podem ser negativos; filiais vão de 1 a 10000."));
+        throw vcl::EDatabaseError(QStringLiteral(
+            "Valores inválidos: clientes e orçamentos não podem ser negativos; filiais vão de 1 a 10000."));
     host::TADOConnection connection;
     connection.SetCreateIfMissing(true);
     connection.SetConnectionString(url);
@@ -504,7 +513,8 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
             exec(&connection, statement);
         Generator(&connection, options, progress).run();
         if (!db.commit())
-            connection.RaiseError(QStringLiteral("Não foi possível gravar o banco de demonstração"), db.lastError().text());
+            connection.RaiseError(
+                QStringLiteral("Não foi possível gravar o banco de demonstração"), db.lastError().text());
     } catch (...) {
         db.rollback();
         throw;

@@ -5,7 +5,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -16,18 +15,19 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Cria e preenche o banco de demonstração (SQLite ou PostgreSQL)."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
-        QStringLiteral("URL do banco: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/banco."), QStringLiteral("url"));
-    const QCommandLineOption clients(QStringLiteral("clients"), QStringLiteral("Número de clientes."), QStringLiteral("n"),
-        QStringLiteral("2000"));
-    const QCommandLineOption quotes(QStringLiteral("quotes"), QStringLiteral("Número de orçamentos."), QStringLiteral("n"),
-        QStringLiteral("6000"));
+        QStringLiteral("URL do banco: sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/banco."),
+        QStringLiteral("url"));
+    const QCommandLineOption clients(
+        QStringLiteral("clients"), QStringLiteral("Número de clientes."), QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption quotes(
+        QStringLiteral("quotes"), QStringLiteral("Número de orçamentos."), QStringLiteral("n"), QStringLiteral("6000"));
     const QCommandLineOption branches(QStringLiteral("branches"), QStringLiteral("Número de filiais (1 a 10000)."),
         QStringLiteral("n"), QStringLiteral("12"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Semente dos dados."), QStringLiteral("s"),
-        QStringLiteral("27300"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"), QStringLiteral("Semente dos dados."), QStringLiteral("s"), QStringLiteral("27300"));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Recria as tabelas se já existirem."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Sem indicação de progresso."));
-    parser.addOptions({database, clients, quotes, branches, seed, replace, quiet});
+    parser.addOptions({ database, clients, quotes, branches, seed, replace, quiet });
     parser.process(app);
 
     if (!parser.isSet(database)) {

@@ -8,10 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
-
-#include <sqlite3.h>
-
 #include <cmath>
+#include <sqlite3.h>
 
 namespace host {
 
@@ -60,8 +58,8 @@ public:
         if (!QStringView(sql).sliced(used).trimmed().isEmpty() && QStringView(sql).sliced(used).trimmed() != u";") {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            connection->RaiseError(QStringLiteral("Erro ao executar a consulta"),
-                QStringLiteral("o texto tem mais de um comando"));
+            connection->RaiseError(
+                QStringLiteral("Erro ao executar a consulta"), QStringLiteral("o texto tem mais de um comando"));
         }
         for (int i = 0; i < values.size(); ++i) {
             const QVariant &v = values.at(i);
@@ -115,8 +113,8 @@ public:
             }
             if (rc != SQLITE_ROW) {
                 m_done = true;
-                m_connection->RaiseError(QStringLiteral("Erro ao ler as linhas da consulta"),
-                    QString::fromUtf8(sqlite3_errmsg(m_db)));
+                m_connection->RaiseError(
+                    QStringLiteral("Erro ao ler as linhas da consulta"), QString::fromUtf8(sqlite3_errmsg(m_db)));
             }
             QVariantList row;
             row.reserve(n);
@@ -606,8 +604,8 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     const bool text = type == QMetaType::QString;
     const QString s = text ? v.toString().trimmed() : QString();
     auto refuse = [&](const char *what) -> QVariant {
-        throw vcl::EDatabaseError(QStringLiteral("Parâmetro '%1': '%2' não é %3.")
-                                      .arg(param.Name(), v.toString(), QLatin1StringView(what)));
+        throw vcl::EDatabaseError(
+            QStringLiteral("Parâmetro '%1': '%2' não é %3.").arg(param.Name(), v.toString(), QLatin1StringView(what)));
     };
     switch (param.DataType()) {
     case vcl::TDataSetEnums::ftDate:
@@ -714,7 +712,8 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
             } else {
                 // A query under a data source takes unset parameters from the fields of its rows.
                 vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
-                vcl::TField *field = master && master != m_dataSet && master->Active() ? master->FindField(ref.name) : nullptr;
+                vcl::TField *field
+                    = master && master != m_dataSet && master->Active() ? master->FindField(ref.name) : nullptr;
                 if (!field)
                     throw vcl::EDatabaseError(
                         QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), ref.name));

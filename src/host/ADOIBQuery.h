@@ -5,7 +5,6 @@
 #include "host_export.h"
 
 #include <QVariant>
-
 #include <memory>
 
 namespace host {

@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <libpq-fe.h>
 
 namespace host {
@@ -259,7 +258,8 @@ void TADOConnection::Open()
         } else {
             // SQLite opens any file lazily; reading its catalogue tells a database from anything else.
             QSqlQuery probe(db);
-            const QString check = sqlite ? QStringLiteral("SELECT count(*) FROM sqlite_master") : QStringLiteral("SELECT 1");
+            const QString check
+                = sqlite ? QStringLiteral("SELECT count(*) FROM sqlite_master") : QStringLiteral("SELECT 1");
             ok = probe.exec(check);
             if (!ok)
                 error = probe.lastError().text();
@@ -332,8 +332,8 @@ void *PgCursorHost::connection()
     }
     const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
     if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"),
-            QString::fromLatin1(handle.typeName()));
+        m_owner->RaiseError(
+            QStringLiteral("A conexão de leitura não é do PostgreSQL"), QString::fromLatin1(handle.typeName()));
     return *static_cast<PGconn *const *>(handle.data());
 }
 
@@ -366,8 +366,8 @@ QString PgCursorHost::declare(const QString &sql, const QList<QByteArray> &value
     pointers.reserve(size_t(values.size()));
     for (const QByteArray &v : values)
         pointers.push_back(v.isNull() ? nullptr : v.constData());
-    PGresult *result = PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr,
-        nullptr, 0);
+    PGresult *result
+        = PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok) {

@@ -5,7 +5,6 @@
 #include "host_export.h"
 
 #include <QSqlDatabase>
-
 #include <memory>
 
 namespace host {
@@ -23,7 +22,7 @@ struct HOST_EXPORT DatabaseUrl
     int port = 0;
     QString database;
     QString options; // PostgreSQL: `?name=value&...` as libpq connection options
-    QString error;   // why the URL is invalid
+    QString error; // why the URL is invalid
 
     static DatabaseUrl parse(const QString &url);
     // The URL as it may be shown: without any password.

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
 #include <map>
 #include <memory>
 
@@ -48,7 +47,7 @@ public:
         } else {
             QUrl url(serverUrl());
             m_name = QStringLiteral("bo_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial());
-            run(url.toString(), {QStringLiteral("CREATE DATABASE %1").arg(m_name)});
+            run(url.toString(), { QStringLiteral("CREATE DATABASE %1").arg(m_name) });
             m_server = url.toString();
             url.setPath(QLatin1Char('/') + m_name);
             m_url = url.toString();
@@ -59,7 +58,7 @@ public:
         if (m_name.isEmpty())
             return;
         try {
-            run(m_server, {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
+            run(m_server, { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name) });
         } catch (...) {
         }
     }
@@ -80,10 +79,10 @@ private:
 };
 
 // Skips a PostgreSQL row when no test server was started.
-#define DBTEST_REQUIRE_ENGINE(engine)                                                                          \
-    do {                                                                                                       \
-        if ((engine) == QLatin1StringView("postgresql") && dbtest::serverUrl().isEmpty())                     \
-            QSKIP("BACKOFFICE_TEST_PG_URL is not set (scripts/run-tests.sh starts a server)");                \
+#define DBTEST_REQUIRE_ENGINE(engine)                                                                                  \
+    do {                                                                                                               \
+        if ((engine) == QLatin1StringView("postgresql") && dbtest::serverUrl().isEmpty())                              \
+            QSKIP("BACKOFFICE_TEST_PG_URL is not set (scripts/run-tests.sh starts a server)");                         \
     } while (false)
 
 // The demo data at a size where the planners choose their index paths, plus two clients the
@@ -112,19 +111,22 @@ inline TestDatabase &demoDatabase(const QString &engine)
         options.seed = 7;
         demo::createDemoDatabase(db->url(), options);
         run(db->url(),
-            {QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, "
-                            "DTCADCLIE) VALUES ('SEMPRINCIPAL', 'F', '000.000.000-00', 'Sem Principal', "
-                            "'Cliente Sem Endereço Principal', '2020-01-01')"),
-                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
-                               "CDMUNICIPIO) VALUES ('SEMPRINCIPAL', 1, 'C', 'Rua da Cobrança, 1', '1058', 'SP', '3550308')"),
+            { QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, "
+                             "DTCADCLIE) VALUES ('SEMPRINCIPAL', 'F', '000.000.000-00', 'Sem Principal', "
+                             "'Cliente Sem Endereço Principal', '2020-01-01')"),
+                QStringLiteral(
+                    "INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                    "CDMUNICIPIO) VALUES ('SEMPRINCIPAL', 1, 'C', 'Rua da Cobrança, 1', '1058', 'SP', '3550308')"),
                 QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, "
                                "DTCADCLIE) VALUES ('DOISPRINCIPAIS', 'J', '00.000.000/0001-91', 'Dois Principais', "
                                "'Cliente Com Dois Endereços Ltda', '2020-01-01')"),
-                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
-                               "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 1, 'P', 'Rua Um, 1', '1058', 'SP', '3550308')"),
-                QStringLiteral("INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
-                               "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 2, 'P', 'Rua Dois, 2', '1058', 'RJ', '3304557')"),
-                QStringLiteral("ANALYZE")});
+                QStringLiteral(
+                    "INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                    "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 1, 'P', 'Rua Um, 1', '1058', 'SP', '3550308')"),
+                QStringLiteral(
+                    "INSERT INTO ENDECLIE (CDCLIENTE, NRSEQENDECLIE, IDTPENDECLIE, DSENDECLIE, CDPAIS, SGESTADO, "
+                    "CDMUNICIPIO) VALUES ('DOISPRINCIPAIS', 2, 'P', 'Rua Dois, 2', '1058', 'RJ', '3304557')"),
+                QStringLiteral("ANALYZE") });
         slot = std::move(db);
     }
     return *slot;

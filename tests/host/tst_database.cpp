@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -98,16 +97,18 @@ void TestDatabase::connectionErrors_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("password"); // put in BACKOFFICE_DB_PASSWORD
-    QTest::addColumn<QString>("shown");    // the URL as the message must name it
-    QTest::addColumn<QString>("secret");   // what the message must never contain
+    QTest::addColumn<QString>("shown"); // the URL as the message must name it
+    QTest::addColumn<QString>("secret"); // what the message must never contain
 
     const QString missing = QDir::tempPath() + QStringLiteral("/no-such-folder/x.sqlite");
     QTest::newRow("sqlite file missing") << "sqlite" << QStringLiteral("sqlite:") + missing << QString()
                                          << QStringLiteral("sqlite:") + missing << QString();
-    QTest::newRow("unknown scheme") << "sqlite" << "mysql://u@h/db" << QString() << QString() << QString();
+    QTest::newRow("unknown scheme") << "sqlite"
+                                    << "mysql://u@h/db" << QString() << QString() << QString();
     QTest::newRow("password in the URL is refused")
-        << "sqlite" << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString()
-        << "postgresql://ana@127.0.0.1:5432/vendas" << "s3cr3t";
+        << "sqlite"
+        << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString() << "postgresql://ana@127.0.0.1:5432/vendas"
+        << "s3cr3t";
     const int port = closedPort();
     QTest::newRow("server unreachable")
         << "postgresql" << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString()
@@ -165,7 +166,7 @@ void TestDatabase::moduleStaysUpAfterFailure()
 
     TADOIBQuery q;
     q.SetADOConnection(dtmDBGeral->adcGeral);
-    q.SQL()->SetStrings({QStringLiteral("SELECT 1 AS X")});
+    q.SQL()->SetStrings({ QStringLiteral("SELECT 1 AS X") });
     try {
         q.Open();
         QFAIL("the query opened");
@@ -187,7 +188,7 @@ void TestDatabase::transactions()
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
     dbtest::TestDatabase db(engine);
-    dbtest::run(db.url(), {QStringLiteral("CREATE TABLE T (A INTEGER)")});
+    dbtest::run(db.url(), { QStringLiteral("CREATE TABLE T (A INTEGER)") });
     TdtmDBGeral module;
     module.adcGeral->SetConnectionString(db.url());
     auto count = [&] {
@@ -216,27 +217,26 @@ void TestDatabase::binding_data()
     QTest::addColumn<QVariantList>("values"); // one per declared parameter, in order
     QTest::addColumn<QStringList>("expected");
 
-    for (const char *engine : {"sqlite", "postgresql"}) {
+    for (const char *engine : { "sqlite", "postgresql" }) {
         auto row = [&](const char *name) -> QTestData & {
             return QTest::addRow("%s: %s", engine, name) << QString::fromLatin1(engine);
         };
-        const QStringList byName = {QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
-            QStringLiteral("WHERE NMTIPOEVENTO = :NOME ORDER BY CDTIPOEVENTO")};
-        row("text") << byName << QVariantList{QStringLiteral("Casamento")} << QStringList{"001"};
+        const QStringList byName = { QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
+            QStringLiteral("WHERE NMTIPOEVENTO = :NOME ORDER BY CDTIPOEVENTO") };
+        row("text") << byName << QVariantList { QStringLiteral("Casamento") } << QStringList { "001" };
         row("quotes stay inside the value")
-            << byName << QVariantList{QStringLiteral("x' OR '1'='1")} << QStringList{};
-        row("accents") << byName << QVariantList{QStringLiteral("Réveillon")} << QStringList{"020"};
-        row("name used twice")
-            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
-                   QStringLiteral("WHERE CDTIPOEVENTO = :C OR CDTIPOEVENTO > :C ORDER BY 1")}
-            << QVariantList{QStringLiteral("019")} << QStringList{"019", "020"};
+            << byName << QVariantList { QStringLiteral("x' OR '1'='1") } << QStringList {};
+        row("accents") << byName << QVariantList { QStringLiteral("Réveillon") } << QStringList { "020" };
+        row("name used twice") << QStringList { QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO"),
+            QStringLiteral("WHERE CDTIPOEVENTO = :C OR CDTIPOEVENTO > :C ORDER BY 1") }
+                               << QVariantList { QStringLiteral("019") } << QStringList { "019", "020" };
         row("comments and literals hold no parameters")
-            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO -- :NAO ? ainda"),
-                   QStringLiteral("/* :NAO ? */ WHERE CDTIPOEVENTO = :C AND ':NAO' <> NMTIPOEVENTO")}
-            << QVariantList{QStringLiteral("003")} << QStringList{"003"};
-        row("empty text is a text, not a null")
-            << QStringList{QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO WHERE :V = '' AND CDTIPOEVENTO = '001'")}
-            << QVariantList{QString()} << QStringList{"001"};
+            << QStringList { QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO -- :NAO ? ainda"),
+                   QStringLiteral("/* :NAO ? */ WHERE CDTIPOEVENTO = :C AND ':NAO' <> NMTIPOEVENTO") }
+            << QVariantList { QStringLiteral("003") } << QStringList { "003" };
+        row("empty text is a text, not a null") << QStringList {
+            QStringLiteral("SELECT CDTIPOEVENTO FROM TIPOEVENTO WHERE :V = '' AND CDTIPOEVENTO = '001'")
+        } << QVariantList { QString() } << QStringList { "001" };
     }
 }
 
@@ -266,7 +266,7 @@ void TestDatabase::bindingErrors()
     const QString url = dbtest::demoDatabase(engine).url();
 
     QueryOn dates(url,
-        {QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE DTEVENTO BETWEEN :P_DTINICIAL AND :P_DTFINAL")});
+        { QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE DTEVENTO BETWEEN :P_DTINICIAL AND :P_DTFINAL") });
     dates.query.ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsDateTime(vcl::EncodeDate(2023, 1, 1).value());
     dates.query.ParamByName(QStringLiteral("P_DTFINAL"))->SetAsDateTime(vcl::EncodeDate(2023, 12, 31).value());
     dates.query.Open();
@@ -277,7 +277,7 @@ void TestDatabase::bindingErrors()
     QVERIFY(direct.value(0).toInt() > 0);
     QCOMPARE(dates.query.FieldByName(QStringLiteral("N"))->AsString(), direct.value(0).toString());
 
-    QueryOn numbers(url, {QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE NRORCAEVENTO <= :P_FIM")});
+    QueryOn numbers(url, { QStringLiteral("SELECT COUNT(*) AS N FROM ORCAEVENTO WHERE NRORCAEVENTO <= :P_FIM") });
     vcl::TParam *fim = numbers.query.ParamByName(QStringLiteral("P_FIM"));
     fim->SetDataType(vcl::TDataSetEnums::ftInteger);
     fim->SetAsVariant(QStringLiteral("3"));
@@ -292,7 +292,7 @@ void TestDatabase::bindingErrors()
         QVERIFY2(e.Message().contains(QStringLiteral("P_FIM")), qPrintable(e.Message()));
     }
 
-    QueryOn unset(url, {QStringLiteral("SELECT 1 AS X FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL")});
+    QueryOn unset(url, { QStringLiteral("SELECT 1 AS X FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL") });
     try {
         unset.query.Open();
         QFAIL("a parameter without a value was bound");
@@ -301,7 +301,7 @@ void TestDatabase::bindingErrors()
     }
     QVERIFY(!unset.query.Active());
 
-    QueryOn broken(url, {QStringLiteral("SELECT NADA FROM FILIAL")});
+    QueryOn broken(url, { QStringLiteral("SELECT NADA FROM FILIAL") });
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, broken.query.Open());
     QVERIFY(!broken.query.Active());
 }
@@ -312,14 +312,14 @@ void TestDatabase::fieldsAcrossCaseFolding()
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
     QueryOn on(dbtest::demoDatabase(engine).url(),
-        {QStringLiteral("SELECT CDFILIAL, NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL")});
+        { QStringLiteral("SELECT CDFILIAL, NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL") });
     auto *field = new TADOIBStringField(&on.query);
     field->SetFieldName(QStringLiteral("NMFILIAL"));
     on.query.Loaded();
     on.query.ParamByName(QStringLiteral("p_cdfilial"))->SetAsString(QStringLiteral("0001"));
     on.query.Open();
     if (engine == QLatin1StringView("postgresql"))
-        QCOMPARE(on.query.Rows()->ColumnNames(), (QStringList{"cdfilial", "nmfilial"}));
+        QCOMPARE(on.query.Rows()->ColumnNames(), (QStringList { "cdfilial", "nmfilial" }));
     QVERIFY(!field->AsString().isEmpty());
     QCOMPARE(on.query.FieldByName(QStringLiteral("nmfilial")), field);
     QCOMPARE(on.query.FieldByName(QStringLiteral("NmFilial")), field);
@@ -346,7 +346,7 @@ void TestDatabase::lazyFetch()
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
     QueryOn on(dbtest::demoDatabase(engine).url(),
-        {QStringLiteral("SELECT CDCLIENTE, NRINSJURCLIE FROM CLIENTE ORDER BY NRINSJURCLIE")});
+        { QStringLiteral("SELECT CDCLIENTE, NRINSJURCLIE FROM CLIENTE ORDER BY NRINSJURCLIE") });
     TADOIBQuery &q = on.query;
     q.Open();
     const int window = TADOIBDataSet::WindowSize;
@@ -396,15 +396,15 @@ void TestDatabase::readerTransactionEndsWithItsRows()
         q.next();
         return q.value(0).toInt();
     };
-    QueryOn big(url, {QStringLiteral("SELECT CDCLIENTE FROM CLIENTE ORDER BY NRINSJURCLIE")});
-    QueryOn small(url, {QStringLiteral("SELECT CDFILIAL FROM FILIAL ORDER BY CDFILIAL")});
+    QueryOn big(url, { QStringLiteral("SELECT CDCLIENTE FROM CLIENTE ORDER BY NRINSJURCLIE") });
+    QueryOn small(url, { QStringLiteral("SELECT CDFILIAL FROM FILIAL ORDER BY CDFILIAL") });
     small.query.Open();
     QCOMPARE(small.query.Rows()->FetchedRows(), 12);
     QCOMPARE(idleInTransaction(), 0);
     big.query.Open();
     QCOMPARE(idleInTransaction(), 1);
     // A second cursor beside an open one, and a failing one, leave the first readable.
-    QueryOn failing(url, {QStringLiteral("SELECT NADA FROM CLIENTE")});
+    QueryOn failing(url, { QStringLiteral("SELECT NADA FROM CLIENTE") });
     failing.connection.Close();
     failing.query.SetADOConnection(&big.connection);
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, failing.query.Open());
