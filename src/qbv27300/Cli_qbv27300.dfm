@@ -98,6 +98,7 @@ inherited frmConsOrca: TfrmConsOrca
       NumGlyphs = 2
       Associate = medCdFilial
       Title = 'Filial'
+      DataSource = dtsFilial
       EmptyError = 'Não há filial cadastrada.'
     end
     object edtNmFilial: TEdit

@@ -221,6 +221,8 @@ void TestScreen::searchAndDateSettings()
     QWidget *btn = widget("btnFilial");
     QCOMPARE(qvariant_cast<QWidget *>(btn->property("Associate")), widget("medCdFilial"));
     QCOMPARE(btn->property("Title").toString(), QStringLiteral("Filial"));
+    QCOMPARE(qvariant_cast<QObject *>(btn->property("DataSource")), m_form->FindComponent(QStringLiteral("dtsFilial")));
+    QVERIFY(m_form->FindComponent(QStringLiteral("dtsFilial")));
     QCOMPARE(btn->property("EmptyError").toString(), QStringLiteral("Não há filial cadastrada."));
     QCOMPARE(btn->property("Hint").toString(), QStringLiteral("Pesquisar"));
     QCOMPARE(btn->property("ParentShowHint").toBool(), false);
