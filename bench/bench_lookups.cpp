@@ -1,0 +1,195 @@
+// The screen's lookups on a large database: opening the client list until its first 100 rows are
+// on screen, beside the sqlite3 shell printing the first 100 rows of the same text (the floor);
+// the peak memory of that lookup; and the median time of one branch check.
+//   bench_lookups --database sqlite:PATH [--repeat N] [--checks N]
+#include "ADOIBQuery.h"
+#include "Cli_qbv27300.h"
+#include "DBGeral.h"
+#include "HostRegister.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Peak resident memory of this process, in kB, since the last reset.
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Linux restarts the peak count from the current size when "5" is written here.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct Timing
+{
+    double delivered = 0; // Open, then 100 rows of every visible column read through the data source
+    double painted = 0; // and a list bound to the data source painted with them
+};
+
+Timing openAndShow(host::TADOIBQuery *query, vcl::TDataSource *source, QTableView &view)
+{
+    query->Close();
+    view.setModel(nullptr);
+    QElapsedTimer t;
+    t.start();
+    query->Open();
+    QAbstractItemModel *model = source->DataSet()->Model();
+    qsizetype chars = 0;
+    for (int r = 0; r < 100; ++r) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            chars += model->index(r, c).data().toString().size();
+    }
+    Timing timing;
+    timing.delivered = t.nsecsElapsed() / 1e6;
+    view.setModel(model);
+    view.grab();
+    timing.painted = t.nsecsElapsed() / 1e6;
+    if (chars == 0 || model->rowCount() < 100 || view.rowAt(view.viewport()->height() - 2) < 99)
+        qFatal("fewer than 100 rows on screen");
+    return timing;
+}
+
+// The shell's time to print the first 100 rows of the same text.
+double shellFloor(const QString &path, const QString &sql)
+{
+    QProcess shell;
+    QElapsedTimer t;
+    t.start();
+    shell.start(QStringLiteral("sqlite3"), { path, sql });
+    int lines = 0;
+    QByteArray pending;
+    while (lines < 100 && shell.waitForReadyRead(30000)) {
+        pending += shell.readAllStandardOutput();
+        lines = int(pending.count('\n'));
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    shell.kill();
+    shell.waitForFinished();
+    if (lines < 100)
+        qFatal("the sqlite3 shell printed %d lines", lines);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("sqlite:PATH"), QStringLiteral("url"));
+    const QCommandLineOption repeat(
+        QStringLiteral("repeat"), QStringLiteral("runs of the lookup"), QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption checks(
+        QStringLiteral("checks"), QStringLiteral("branch checks"), QStringLiteral("n"), QStringLiteral("2000"));
+    parser.addOptions({ database, repeat, checks });
+    parser.process(app);
+    const QString url = parser.value(database);
+    if (!url.startsWith(QStringLiteral("sqlite:")))
+        qFatal("bench_lookups needs --database sqlite:PATH (the floor is the sqlite3 shell)");
+    const QString path = url.mid(7);
+
+    vcl::initialize();
+    host::registerClasses();
+    try {
+        host::TdtmDBGeral::open(url);
+        vcl::Application->CreateForm(frmConsOrca);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_lookups: %s\n", e.what());
+        return 1;
+    }
+    auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
+    auto *source = qobject_cast<vcl::TDataSource *>(frmConsOrca->FindComponent(QStringLiteral("dtsCliente_")));
+    auto *check = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryVdFilial")));
+    const QString sql = clients->SqlText();
+
+    QTableView view;
+    view.resize(900, 100 * view.verticalHeader()->defaultSectionSize() + 60);
+    view.show();
+
+    // Both sides once untimed, so the file is in the page cache for each.
+    const long before = residentKb();
+    resetPeak();
+    openAndShow(clients, source, view);
+    const long peak = peakKb();
+    shellFloor(path, sql);
+
+    const int runs = std::max(1, parser.value(repeat).toInt());
+    std::vector<double> ours, painted, floor;
+    for (int i = 0; i < runs; ++i) {
+        const Timing timing = openAndShow(clients, source, view);
+        ours.push_back(timing.delivered);
+        painted.push_back(timing.painted);
+        floor.push_back(shellFloor(path, sql));
+    }
+
+    std::vector<double> checkTimes;
+    const int count = std::max(1, parser.value(checks).toInt());
+    quint64 x = 1;
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const QString code = QStringLiteral("%1").arg(int((x >> 33) % 10000), 4, 10, QLatin1Char('0'));
+        QElapsedTimer t;
+        t.start();
+        check->Close();
+        check->ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(code);
+        check->Open();
+        if (!check->IsEmpty() && !check->FieldByName(QStringLiteral("NMFILIAL"))->AsString().isEmpty())
+            ++found;
+        checkTimes.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    const double o = median(ours), p = median(painted), f = median(floor);
+    std::printf("lookup of %s\n", qPrintable(path));
+    std::printf("  %-52s %10s %10s\n", "", "median ms", "aim");
+    std::printf("  %-52s %10.2f\n", "qryCliente: Open to 100 rows through dtsCliente_", o);
+    std::printf("  %-52s %10.2f\n", "sqlite3 shell: first 100 rows of the same text", f);
+    std::printf("  %-52s %10.2fx %9s\n", "ratio", f > 0 ? o / f : 0.0, "<= 3x");
+    std::printf("  %-52s %10.2f\n", "  ... and painted in a 100-row list (Qt's painting)", p);
+    std::printf("  %-52s %10.1f %10s\n", "peak memory of the lookup (MB, process)", peak / 1024.0, "< 200");
+    std::printf("  %-52s %10.1f\n", "  of which before the lookup (MB)", before / 1024.0);
+    std::printf("  %-52s %10.3f %10s\n", "qryVdFilial: one branch check", median(checkTimes), "< 1");
+    std::printf("  (%d runs of the lookup, %d branch checks, %d branches found)\n", runs, count, found);
+    delete frmConsOrca->Frame();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the benchmarks. The lookup benchmark reads a generated database of 1,000,000 clients (one
+# main address each) and 10,000 branches, built once in a cache folder and reused afterwards.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+cache=${BACKOFFICE_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/backoffice-bench}
+db=$cache/clients-1m-seed1.sqlite
+mkdir -p "$cache"
+if [ ! -f "$db" ]; then
+  echo "Building the benchmark database (1,000,000 clients, 10,000 branches) in $cache, once..."
+  tmp=$cache/building.sqlite
+  rm -f "$tmp" "$tmp-wal" "$tmp-shm"
+  "$build/bin/demodb" --database "sqlite:$tmp" --clients 1000000 --quotes 0 --branches 10000 --seed 1
+  mv "$tmp" "$db"
+  rm -f "$tmp-wal" "$tmp-shm"
+fi
+
+"$build/bin/bench_lookups" --database "sqlite:$db"
+if [ -x "$build/bin/bench_screen" ]; then
+  "$build/bin/bench_screen"
+fi
