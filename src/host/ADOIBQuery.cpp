@@ -180,6 +180,9 @@ public:
     }
     ~PgCursorRows() override
     {
+        // A cursor read to its end was closed then.
+        if (m_cursor.isEmpty())
+            return;
         try {
             m_host->close(m_cursor);
         } catch (...) {

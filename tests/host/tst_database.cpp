@@ -408,6 +408,12 @@ void TestDatabase::readerTransactionEndsWithItsRows()
     failing.connection.Close();
     failing.query.SetADOConnection(&big.connection);
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, failing.query.Open());
+    // A small lookup read to its end and closed beside the open one leaves that one's cursor be.
+    small.query.Close();
+    small.query.SetADOConnection(&big.connection);
+    small.query.Open();
+    small.query.Close();
+    QCOMPARE(idleInTransaction(), 1);
     big.query.Query()->SetRecNo(600);
     QCOMPARE(big.query.Rows()->FetchedRows(), 3 * TADOIBDataSet::WindowSize);
     big.query.Close();
