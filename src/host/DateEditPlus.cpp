@@ -1,5 +1,6 @@
 #include "DateEditPlus.h"
 
+#include "SysUtils.h"
 #include "Utils.h"
 
 #include <QCalendarWidget>
@@ -40,16 +41,7 @@ TDateEditPlus::TDateEditPlus(QWidget *parent)
         vcl::EventGuard::run([this] { pickFromCalendar(); });
     });
     connect(m_buttonBitmap, &vcl::TBitmap::changed, this, [this] {
-        QImage image = m_buttonBitmap->Image();
-        if (!image.isNull()) {
-            // The bottom-left pixel is the transparent colour of a platform glyph.
-            image = image.convertToFormat(QImage::Format_ARGB32);
-            const QRgb key = image.pixel(0, image.height() - 1);
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (image.pixel(x, y) == key)
-                        image.setPixel(x, y, qRgba(0, 0, 0, 0));
-        }
+        const QImage image = m_buttonBitmap->TransparentImage();
         m_button->setIcon(QIcon(QPixmap::fromImage(image)));
         m_button->setIconSize(image.size());
     });

@@ -1,7 +1,7 @@
 #include "FlatButtons.h"
 
 #include "Dialogs.h"
-#include "HostRegister.h"
+#include "SysUtils.h"
 #include "Utils.h"
 
 namespace host {
