@@ -48,6 +48,43 @@ std::vector<Recorded> record(TfrmConsOrca *form)
     return tree;
 }
 
+// One round each, kept apart so that a profiler shows the two sides separately.
+[[gnu::noinline]] double readerRound()
+{
+    QElapsedTimer t;
+    t.start();
+    TfrmConsOrca *form = nullptr;
+    vcl::Application->CreateForm(form);
+    form->Show();
+    QCoreApplication::processEvents();
+    delete form->Frame();
+    return t.nsecsElapsed() / 1e6;
+}
+
+[[gnu::noinline]] double floorRound(const std::vector<Recorded> &tree)
+{
+    QElapsedTimer t;
+    t.start();
+    auto *root = new vcl::TForm;
+    root->resize(321, 370);
+    std::vector<QWidget *> made;
+    made.reserve(tree.size());
+    for (const Recorded &r : tree) {
+        QWidget *parent = r.parent < 0 ? root : made[r.parent];
+        auto *w = qobject_cast<QWidget *>(vcl::ClassRegistry::instance().findClass(r.className)->create(parent));
+        w->setObjectName(r.name);
+        w->setGeometry(r.geometry);
+        if (r.hasCaption)
+            w->setProperty("Caption", r.caption);
+        w->show();
+        made.push_back(w);
+    }
+    root->show();
+    QCoreApplication::processEvents();
+    delete root;
+    return t.nsecsElapsed() / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -71,37 +108,10 @@ int main(int argc, char **argv)
     delete form->Frame();
 
     std::vector<double> reader, floor;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        vcl::Application->CreateForm(form);
-        form->Show();
-        QCoreApplication::processEvents();
-        delete form->Frame();
-        reader.push_back(t.nsecsElapsed() / 1e6);
-    }
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        auto *root = new vcl::TForm;
-        root->resize(321, 370);
-        std::vector<QWidget *> made;
-        made.reserve(tree.size());
-        for (const Recorded &r : tree) {
-            QWidget *parent = r.parent < 0 ? root : made[r.parent];
-            auto *w = qobject_cast<QWidget *>(vcl::ClassRegistry::instance().findClass(r.className)->create(parent));
-            w->setObjectName(r.name);
-            w->setGeometry(r.geometry);
-            if (r.hasCaption)
-                w->setProperty("Caption", r.caption);
-            w->show();
-            made.push_back(w);
-        }
-        root->show();
-        QCoreApplication::processEvents();
-        delete root;
-        floor.push_back(t.nsecsElapsed() / 1e6);
-    }
+    for (int i = 0; i < rounds; ++i)
+        reader.push_back(readerRound());
+    for (int i = 0; i < rounds; ++i)
+        floor.push_back(floorRound(tree));
     const double r = median(reader), f = median(floor);
     std::printf("screen from definitions: median %.3f ms over %d rounds\n", r, rounds);
     std::printf("same widget tree built directly (floor): median %.3f ms\n", f);
