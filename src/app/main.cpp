@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -63,8 +64,8 @@ int main(int argc, char *argv[])
         QStringLiteral("open"), QStringLiteral("Abre a tela \"Consulta Orçamento\" ao iniciar."));
     const QCommandLineOption databaseOption(QStringLiteral("database"),
         QStringLiteral("Banco de dados que as telas leem: sqlite:CAMINHO, ou postgresql://usuario@servidor:porta/banco "
-                       "com a senha em BACKOFFICE_DB_PASSWORD ou no arquivo de senhas da libpq. Sem ela nenhum banco "
-                       "é aberto."),
+                       "com a senha em BACKOFFICE_DB_PASSWORD ou no arquivo de senhas da libpq. Sem ela, o banco de "
+                       "demonstração da pasta de dados do usuário, quando existe."),
         QStringLiteral("URL"));
     const QCommandLineOption reportsOption(QStringLiteral("reports"),
         QStringLiteral("Pasta das definições de relatório, uma subpasta por código de relatório. As telas listam "
@@ -106,8 +107,15 @@ int main(int argc, char *argv[])
         MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
         window.resize(1000, 700);
         window.show();
-        if (parser.isSet(databaseOption))
+        if (parser.isSet(databaseOption)) {
             openDatabase(parser.value(databaseOption));
+        } else {
+            // The embedded default: the demo database that `make run` made in the user's data folder.
+            const QString demo = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                + QStringLiteral("/demo.sqlite");
+            if (QFileInfo::exists(demo))
+                openDatabase(QStringLiteral("sqlite:") + demo);
+        }
         bool opened = true;
         if (parser.isSet(openOption))
             opened = window.openConsOrca();
