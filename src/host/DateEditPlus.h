@@ -15,6 +15,7 @@ class HOST_EXPORT TDateEditPlus : public vcl::TMaskEdit
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(vcl::TColor ValidDateColor READ ValidDateColor WRITE SetValidDateColor)
+    Q_CLASSINFO("IdentType:ValidDateColor", "TColor")
     Q_PROPERTY(vcl::TStrings *NomeSemana READ NomeSemana)
     Q_PROPERTY(bool SaveTime READ SaveTime WRITE SetSaveTime)
     Q_PROPERTY(vcl::TBitmap *ButtonBitmap READ ButtonBitmap)

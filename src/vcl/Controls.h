@@ -121,6 +121,7 @@ VCL_EXPORT TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder) \
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop) \
     Q_PROPERTY(TColor Color READ Color WRITE SetColor) \
+    Q_CLASSINFO("IdentType:Color", "TColor") \
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor) \
     Q_PROPERTY(vcl::TFont *Font READ Font) \
     Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont) \

@@ -49,6 +49,7 @@ class VCL_EXPORT TForm : public QWidget, public TControl, public ComponentRoot
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_CLASSINFO("IdentType:Color", "TColor")
     Q_PROPERTY(vcl::TFont *Font READ Font)
     Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
@@ -236,6 +237,7 @@ class VCL_EXPORT TScreen : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(TCursor Cursor READ Cursor WRITE SetCursor)
+    Q_CLASSINFO("IdentType:Cursor", "TCursor")
 public:
     explicit TScreen(QObject *parent = nullptr);
     TCursor Cursor() const { return m_cursor; }

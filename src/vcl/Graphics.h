@@ -61,8 +61,10 @@ private:
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(int Size READ Size WRITE SetSize STORED false)
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_CLASSINFO("IdentType:Color", "TColor")
     Q_PROPERTY(TFontStyles Style READ Style WRITE SetStyle)
     Q_PROPERTY(TFontCharset Charset READ Charset WRITE SetCharset)
+    Q_CLASSINFO("IdentType:Charset", "TFontCharset")
     Q_PROPERTY(TFontPitch Pitch READ Pitch WRITE SetPitch)
 
 public:

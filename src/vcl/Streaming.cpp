@@ -797,24 +797,15 @@ PropKind kindOf(const QMetaProperty &p)
     }
 }
 
-// The type name a property was declared with. Qt reports a typedef of a built-in type by the
-// built-in's name ("int" for TColor), but the constants of a definition go by the declared name,
-// which moc keeps in the class's string table.
+// The table of named constants an integer property takes its identifiers from. Qt reports a
+// typedef of a built-in type by the built-in's name ("int" for TColor), so a class names the
+// table beside the property: Q_CLASSINFO("IdentType:Color", "TColor").
 QByteArray declaredTypeName(const QMetaProperty &p)
 {
-    const QMetaObject *mo = p.enclosingMetaObject();
-    const uint *data = mo ? mo->d.data : nullptr;
-    // Meta-object revisions 9 to 12 (Qt 6) keep five entries per property: name, type, flags,
-    // notifier, revision; an unresolved type is a string index with the top bit set.
-    if (data && data[0] >= 9 && data[0] <= 12) {
-        const int local = p.propertyIndex() - mo->propertyOffset();
-        const uint type = data[data[7] + 5 * uint(local) + 1];
-        if (type & 0x80000000u) {
-            const uint index = type & 0x7fffffffu;
-            const uint *strings = mo->d.stringdata;
-            return QByteArray(
-                reinterpret_cast<const char *>(strings) + strings[2 * index], qsizetype(strings[2 * index + 1]));
-        }
+    if (const QMetaObject *mo = p.enclosingMetaObject()) {
+        const int index = mo->indexOfClassInfo(QByteArray("IdentType:") + p.name());
+        if (index >= 0)
+            return QByteArray(mo->classInfo(index).value());
     }
     return QByteArray(p.typeName());
 }

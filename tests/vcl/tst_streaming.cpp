@@ -83,6 +83,7 @@ class TTestComponent : public vcl::TComponent
     Q_PROPERTY(TTestEnums::TMode Mode MEMBER m_mode)
     Q_PROPERTY(TTestEnums::TOptions Options MEMBER m_options)
     Q_PROPERTY(testns::TShade Shade MEMBER m_shade)
+    Q_CLASSINFO("IdentType:Shade", "testns::TShade")
     Q_PROPERTY(double Ratio MEMBER m_ratio)
     Q_PROPERTY(QStringList Lines MEMBER m_lines)
     Q_PROPERTY(QByteArray Data MEMBER m_data)
