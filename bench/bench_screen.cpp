@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

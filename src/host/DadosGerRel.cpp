@@ -59,7 +59,8 @@ QStringList TfrmDadosGerRel::ReportTitles() const
 {
     const QDir folder(ReportsDirectory() + QLatin1Char('/') + lblCodRel->Caption());
     QStringList titles;
-    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    for (const QFileInfo &file :
+        folder.entryInfoList({ QStringLiteral("*.rpt") }, QDir::Files, QDir::Name | QDir::IgnoreCase))
         titles << file.completeBaseName();
     return titles;
 }
@@ -84,8 +85,8 @@ void TfrmDadosGerRel::runAction(const QString &action)
 {
     if (cbbReportNames->ItemIndex() < 0)
         MensErro(Format(msgPadrao->Msg(QStringLiteral("Arq_Rel_Err")),
-                        {lblCodRel->Caption(), QDir::toNativeSeparators(rpddPadrao->ReportDirectory())}),
-                 true);
+                     { lblCodRel->Caption(), QDir::toNativeSeparators(rpddPadrao->ReportDirectory()) }),
+            true);
     MensErro(QStringLiteral("%1: o mecanismo de relatórios ainda não está instalado.").arg(action), true);
 }
 

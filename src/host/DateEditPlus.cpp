@@ -37,9 +37,7 @@ TDateEditPlus::TDateEditPlus(QWidget *parent)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(m_button, &QToolButton::clicked, this, [this] {
-        vcl::EventGuard::run([this] { pickFromCalendar(); });
-    });
+    connect(m_button, &QToolButton::clicked, this, [this] { vcl::EventGuard::run([this] { pickFromCalendar(); }); });
     connect(m_buttonBitmap, &vcl::TBitmap::changed, this, [this] {
         const QImage image = m_buttonBitmap->TransparentImage();
         m_button->setIcon(QIcon(QPixmap::fromImage(image)));

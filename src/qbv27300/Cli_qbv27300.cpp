@@ -95,17 +95,20 @@ void TfrmConsOrca::rpddPadraoBeforeGetQueryParams(QObject *Sender, vcl::TParams 
     if (ExistParam(Params, QStringLiteral("P_TCLIENTE")))
         Params->ParamByName(QStringLiteral("P_TCLIENTE"))->SetAsString(rbtTCliente->Checked() ? todos : QString());
     if (ExistParam(Params, QStringLiteral("P_CLIENTE")))
-        Params->ParamByName(QStringLiteral("P_CLIENTE"))->SetAsString(rbtLCliente->Checked() ? ListaCliente : QString());
+        Params->ParamByName(QStringLiteral("P_CLIENTE"))
+            ->SetAsString(rbtLCliente->Checked() ? ListaCliente : QString());
 
     if (ExistParam(Params, QStringLiteral("P_TTIPOEVENTO")))
-        Params->ParamByName(QStringLiteral("P_TTIPOEVENTO"))->SetAsString(rbtTTipoEven->Checked() ? todos : ListaTipoEven);
+        Params->ParamByName(QStringLiteral("P_TTIPOEVENTO"))
+            ->SetAsString(rbtTTipoEven->Checked() ? todos : ListaTipoEven);
     if (ExistParam(Params, QStringLiteral("P_TIPOEVENTO")))
-        Params->ParamByName(QStringLiteral("P_TIPOEVENTO"))->SetAsString(rbtLTipoEven->Checked() ? ListaTipoEven : QString());
+        Params->ParamByName(QStringLiteral("P_TIPOEVENTO"))
+            ->SetAsString(rbtLTipoEven->Checked() ? ListaTipoEven : QString());
 
     if (ExistParam(Params, QStringLiteral("P_IDSITUORCEVE"))) {
         // Status codes "1" to "8", in code order.
-        const vcl::TCheckBox *const situacoes[] = {chbPendente, chbAprovado, chbFechado, chbProducao,
-                                                   chbMateriais, chbTotalmente, chbEncerrado, chbCancelado};
+        const vcl::TCheckBox *const situacoes[] = { chbPendente, chbAprovado, chbFechado, chbProducao, chbMateriais,
+            chbTotalmente, chbEncerrado, chbCancelado };
         for (int i = 0; i < 8; ++i) {
             if (situacoes[i]->Checked())
                 situacao += QString::number(i + 1);

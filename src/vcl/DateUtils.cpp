@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-
 #include <chrono>
 #include <cmath>
 
@@ -11,21 +10,21 @@ namespace vcl {
 namespace {
 using namespace std::chrono;
 
-constexpr sys_days epoch = year_month_day{year{1899}, month{12}, day{30}};
+constexpr sys_days epoch = year_month_day { year { 1899 }, month { 12 }, day { 30 } };
 } // namespace
 
 std::optional<TDateTime> EncodeDate(int y, int m, int d)
 {
-    const year_month_day ymd{year{y}, month{unsigned(m)}, day{unsigned(d)}};
+    const year_month_day ymd { year { y }, month { unsigned(m) }, day { unsigned(d) } };
     if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1 || y > 9999 || !ymd.ok())
         return std::nullopt;
-    return double((sys_days{ymd} - epoch).count());
+    return double((sys_days { ymd } - epoch).count());
 }
 
 DateParts DecodeDate(TDateTime value)
 {
-    const year_month_day ymd{epoch + days{static_cast<long>(std::floor(value))}};
-    return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
+    const year_month_day ymd { epoch + days { static_cast<long>(std::floor(value)) } };
+    return { int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())) };
 }
 
 std::optional<TDateTime> StrToDate(const QString &text)

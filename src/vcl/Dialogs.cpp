@@ -94,8 +94,8 @@ bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)
     auto *view = new QTableView(&dialog);
     view->setModel(request.model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(request.multiSelect ? QAbstractItemView::ExtendedSelection
-                                               : QAbstractItemView::SingleSelection);
+    view->setSelectionMode(
+        request.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
     const int charWidth = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -110,8 +110,8 @@ bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)
         totalWidth += chars * charWidth + 12;
     }
     for (int row : request.preselected)
-        view->selectionModel()->select(request.model->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(
+            request.model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     layout->addWidget(view);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

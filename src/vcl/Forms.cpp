@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResource>
-
 #include <algorithm>
 
 namespace vcl {
@@ -36,7 +35,7 @@ std::shared_ptr<const DfmNode> definitionAt(const QString &path)
     }
     auto node = std::make_shared<const DfmNode>(loadDfm(path));
     if (identity)
-        cache.insert(path, {identity, node});
+        cache.insert(path, { identity, node });
     return node;
 }
 
@@ -50,7 +49,8 @@ void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject
             chain.prepend(meta);
     }
     for (const QMetaObject *meta : chain) {
-        const QString path = resolveResource(QString::fromUtf8(meta->classInfo(meta->indexOfClassInfo("Definition")).value()));
+        const QString path
+            = resolveResource(QString::fromUtf8(meta->classInfo(meta->indexOfClassInfo("Definition")).value()));
         const std::shared_ptr<const DfmNode> node = definitionAt(path);
         applyDfm(*node, root, components, path.section(QLatin1Char('/'), -1));
         // The most derived definition names the root, as it names the class.
@@ -191,8 +191,8 @@ QObject *TForm::requireComponent(const char *name, const QMetaObject *meta) cons
     QObject *found = FindComponent(QString::fromLatin1(name));
     if (!found || !found->metaObject()->inherits(meta))
         throw EReadError(QStringLiteral("%1: the definitions create no %2 named '%3'")
-                             .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(meta->className()),
-                                  QString::fromLatin1(name)));
+                             .arg(QString::fromLatin1(metaObject()->className()),
+                                 QString::fromLatin1(meta->className()), QString::fromLatin1(name)));
     return found;
 }
 
@@ -444,8 +444,9 @@ void registerFormClasses()
     registry.addEvent<TForm>("OnShow", &TForm::OnShow);
     registry.addEvent<TForm>("OnClose", &TForm::OnClose);
     registry.addEvent<TDataModule>("OnCreate", &TDataModule::OnCreate);
-    IdentTable::add("TCursor", {{QStringLiteral("crDefault"), crDefault}, {QStringLiteral("crArrow"), crArrow},
-                                   {QStringLiteral("crHourGlass"), crHourGlass}});
+    IdentTable::add("TCursor",
+        { { QStringLiteral("crDefault"), crDefault }, { QStringLiteral("crArrow"), crArrow },
+            { QStringLiteral("crHourGlass"), crHourGlass } });
 }
 
 } // namespace vcl

@@ -4,13 +4,11 @@
 #include "Controls.h"
 #include "vcl_export.h"
 
-#include <QPointer>
-#include <QWidget>
-
-#include <exception>
-
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
 
 namespace vcl {
 
@@ -110,10 +108,9 @@ public:
 protected:
     // Runs after the definitions have been read and before OnCreate: a form class takes the
     // components it works with from its ComponentRoot here. Overrides call the base first.
-    virtual void bindComponents() {}
+    virtual void bindComponents() { }
     // The component of that name and class; EReadError when the definitions made no such one.
-    template <class T>
-    T *component(const char *name) const
+    template <class T> T *component(const char *name) const
     {
         return static_cast<T *>(requireComponent(name, &T::staticMetaObject));
     }
@@ -173,8 +170,7 @@ public:
 
     // Creates a form of class T owned by the application and stores it in `reference`, which is
     // set before the definitions are read, as the platform does, and cleared again on failure.
-    template <class T>
-    void CreateForm(T *&reference)
+    template <class T> void CreateForm(T *&reference)
     {
         auto *form = new T(nullptr);
         reference = form;
@@ -189,8 +185,7 @@ public:
         }
     }
 
-    template <class T>
-    void CreateDataModule(T *&reference)
+    template <class T> void CreateDataModule(T *&reference)
     {
         auto *module = new T(this);
         reference = module;

@@ -65,11 +65,16 @@ void TestUtility::ajusta_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("adjusted");
-    QTest::newRow("one digit") << "1" << "0001";
-    QTest::newRow("blanks trimmed") << " 12 " << "0012";
-    QTest::newRow("letters") << "AB" << "00AB";
-    QTest::newRow("full width") << "ABCD" << "ABCD";
-    QTest::newRow("longer kept whole") << "12345" << "12345";
+    QTest::newRow("one digit") << "1"
+                               << "0001";
+    QTest::newRow("blanks trimmed") << " 12 "
+                                    << "0012";
+    QTest::newRow("letters") << "AB"
+                             << "00AB";
+    QTest::newRow("full width") << "ABCD"
+                                << "ABCD";
+    QTest::newRow("longer kept whole") << "12345"
+                                       << "12345";
 }
 
 void TestUtility::ajusta()
@@ -81,9 +86,10 @@ void TestUtility::ajusta()
 
 void TestUtility::format()
 {
-    QCOMPARE(host::Format(QStringLiteral("código '%s' no diretório '%s'."), {QStringLiteral("QBV273"), QStringLiteral("/r")}),
-             QStringLiteral("código 'QBV273' no diretório '/r'."));
-    QCOMPARE(host::Format(QStringLiteral("100% de %s"), {QStringLiteral("x")}), QStringLiteral("100% de x"));
+    QCOMPARE(host::Format(
+                 QStringLiteral("código '%s' no diretório '%s'."), { QStringLiteral("QBV273"), QStringLiteral("/r") }),
+        QStringLiteral("código 'QBV273' no diretório '/r'."));
+    QCOMPARE(host::Format(QStringLiteral("100% de %s"), { QStringLiteral("x") }), QStringLiteral("100% de x"));
 }
 
 void TestUtility::mensErro()
@@ -97,7 +103,7 @@ void TestUtility::mensErro()
         after = true;
     });
     QVERIFY(!after);
-    QCOMPARE((*m_dialogs)->messages(), (QStringList{"Aviso.", "Filial deve ser informada."}));
+    QCOMPARE((*m_dialogs)->messages(), (QStringList { "Aviso.", "Filial deve ser informada." }));
     QCOMPARE((*m_dialogs)->shown.last().messageKind, vcl::MessageKind::Error);
 }
 
@@ -105,12 +111,18 @@ void TestUtility::msg_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("prefix of a longer key") << "CLIE" << "Cliente deve ser informado.";
-    QTest::newRow("longer key") << "CLIENTE" << "Cliente";
-    QTest::newRow("text with bars after the first") << "BAR" << "a|b";
-    QTest::newRow("trailing blank kept") << "SP" << "fim ";
-    QTest::newRow("case matters") << "clie" << "clie";
-    QTest::newRow("missing key shows itself") << "NADA" << "NADA";
+    QTest::newRow("prefix of a longer key") << "CLIE"
+                                            << "Cliente deve ser informado.";
+    QTest::newRow("longer key") << "CLIENTE"
+                                << "Cliente";
+    QTest::newRow("text with bars after the first") << "BAR"
+                                                    << "a|b";
+    QTest::newRow("trailing blank kept") << "SP"
+                                         << "fim ";
+    QTest::newRow("case matters") << "clie"
+                                  << "clie";
+    QTest::newRow("missing key shows itself") << "NADA"
+                                              << "NADA";
 }
 
 void TestUtility::msg()
@@ -118,8 +130,9 @@ void TestUtility::msg()
     QFETCH(QString, key);
     QFETCH(QString, text);
     host::TMessages catalogue;
-    catalogue.Messages()->SetStrings({QStringLiteral("CLIENTE|Cliente"), QStringLiteral("CLIE|Cliente deve ser informado."),
-                                      QStringLiteral("BAR|a|b"), QStringLiteral("SP|fim "), QStringLiteral("sem barra")});
+    catalogue.Messages()->SetStrings(
+        { QStringLiteral("CLIENTE|Cliente"), QStringLiteral("CLIE|Cliente deve ser informado."),
+            QStringLiteral("BAR|a|b"), QStringLiteral("SP|fim "), QStringLiteral("sem barra") });
     QCOMPARE(catalogue.Msg(key), text);
 }
 

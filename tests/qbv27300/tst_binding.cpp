@@ -9,12 +9,11 @@
 
 namespace {
 
-const QStringList allNames{QStringLiteral("P_CDFILIAL"),        QStringLiteral("P_TNRORCAEVENTO"),
-                           QStringLiteral("P_NRORCAEVENTOINI"), QStringLiteral("P_NRORCAEVENTOFIN"),
-                           QStringLiteral("P_TDTEVENTO"),       QStringLiteral("P_DTINICIAL"),
-                           QStringLiteral("P_DTFINAL"),         QStringLiteral("P_TCLIENTE"),
-                           QStringLiteral("P_CLIENTE"),         QStringLiteral("P_TTIPOEVENTO"),
-                           QStringLiteral("P_TIPOEVENTO"),      QStringLiteral("P_IDSITUORCEVE")};
+const QStringList allNames { QStringLiteral("P_CDFILIAL"), QStringLiteral("P_TNRORCAEVENTO"),
+    QStringLiteral("P_NRORCAEVENTOINI"), QStringLiteral("P_NRORCAEVENTOFIN"), QStringLiteral("P_TDTEVENTO"),
+    QStringLiteral("P_DTINICIAL"), QStringLiteral("P_DTFINAL"), QStringLiteral("P_TCLIENTE"),
+    QStringLiteral("P_CLIENTE"), QStringLiteral("P_TTIPOEVENTO"), QStringLiteral("P_TIPOEVENTO"),
+    QStringLiteral("P_IDSITUORCEVE") };
 
 // A parameter as the report query finds it: "type:value", dates as day counts.
 QString describe(const vcl::TParam *p)
@@ -81,8 +80,8 @@ void TestBinding::cleanup()
 
 void TestBinding::setUp(const QString &state)
 {
-    static const char *boxes[] = {"chbPendente",  "chbAprovado",   "chbFechado",   "chbProducao",
-                                  "chbMateriais", "chbTotalmente", "chbEncerrado", "chbCancelado"};
+    static const char *boxes[] = { "chbPendente", "chbAprovado", "chbFechado", "chbProducao", "chbMateriais",
+        "chbTotalmente", "chbEncerrado", "chbCancelado" };
     for (const QString &pair : state.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = pair.section(QLatin1Char('='), 0, 0);
         const QString value = pair.section(QLatin1Char('='), 1);
@@ -135,58 +134,56 @@ void TestBinding::binding_data()
     const QString start = QStringLiteral("cd=0001;dtde=01/03/2026;dtate=31/03/2026;");
     // 01/03/2026 is day 46082, 31/03/2026 day 46112.
     QTest::newRow("typical request") << start + QStringLiteral("cli=L;lcli='001','017'") << allNames
-                                     << QStringList{"P_CDFILIAL=ftString:0001",
-                                                    "P_TNRORCAEVENTO=ftString:T",
-                                                    "P_NRORCAEVENTOINI=ftString:",
-                                                    "P_NRORCAEVENTOFIN=ftString:",
-                                                    "P_TDTEVENTO=ftString:",
-                                                    "P_DTINICIAL=ftDateTime:46082",
-                                                    "P_DTFINAL=ftDateTime:46112",
-                                                    "P_TCLIENTE=ftString:",
-                                                    "P_CLIENTE=ftString:'001','017'",
-                                                    "P_TTIPOEVENTO=ftString:T",
-                                                    "P_TIPOEVENTO=ftString:",
-                                                    "P_IDSITUORCEVE=ftString:1"};
+                                     << QStringList { "P_CDFILIAL=ftString:0001", "P_TNRORCAEVENTO=ftString:T",
+                                            "P_NRORCAEVENTOINI=ftString:", "P_NRORCAEVENTOFIN=ftString:",
+                                            "P_TDTEVENTO=ftString:", "P_DTINICIAL=ftDateTime:46082",
+                                            "P_DTFINAL=ftDateTime:46112",
+                                            "P_TCLIENTE=ftString:", "P_CLIENTE=ftString:'001','017'",
+                                            "P_TTIPOEVENTO=ftString:T",
+                                            "P_TIPOEVENTO=ftString:", "P_IDSITUORCEVE=ftString:1" };
     QTest::newRow("nothing declared") << start << QStringList() << QStringList();
-    QTest::newRow("only status, none checked") << QStringLiteral("sit=") << QStringList{"P_IDSITUORCEVE"}
-                                               << QStringList{"P_IDSITUORCEVE=ftString:12345678"};
-    QTest::newRow("all statuses") << QStringLiteral("sit=12345678") << QStringList{"P_IDSITUORCEVE"}
-                                  << QStringList{"P_IDSITUORCEVE=ftString:12345678"};
-    QTest::newRow("statuses in code order") << QStringLiteral("sit=53") << QStringList{"P_IDSITUORCEVE"}
-                                            << QStringList{"P_IDSITUORCEVE=ftString:35"};
-    QTest::newRow("pending and cancelled") << QStringLiteral("sit=18") << QStringList{"P_IDSITUORCEVE"}
-                                           << QStringList{"P_IDSITUORCEVE=ftString:18"};
+    QTest::newRow("only status, none checked") << QStringLiteral("sit=") << QStringList { "P_IDSITUORCEVE" }
+                                               << QStringList { "P_IDSITUORCEVE=ftString:12345678" };
+    QTest::newRow("all statuses") << QStringLiteral("sit=12345678") << QStringList { "P_IDSITUORCEVE" }
+                                  << QStringList { "P_IDSITUORCEVE=ftString:12345678" };
+    QTest::newRow("statuses in code order")
+        << QStringLiteral("sit=53") << QStringList { "P_IDSITUORCEVE" } << QStringList { "P_IDSITUORCEVE=ftString:35" };
+    QTest::newRow("pending and cancelled")
+        << QStringLiteral("sit=18") << QStringList { "P_IDSITUORCEVE" } << QStringList { "P_IDSITUORCEVE=ftString:18" };
     QTest::newRow("only upper bound declared, range empty")
-        << QString() << QStringList{"P_NRORCAEVENTOFIN"} << QStringList{"P_NRORCAEVENTOFIN=ftString:"};
+        << QString() << QStringList { "P_NRORCAEVENTOFIN" } << QStringList { "P_NRORCAEVENTOFIN=ftString:" };
     QTest::newRow("only upper bound declared, filled")
-        << QStringLiteral("de=100;ate=250") << QStringList{"P_NRORCAEVENTOFIN"}
-        << QStringList{"P_NRORCAEVENTOFIN=ftString:250"};
+        << QStringLiteral("de=100;ate=250") << QStringList { "P_NRORCAEVENTOFIN" }
+        << QStringList { "P_NRORCAEVENTOFIN=ftString:250" };
     QTest::newRow("only lower bound filled")
-        << QStringLiteral("de=100") << QStringList{"P_TNRORCAEVENTO", "P_NRORCAEVENTOINI", "P_NRORCAEVENTOFIN"}
-        << QStringList{"P_TNRORCAEVENTO=ftString:", "P_NRORCAEVENTOINI=ftString:100", "P_NRORCAEVENTOFIN=ftString:"};
+        << QStringLiteral("de=100") << QStringList { "P_TNRORCAEVENTO", "P_NRORCAEVENTOINI", "P_NRORCAEVENTOFIN" }
+        << QStringList { "P_TNRORCAEVENTO=ftString:", "P_NRORCAEVENTOINI=ftString:100", "P_NRORCAEVENTOFIN=ftString:" };
     QTest::newRow("only upper bound filled")
-        << QStringLiteral("ate=abc") << QStringList{"P_TNRORCAEVENTO", "P_NRORCAEVENTOINI", "P_NRORCAEVENTOFIN"}
-        << QStringList{"P_TNRORCAEVENTO=ftString:", "P_NRORCAEVENTOINI=ftString:", "P_NRORCAEVENTOFIN=ftString:abc"};
-    QTest::newRow("no dates")
-        << QString() << QStringList{"P_TDTEVENTO", "P_DTINICIAL", "P_DTFINAL"}
-        << QStringList{"P_TDTEVENTO=ftString:T", "P_DTINICIAL=ftDateTime:0", "P_DTFINAL=ftDateTime:0"};
-    QTest::newRow("only the last date")
-        << QStringLiteral("dtate=29/12/1899") << QStringList{"P_TDTEVENTO", "P_DTINICIAL", "P_DTFINAL"}
-        << QStringList{"P_TDTEVENTO=ftString:", "P_DTINICIAL=ftDateTime:0", "P_DTFINAL=ftDateTime:-1"};
-    QTest::newRow("both groups all")
-        << QStringLiteral("lcli=C;ltev=E") << QStringList{"P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO"}
-        << QStringList{"P_TCLIENTE=ftString:T", "P_CLIENTE=ftString:", "P_TTIPOEVENTO=ftString:T",
-                       "P_TIPOEVENTO=ftString:"};
-    QTest::newRow("both groups listed")
-        << QStringLiteral("cli=L;tev=L;lcli=C;ltev=E")
-        << QStringList{"P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO"}
-        << QStringList{"P_TCLIENTE=ftString:", "P_CLIENTE=ftString:C", "P_TTIPOEVENTO=ftString:E",
-                       "P_TIPOEVENTO=ftString:E"};
+        << QStringLiteral("ate=abc") << QStringList { "P_TNRORCAEVENTO", "P_NRORCAEVENTOINI", "P_NRORCAEVENTOFIN" }
+        << QStringList { "P_TNRORCAEVENTO=ftString:", "P_NRORCAEVENTOINI=ftString:", "P_NRORCAEVENTOFIN=ftString:abc" };
+    QTest::newRow("no dates") << QString() << QStringList { "P_TDTEVENTO", "P_DTINICIAL", "P_DTFINAL" }
+                              << QStringList { "P_TDTEVENTO=ftString:T", "P_DTINICIAL=ftDateTime:0",
+                                     "P_DTFINAL=ftDateTime:0" };
+    QTest::newRow("only the last date") << QStringLiteral("dtate=29/12/1899")
+                                        << QStringList { "P_TDTEVENTO", "P_DTINICIAL", "P_DTFINAL" }
+                                        << QStringList { "P_TDTEVENTO=ftString:", "P_DTINICIAL=ftDateTime:0",
+                                               "P_DTFINAL=ftDateTime:-1" };
+    QTest::newRow("both groups all") << QStringLiteral("lcli=C;ltev=E")
+                                     << QStringList { "P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO" }
+                                     << QStringList { "P_TCLIENTE=ftString:T",
+                                            "P_CLIENTE=ftString:", "P_TTIPOEVENTO=ftString:T",
+                                            "P_TIPOEVENTO=ftString:" };
+    QTest::newRow("both groups listed") << QStringLiteral("cli=L;tev=L;lcli=C;ltev=E")
+                                        << QStringList { "P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO" }
+                                        << QStringList { "P_TCLIENTE=ftString:", "P_CLIENTE=ftString:C",
+                                               "P_TTIPOEVENTO=ftString:E", "P_TIPOEVENTO=ftString:E" };
     QTest::newRow("listed with empty selections")
-        << QStringLiteral("cli=L;tev=L") << QStringList{"P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO"}
-        << QStringList{"P_TCLIENTE=ftString:", "P_CLIENTE=ftString:", "P_TTIPOEVENTO=ftString:",
-                       "P_TIPOEVENTO=ftString:"};
-    QTest::newRow("empty branch") << QString() << QStringList{"P_CDFILIAL"} << QStringList{"P_CDFILIAL=ftString:"};
+        << QStringLiteral("cli=L;tev=L") << QStringList { "P_TCLIENTE", "P_CLIENTE", "P_TTIPOEVENTO", "P_TIPOEVENTO" }
+        << QStringList {
+               "P_TCLIENTE=ftString:", "P_CLIENTE=ftString:", "P_TTIPOEVENTO=ftString:", "P_TIPOEVENTO=ftString:"
+           };
+    QTest::newRow("empty branch") << QString() << QStringList { "P_CDFILIAL" }
+                                  << QStringList { "P_CDFILIAL=ftString:" };
 }
 
 void TestBinding::binding()
@@ -220,8 +217,8 @@ void TestBinding::declaredTypeStays()
 void TestBinding::otherParametersUntouched()
 {
     vcl::TParams params;
-    vcl::TParam *other = params.CreateParam(vcl::TDataSetEnums::ftInteger, QStringLiteral("P_NIVEL"),
-                                            vcl::TDataSetEnums::ptInput);
+    vcl::TParam *other
+        = params.CreateParam(vcl::TDataSetEnums::ftInteger, QStringLiteral("P_NIVEL"), vcl::TDataSetEnums::ptInput);
     other->SetAsVariant(3);
     params.CreateParam(vcl::TDataSetEnums::ftUnknown, QStringLiteral("P_CDFILIAL"), vcl::TDataSetEnums::ptUnknown);
     m_dialog->PrepareQueryParams(&params);
@@ -234,7 +231,7 @@ void TestBinding::dateReadOnlyWhenDeclared()
     // The last date is not a date: reading it would fail, so it must not be read when its
     // parameter is not declared.
     setUp(QStringLiteral("dtde=10/03/2026;dtate=99/99/2026"));
-    const QMap<QString, QString> written = bind({QStringLiteral("P_TDTEVENTO"), QStringLiteral("P_DTINICIAL")});
+    const QMap<QString, QString> written = bind({ QStringLiteral("P_TDTEVENTO"), QStringLiteral("P_DTINICIAL") });
     QCOMPARE(written.value(QStringLiteral("P_DTINICIAL")), QStringLiteral("ftDateTime:46091"));
     QCOMPARE(written.value(QStringLiteral("P_TDTEVENTO")), QStringLiteral("ftString:"));
 }

@@ -34,8 +34,7 @@ private Q_SLOTS:
     void catalogue();
 
 private:
-    template <class T = QWidget>
-    T *widget(const char *name) const
+    template <class T = QWidget> T *widget(const char *name) const
     {
         auto *found = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
         if (!found)
@@ -78,41 +77,41 @@ void TestScreen::createdState_data()
     QTest::addColumn<int>("checked"); // -1: not a check control
 
     auto row = [](const char *name, const char *cls, const char *parent, const char *caption, QRect g, int tab,
-                  bool enabled = true, int checked = -1) {
+                   bool enabled = true, int checked = -1) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << QString::fromLatin1(parent)
                             << QString::fromUtf8(caption) << g << tab << enabled << checked;
     };
-    row("lblFilial", "TLabel", "grbDadosRel", "Filial", {6, 51, 30, 13}, -1);
-    row("medCdFilial", "TMaskEdit", "grbDadosRel", "", {40, 48, 40, 21}, 1);
-    row("btnFilial", "TBtnPesquisa", "grbDadosRel", "", {83, 48, 21, 21}, -1);
-    row("edtNmFilial", "TEdit", "grbDadosRel", "", {107, 48, 208, 21}, 8, false);
-    row("grbOrcamento", "TGroupBox", "grbDadosRel", "Nr. Orçamento", {6, 70, 154, 79}, 2);
-    row("grbDtEvento", "TGroupBox", "grbDadosRel", "Data do Evento", {162, 70, 154, 79}, 3);
-    row("grbEvento", "TGroupBox", "grbDadosRel", "Tipo de Evento", {7, 149, 154, 79}, 4);
-    row("grbCliente", "TGroupBox", "grbDadosRel", "Cliente", {162, 149, 154, 79}, 5);
-    row("grbSituacao", "TGroupBox", "grbDadosRel", "Situação", {6, 230, 309, 108}, 6);
-    row("Label3", "TLabel", "grbOrcamento", "de", {6, 26, 36, 13}, -1);
-    row("Label4", "TLabel", "grbOrcamento", "até", {6, 51, 36, 13}, -1);
-    row("medDeIntervalo", "TMaskEdit", "grbOrcamento", "", {45, 23, 100, 21}, 0);
-    row("medAteIntervalo", "TMaskEdit", "grbOrcamento", "", {45, 48, 100, 21}, 1);
-    row("Label1", "TLabel", "grbDtEvento", "de", {6, 26, 36, 13}, -1);
-    row("Label2", "TLabel", "grbDtEvento", "até", {6, 51, 36, 13}, -1);
-    row("depDeEvento", "TDateEditPlus", "grbDtEvento", "", {36, 23, 100, 21}, 0);
-    row("depAteEvento", "TDateEditPlus", "grbDtEvento", "", {36, 48, 100, 21}, 1);
-    row("rbtTTipoEven", "TRadioButton", "grbEvento", "Todos", {6, 21, 67, 17}, 0, true, 1);
-    row("rbtLTipoEven", "TRadioButton", "grbEvento", "Lista", {6, 48, 51, 17}, 1, true, 0);
-    row("sbtTipoEven", "TButtonFlat", "grbEvento", "", {101, 45, 21, 21}, -1, false);
-    row("rbtTCliente", "TRadioButton", "grbCliente", "Todos", {6, 21, 67, 17}, 0, true, 1);
-    row("rbtLCliente", "TRadioButton", "grbCliente", "Lista", {6, 48, 60, 17}, 1, true, 0);
-    row("sbtCliente", "TButtonFlat", "grbCliente", "", {101, 45, 21, 21}, -1, false);
-    row("chbPendente", "TCheckBox", "grbSituacao", "Pendente", {6, 18, 117, 17}, 0, true, 1);
-    row("chbAprovado", "TCheckBox", "grbSituacao", "Aprovado", {166, 18, 117, 17}, 1, true, 0);
-    row("chbFechado", "TCheckBox", "grbSituacao", "Fechado", {7, 42, 117, 17}, 2, true, 0);
-    row("chbProducao", "TCheckBox", "grbSituacao", "Exec. Produção", {166, 42, 113, 17}, 3, true, 0);
-    row("chbMateriais", "TCheckBox", "grbSituacao", "Exec. Materiais", {6, 64, 115, 17}, 4, true, 0);
-    row("chbTotalmente", "TCheckBox", "grbSituacao", "Exec. Totalmente", {166, 64, 119, 17}, 5, true, 0);
-    row("chbEncerrado", "TCheckBox", "grbSituacao", "Encerrado", {7, 88, 86, 17}, 6, true, 0);
-    row("chbCancelado", "TCheckBox", "grbSituacao", "Cancelado", {166, 88, 93, 17}, 7, true, 0);
+    row("lblFilial", "TLabel", "grbDadosRel", "Filial", { 6, 51, 30, 13 }, -1);
+    row("medCdFilial", "TMaskEdit", "grbDadosRel", "", { 40, 48, 40, 21 }, 1);
+    row("btnFilial", "TBtnPesquisa", "grbDadosRel", "", { 83, 48, 21, 21 }, -1);
+    row("edtNmFilial", "TEdit", "grbDadosRel", "", { 107, 48, 208, 21 }, 8, false);
+    row("grbOrcamento", "TGroupBox", "grbDadosRel", "Nr. Orçamento", { 6, 70, 154, 79 }, 2);
+    row("grbDtEvento", "TGroupBox", "grbDadosRel", "Data do Evento", { 162, 70, 154, 79 }, 3);
+    row("grbEvento", "TGroupBox", "grbDadosRel", "Tipo de Evento", { 7, 149, 154, 79 }, 4);
+    row("grbCliente", "TGroupBox", "grbDadosRel", "Cliente", { 162, 149, 154, 79 }, 5);
+    row("grbSituacao", "TGroupBox", "grbDadosRel", "Situação", { 6, 230, 309, 108 }, 6);
+    row("Label3", "TLabel", "grbOrcamento", "de", { 6, 26, 36, 13 }, -1);
+    row("Label4", "TLabel", "grbOrcamento", "até", { 6, 51, 36, 13 }, -1);
+    row("medDeIntervalo", "TMaskEdit", "grbOrcamento", "", { 45, 23, 100, 21 }, 0);
+    row("medAteIntervalo", "TMaskEdit", "grbOrcamento", "", { 45, 48, 100, 21 }, 1);
+    row("Label1", "TLabel", "grbDtEvento", "de", { 6, 26, 36, 13 }, -1);
+    row("Label2", "TLabel", "grbDtEvento", "até", { 6, 51, 36, 13 }, -1);
+    row("depDeEvento", "TDateEditPlus", "grbDtEvento", "", { 36, 23, 100, 21 }, 0);
+    row("depAteEvento", "TDateEditPlus", "grbDtEvento", "", { 36, 48, 100, 21 }, 1);
+    row("rbtTTipoEven", "TRadioButton", "grbEvento", "Todos", { 6, 21, 67, 17 }, 0, true, 1);
+    row("rbtLTipoEven", "TRadioButton", "grbEvento", "Lista", { 6, 48, 51, 17 }, 1, true, 0);
+    row("sbtTipoEven", "TButtonFlat", "grbEvento", "", { 101, 45, 21, 21 }, -1, false);
+    row("rbtTCliente", "TRadioButton", "grbCliente", "Todos", { 6, 21, 67, 17 }, 0, true, 1);
+    row("rbtLCliente", "TRadioButton", "grbCliente", "Lista", { 6, 48, 60, 17 }, 1, true, 0);
+    row("sbtCliente", "TButtonFlat", "grbCliente", "", { 101, 45, 21, 21 }, -1, false);
+    row("chbPendente", "TCheckBox", "grbSituacao", "Pendente", { 6, 18, 117, 17 }, 0, true, 1);
+    row("chbAprovado", "TCheckBox", "grbSituacao", "Aprovado", { 166, 18, 117, 17 }, 1, true, 0);
+    row("chbFechado", "TCheckBox", "grbSituacao", "Fechado", { 7, 42, 117, 17 }, 2, true, 0);
+    row("chbProducao", "TCheckBox", "grbSituacao", "Exec. Produção", { 166, 42, 113, 17 }, 3, true, 0);
+    row("chbMateriais", "TCheckBox", "grbSituacao", "Exec. Materiais", { 6, 64, 115, 17 }, 4, true, 0);
+    row("chbTotalmente", "TCheckBox", "grbSituacao", "Exec. Totalmente", { 166, 64, 119, 17 }, 5, true, 0);
+    row("chbEncerrado", "TCheckBox", "grbSituacao", "Encerrado", { 7, 88, 86, 17 }, 6, true, 0);
+    row("chbCancelado", "TCheckBox", "grbSituacao", "Cancelado", { 166, 88, 93, 17 }, 7, true, 0);
 }
 
 void TestScreen::createdState()
@@ -132,8 +131,8 @@ void TestScreen::createdState()
     auto *w = qobject_cast<QWidget *>(c);
     QCOMPARE(w->parentWidget()->objectName(), parent);
     QCOMPARE(QRect(c->property("Left").toInt(), c->property("Top").toInt(), c->property("Width").toInt(),
-                   c->property("Height").toInt()),
-             geometry);
+                 c->property("Height").toInt()),
+        geometry);
     QCOMPARE(w->geometry(), geometry);
     if (c->metaObject()->indexOfProperty("Caption") >= 0)
         QCOMPARE(c->property("Caption").toString(), caption);
@@ -200,7 +199,7 @@ void TestScreen::inheritedSettings()
     QCOMPARE(widget("panRelat")->width(), 317);
     QCOMPARE(widget("cbbReportNames")->width(), 250);
     QCOMPARE(widget("panMenu")->width(), 321);
-    for (const char *button : {"sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr"})
+    for (const char *button : { "sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr" })
         QVERIFY2(widget(button)->parentWidget() == widget("panMenu"), button);
 
     // The label's focus control is the branch code: its accelerator lands there.
@@ -210,7 +209,7 @@ void TestScreen::inheritedSettings()
     QCOMPARE(widget("medDeIntervalo")->property("EditMask").toString(), QString());
     QCOMPARE(widget("medAteIntervalo")->property("MaxLength").toInt(), 10);
 
-    for (const char *name : {"qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente"}) {
+    for (const char *name : { "qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente" }) {
         if (QObject *query = m_form->FindComponent(QString::fromLatin1(name)))
             QVERIFY2(!query->property("Active").toBool(), name);
     }
@@ -229,7 +228,7 @@ void TestScreen::searchAndDateSettings()
     QCOMPARE(btn->property("ShowHint").toBool(), true); // the search button's default
     QCOMPARE(btn->toolTip(), QStringLiteral("Pesquisar"));
     QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
-    for (const char *name : {"sbtTipoEven", "sbtCliente"}) {
+    for (const char *name : { "sbtTipoEven", "sbtCliente" }) {
         QWidget *list = widget(name);
         QCOMPARE(list->property("Hint").toString(), QStringLiteral("Pesquisar"));
         QCOMPARE(list->property("ShowHint").toBool(), true);
@@ -237,10 +236,9 @@ void TestScreen::searchAndDateSettings()
         QCOMPARE(list->property("Flat").toBool(), true);
         QCOMPARE(list->focusPolicy(), Qt::NoFocus);
     }
-    const QStringList weekdays{QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
-                               QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
-                               QStringLiteral("Sábado")};
-    for (const char *name : {"depDeEvento", "depAteEvento"}) {
+    const QStringList weekdays { QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
+        QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"), QStringLiteral("Sábado") };
+    for (const char *name : { "depDeEvento", "depAteEvento" }) {
         auto *edit = widget<host::TDateEditPlus>(name);
         QCOMPARE(edit->ValidDateColor(), vcl::clBlue);
         QCOMPARE(edit->NomeSemana()->Strings(), weekdays);
@@ -256,11 +254,16 @@ void TestScreen::glyphs_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("bitsPerPixel");
     QTest::addColumn<int>("images");
-    QTest::newRow("sbtTipoEven") << "sbtTipoEven" << "Glyph" << QSize(32, 16) << 8 << 2;
-    QTest::newRow("sbtCliente") << "sbtCliente" << "Glyph" << QSize(32, 16) << 8 << 2;
-    QTest::newRow("btnFilial") << "btnFilial" << "Glyph" << QSize(32, 16) << 16 << 2;
-    QTest::newRow("depDeEvento") << "depDeEvento" << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
-    QTest::newRow("depAteEvento") << "depAteEvento" << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
+    QTest::newRow("sbtTipoEven") << "sbtTipoEven"
+                                 << "Glyph" << QSize(32, 16) << 8 << 2;
+    QTest::newRow("sbtCliente") << "sbtCliente"
+                                << "Glyph" << QSize(32, 16) << 8 << 2;
+    QTest::newRow("btnFilial") << "btnFilial"
+                               << "Glyph" << QSize(32, 16) << 16 << 2;
+    QTest::newRow("depDeEvento") << "depDeEvento"
+                                 << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
+    QTest::newRow("depAteEvento") << "depAteEvento"
+                                  << "ButtonBitmap" << QSize(16, 16) << 16 << 1;
 }
 
 void TestScreen::glyphs()
@@ -290,13 +293,27 @@ void TestScreen::typing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letters upper case") << "medCdFilial" << "ab1" << "AB1";
-    QTest::newRow("fifth refused") << "medCdFilial" << "ab12c" << "AB12";
-    QTest::newRow("hyphen refused") << "medCdFilial" << "a-1" << "A1";
-    QTest::newRow("blank refused") << "medCdFilial" << "a 1" << "A1";
-    QTest::newRow("symbols refused") << "medCdFilial" << "1.2/" << "12";
-    QTest::newRow("quote any characters") << "medDeIntervalo" << "ab-1 x" << "ab-1 x";
-    QTest::newRow("quote eleventh refused") << "medAteIntervalo" << "12345678901" << "1234567890";
+    QTest::newRow("letters upper case") << "medCdFilial"
+                                        << "ab1"
+                                        << "AB1";
+    QTest::newRow("fifth refused") << "medCdFilial"
+                                   << "ab12c"
+                                   << "AB12";
+    QTest::newRow("hyphen refused") << "medCdFilial"
+                                    << "a-1"
+                                    << "A1";
+    QTest::newRow("blank refused") << "medCdFilial"
+                                   << "a 1"
+                                   << "A1";
+    QTest::newRow("symbols refused") << "medCdFilial"
+                                     << "1.2/"
+                                     << "12";
+    QTest::newRow("quote any characters") << "medDeIntervalo"
+                                          << "ab-1 x"
+                                          << "ab-1 x";
+    QTest::newRow("quote eleventh refused") << "medAteIntervalo"
+                                            << "12345678901"
+                                            << "1234567890";
 }
 
 void TestScreen::typing()
@@ -325,18 +342,16 @@ void TestScreen::nameBoxTakesNoFocus()
 
 void TestScreen::tabOrder()
 {
-    const QStringList expected{QStringLiteral("medCdFilial"),    QStringLiteral("medDeIntervalo"),
-                               QStringLiteral("medAteIntervalo"), QStringLiteral("depDeEvento"),
-                               QStringLiteral("depAteEvento"),    QStringLiteral("rbtTTipoEven"),
-                               QStringLiteral("rbtTCliente"),     QStringLiteral("chbPendente"),
-                               QStringLiteral("chbAprovado"),     QStringLiteral("chbFechado"),
-                               QStringLiteral("chbProducao"),     QStringLiteral("chbMateriais"),
-                               QStringLiteral("chbTotalmente"),   QStringLiteral("chbEncerrado"),
-                               QStringLiteral("chbCancelado")};
+    const QStringList expected { QStringLiteral("medCdFilial"), QStringLiteral("medDeIntervalo"),
+        QStringLiteral("medAteIntervalo"), QStringLiteral("depDeEvento"), QStringLiteral("depAteEvento"),
+        QStringLiteral("rbtTTipoEven"), QStringLiteral("rbtTCliente"), QStringLiteral("chbPendente"),
+        QStringLiteral("chbAprovado"), QStringLiteral("chbFechado"), QStringLiteral("chbProducao"),
+        QStringLiteral("chbMateriais"), QStringLiteral("chbTotalmente"), QStringLiteral("chbEncerrado"),
+        QStringLiteral("chbCancelado") };
     QWidget *first = widget("medCdFilial");
     first->setFocus();
     QTRY_VERIFY(first->hasFocus());
-    QStringList visited{first->objectName()};
+    QStringList visited { first->objectName() };
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << vcl::TControl::of(QApplication::focusWidget())->Name();
@@ -372,18 +387,27 @@ void TestScreen::catalogue_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("CLIE") << "CLIE" << "Cliente deve ser informado.";
-    QTest::newRow("CLIENTE") << "CLIENTE" << "Cliente";
-    QTest::newRow("Even") << "Even" << "Tipo de evento deve ser informado.";
-    QTest::newRow("EVENTO") << "EVENTO" << "Tipo de Evento";
-    QTest::newRow("DtIni>DtFin") << "DtIni>DtFin" << "Data inicial do evento deve ser menor ou igual a data final.";
-    QTest::newRow("Dt<0") << "Dt<0" << "A data deve ser maior que 30/12/1899.";
-    QTest::newRow("Nivel_Subt keeps its blank") << "Nivel_Subt" << "Nível p/ totalização deve estar entre 1 e ";
+    QTest::newRow("CLIE") << "CLIE"
+                          << "Cliente deve ser informado.";
+    QTest::newRow("CLIENTE") << "CLIENTE"
+                             << "Cliente";
+    QTest::newRow("Even") << "Even"
+                          << "Tipo de evento deve ser informado.";
+    QTest::newRow("EVENTO") << "EVENTO"
+                            << "Tipo de Evento";
+    QTest::newRow("DtIni>DtFin") << "DtIni>DtFin"
+                                 << "Data inicial do evento deve ser menor ou igual a data final.";
+    QTest::newRow("Dt<0") << "Dt<0"
+                          << "A data deve ser maior que 30/12/1899.";
+    QTest::newRow("Nivel_Subt keeps its blank") << "Nivel_Subt"
+                                                << "Nível p/ totalização deve estar entre 1 e ";
     QTest::newRow("Arq_Rel_Err placeholders as stored")
         << "Arq_Rel_Err"
         << "O arquivo contendo a definição do relatório de código '%s' não foi encontrado no diretório '%s'.";
-    QTest::newRow("FILI_N_CAD") << "FILI_N_CAD" << "Filial não cadastrada.";
-    QTest::newRow("SITU_N_INF") << "SITU_N_INF" << "Informe a situação do orçamento.";
+    QTest::newRow("FILI_N_CAD") << "FILI_N_CAD"
+                                << "Filial não cadastrada.";
+    QTest::newRow("SITU_N_INF") << "SITU_N_INF"
+                                << "Informe a situação do orçamento.";
 }
 
 void TestScreen::catalogue()

@@ -11,18 +11,18 @@ void ScriptedDialogs::record(Shown entry)
 
 void ScriptedDialogs::showMessage(vcl::MessageKind kind, const QString &title, const QString &text)
 {
-    record({QStringLiteral("message"), kind, title, text});
+    record({ QStringLiteral("message"), kind, title, text });
 }
 
 bool ScriptedDialogs::confirm(const QString &title, const QString &text)
 {
-    record({QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text});
+    record({ QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text });
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 
 bool ScriptedDialogs::inputQuery(const QString &title, const QString &prompt, QString &value)
 {
-    record({QStringLiteral("input"), vcl::MessageKind::Information, title, prompt});
+    record({ QStringLiteral("input"), vcl::MessageKind::Information, title, prompt });
     if (inputAnswers.isEmpty())
         return false;
     value = inputAnswers.takeFirst();
@@ -31,8 +31,8 @@ bool ScriptedDialogs::inputQuery(const QString &title, const QString &prompt, QS
 
 bool ScriptedDialogs::pickRows(const vcl::PickRequest &request, QList<int> &rows)
 {
-    record({QStringLiteral("pick"), vcl::MessageKind::Information, request.title,
-            request.headings.join(QLatin1Char('|'))});
+    record({ QStringLiteral("pick"), vcl::MessageKind::Information, request.title,
+        request.headings.join(QLatin1Char('|')) });
     if (pickAnswers.isEmpty())
         return false;
     rows = pickAnswers.takeFirst();

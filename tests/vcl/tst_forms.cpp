@@ -21,7 +21,7 @@ public:
     {
         setObjectName(QStringLiteral("frmThree"));
         resize(300, 120);
-        const int tabOrders[] = {2, 0, 1};
+        const int tabOrders[] = { 2, 0, 1 };
         for (int i = 0; i < 3; ++i) {
             auto *edit = new vcl::TEdit(this);
             edit->setObjectName(QStringLiteral("edt%1").arg(i));
@@ -108,7 +108,7 @@ void TestForms::exitOnlyBetweenControls()
     focus(m_form->edits[1]);
     m_events.clear();
     QTest::keyClick(m_form->edits[1], Qt::Key_Tab);
-    QCOMPARE(m_events, (QStringList{"exit edt1", "enter edt2"}));
+    QCOMPARE(m_events, (QStringList { "exit edt1", "enter edt2" }));
 
     // Another window taking the activation is no exit, nor is coming back.
     m_events.clear();
@@ -135,7 +135,7 @@ void TestForms::refusingExitKeepsFocus()
     m_events.clear();
     QTest::keyClick(m_form->edits[1], Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_form->edits[1]);
-    QCOMPARE(m_events, QStringList{"exit edt1"});
+    QCOMPARE(m_events, QStringList { "exit edt1" });
     QCOMPARE((*m_dialogs)->shown.size(), 0);
 }
 
@@ -144,7 +144,7 @@ void TestForms::guardReportsErrorsAndSwallowsAborts()
     vcl::EventGuard::run([] { throw vcl::Exception(QStringLiteral("Falha ao ler o arquivo.")); });
     vcl::EventGuard::run([] { vcl::Abort(); });
     vcl::EventGuard::run([] { throw std::runtime_error("disk full"); });
-    QCOMPARE((*m_dialogs)->messages(), (QStringList{"Falha ao ler o arquivo.", "disk full"}));
+    QCOMPARE((*m_dialogs)->messages(), (QStringList { "Falha ao ler o arquivo.", "disk full" }));
     QCOMPARE((*m_dialogs)->shown.first().messageKind, vcl::MessageKind::Error);
 }
 
