@@ -107,18 +107,20 @@ void TForm::SetCaption(const QString &caption)
 
 void TForm::SetClientWidth(int w)
 {
-    // A fixed-size form is fixed at its current size: let go of that before taking the new one.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(w, height());
-    applyFrameGeometry();
+    setClientSize(w, height());
 }
 
 void TForm::SetClientHeight(int h)
 {
+    setClientSize(width(), h);
+}
+
+void TForm::setClientSize(int w, int h)
+{
+    // A fixed-size form is fixed at its current size: let go of that before taking the new one.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width(), h);
+    resize(w, h);
     applyFrameGeometry();
 }
 

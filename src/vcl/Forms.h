@@ -123,6 +123,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void ensureFrame();
     void applyFrameGeometry();
+    void setClientSize(int w, int h);
     // The control being entered while an exit handler runs: if the handler sends the focus back,
     // that control was never really entered, so it gets neither OnEnter nor OnExit.
     TControl *m_entering = nullptr;

@@ -5,8 +5,6 @@
 void ScriptedDialogs::record(Shown entry)
 {
     shown << entry;
-    if (onShow)
-        onShow(shown.last());
 }
 
 void ScriptedDialogs::showMessage(vcl::MessageKind kind, const QString &title, const QString &text)

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <memory>
 
 // A dialog service for tests: it records every dialog shown and answers as the test says, so no
@@ -30,8 +29,6 @@ public:
     QList<bool> confirmAnswers;
     QList<QString> inputAnswers;
     QList<QList<int>> pickAnswers;
-    // Called while a dialog is "open", e.g. to look at the focus at that moment.
-    std::function<void(const Shown &)> onShow;
 
     QStringList messages() const;
     void clear() { shown.clear(); }
