@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev libgl-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libglx-dev libegl-dev libvulkan-dev
   sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev
   xvfb xauth x11-utils poppler-utils fonts-dejavu-core fonts-liberation2

@@ -1,12 +1,13 @@
 #include "ConsoleDialogs.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
 
-void print(const char *label, const QString &text)
+void print(const QString &label, const QString &text)
 {
-    std::fprintf(stderr, "backoffice: %s: %s\n", label, qPrintable(text));
+    std::fprintf(stderr, "backoffice: %s: %s\n", qPrintable(label), qPrintable(text));
     std::fflush(stderr);
 }
 
@@ -16,31 +17,31 @@ void ConsoleDialogs::showMessage(vcl::MessageKind kind, const QString &, const Q
 {
     switch (kind) {
     case vcl::MessageKind::Error:
-        print("erro", text);
+        print(QCoreApplication::translate("ConsoleDialogs", "error"), text);
         break;
     case vcl::MessageKind::Warning:
-        print("aviso", text);
+        print(QCoreApplication::translate("ConsoleDialogs", "warning"), text);
         break;
     default:
-        print("mensagem", text);
+        print(QCoreApplication::translate("ConsoleDialogs", "message"), text);
         break;
     }
 }
 
 bool ConsoleDialogs::confirm(const QString &, const QString &text)
 {
-    print("pergunta respondida com não", text);
+    print(QCoreApplication::translate("ConsoleDialogs", "question answered no"), text);
     return false;
 }
 
 bool ConsoleDialogs::inputQuery(const QString &, const QString &prompt, QString &)
 {
-    print("pedido de texto cancelado", prompt);
+    print(QCoreApplication::translate("ConsoleDialogs", "text request cancelled"), prompt);
     return false;
 }
 
 bool ConsoleDialogs::pickRows(const vcl::PickRequest &request, QList<int> &)
 {
-    print("seleção cancelada", request.title);
+    print(QCoreApplication::translate("ConsoleDialogs", "selection cancelled"), request.title);
     return false;
 }

@@ -87,37 +87,37 @@ void TfrmDadosGerRel::runAction(const QString &action)
         MensErro(Format(msgPadrao->Msg(QStringLiteral("Arq_Rel_Err")),
                      { lblCodRel->Caption(), QDir::toNativeSeparators(rpddPadrao->ReportDirectory()) }),
             true);
-    MensErro(QStringLiteral("%1: o mecanismo de relatórios ainda não está instalado.").arg(action), true);
+    MensErro(tr("%1: the report engine is not installed yet.").arg(action), true);
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(QStringLiteral("Visualizar"));
+    runAction(tr("Preview"));
 }
 
 void TfrmDadosGerRel::sbtPrintClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(QStringLiteral("Imprimir"));
+    runAction(tr("Print"));
 }
 
 void TfrmDadosGerRel::sbtSalvarComoClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(QStringLiteral("Salvar como"));
+    runAction(tr("Save as"));
 }
 
 void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(QStringLiteral("Editar relatório"));
+    runAction(tr("Edit report"));
 }
 
 void TfrmDadosGerRel::sbtConfigImprClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(QStringLiteral("Configurar impressora"));
+    runAction(tr("Printer setup"));
 }
 
 } // namespace host

@@ -24,7 +24,7 @@ void TBtnPesquisa::Pesquisar()
 {
     vcl::TDataSet *dataSet = m_dataSource ? m_dataSource->DataSet() : nullptr;
     if (!dataSet)
-        throw vcl::Exception(QStringLiteral("%1: nenhum conjunto de dados para pesquisar.").arg(objectName()));
+        throw vcl::Exception(tr("%1: there is no data set to search.").arg(objectName()));
     dataSet->Open();
     if (dataSet->IsEmpty())
         MensErro(m_emptyError, true);

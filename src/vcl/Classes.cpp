@@ -2,6 +2,7 @@
 
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace vcl {
@@ -115,7 +116,8 @@ void ComponentRoot::InsertComponent(QObject *component)
         if (it != m_byName.cend() && it->data()) {
             if (it->data() == component)
                 return;
-            throw EReadError(QStringLiteral("A component named '%1' already exists").arg(name));
+            throw EReadError(
+                QCoreApplication::translate("vcl::Classes", "A component named '%1' already exists").arg(name));
         }
         m_byName.insert(name, component);
     } else {

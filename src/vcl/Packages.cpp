@@ -36,7 +36,7 @@ QString failureText(const std::exception_ptr &failure)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("erro desconhecido");
+        return QCoreApplication::translate("vcl::Packages", "unknown error");
     }
 }
 
@@ -65,7 +65,7 @@ void attachModule(const void *address)
     Dl_info info;
     if (!locate(address, info))
         throw EPackageError(
-            QStringLiteral("O arquivo do pacote não pode ser encontrado a partir do seu próprio código."));
+            QCoreApplication::translate("vcl::Packages", "The package's file cannot be found from its own code."));
     for (const Module &module : std::as_const(modules())) {
         if (module.base == info.dli_fbase)
             return;
@@ -280,7 +280,7 @@ void *ownSymbol(void *handle, const char *name)
 QString dlerrorText()
 {
     const char *text = dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("erro desconhecido");
+    return text ? QString::fromLocal8Bit(text) : QCoreApplication::translate("vcl::Packages", "unknown error");
 }
 
 } // namespace
@@ -289,13 +289,14 @@ Package *LoadPackage(const QString &fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     if (!QFileInfo(path).isFile())
-        throw EPackageError(QStringLiteral("O pacote %1 não foi encontrado.").arg(path));
+        throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 was not found.").arg(path));
     // The code stays mapped after the unload: Qt's type registry and the class registry keep
     // pointers into every library that registered a type, and a later look-up through one of them
     // must not land in unmapped memory. Unloading still finalizes and detaches the package.
     void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle)
-        throw EPackageError(QStringLiteral("Não foi possível carregar o pacote %1: %2").arg(path, dlerrorText()));
+        throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 could not be loaded: %2")
+                                .arg(path, dlerrorText()));
     for (Package *loaded : std::as_const(packages())) {
         if (loaded->handle == handle) {
             // dlopen counted this load too; UnloadPackage closes it once per load.
@@ -308,8 +309,8 @@ Package *LoadPackage(const QString &fileName)
     void *table = ownSymbol(handle, "GetPackageInfoTable");
     if (!initialize || !finalize || !table) {
         dlclose(handle);
-        throw EPackageError(QStringLiteral(
-            "%1 não é um pacote: faltam-lhe os pontos de entrada Initialize, Finalize e GetPackageInfoTable.")
+        throw EPackageError(QCoreApplication::translate("vcl::Packages",
+            "%1 is not a package: it lacks the entry points Initialize, Finalize and GetPackageInfoTable.")
                                 .arg(path));
     }
     auto *package = new Package;
@@ -325,7 +326,8 @@ Package *LoadPackage(const QString &fileName)
         detachModule(package->base);
         dlclose(handle);
         delete package;
-        throw EPackageError(QStringLiteral("O pacote %1 falhou ao inicializar: %2").arg(path, text));
+        throw EPackageError(
+            QCoreApplication::translate("vcl::Packages", "The package %1 failed to initialize: %2").arg(path, text));
     }
     packages() << package;
     return package;
@@ -355,7 +357,8 @@ void UnloadPackage(Package *package)
     const QString path = package->fileName;
     delete package;
     if (failed)
-        throw EPackageError(QStringLiteral("O pacote %1 falhou ao finalizar: %2").arg(path, text));
+        throw EPackageError(
+            QCoreApplication::translate("vcl::Packages", "The package %1 failed to finalize: %2").arg(path, text));
 }
 
 QString packageFileName(const Package *package)
@@ -374,7 +377,7 @@ void callPackageProc(Package *package, const char *name)
 {
     PackageProc proc = findPackageProc(package, name);
     if (!proc)
-        throw EPackageError(QStringLiteral("O pacote %1 não tem o ponto de entrada %2.")
+        throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 has no entry point %2.")
                                 .arg(packageFileName(package), QString::fromLatin1(name)));
     if (std::exception_ptr failure = package->run(proc))
         std::rethrow_exception(failure);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+#include <dlfcn.h>
 
 namespace {
 QStringList unitLog;
@@ -123,13 +124,16 @@ private Q_SLOTS:
 
     void refusedFiles_data()
     {
+        // The reason is a fact the message carries, whatever language it is worded in.
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QStringLiteral(FIXTURES "/Pkg_absent.so") << "não foi encontrado";
+        QTest::newRow("missing") << QStringLiteral(FIXTURES "/Pkg_absent.so") << QString();
         QTest::newRow("a library, not a package")
-            << vcl::libraryDirectory() + QStringLiteral("/libvcl.so") << "não é um pacote";
-        QTest::newRow("not a library") << QStringLiteral(FIXTURES "/apptest-override.rcc")
-                                       << "Não foi possível carregar";
+            << vcl::libraryDirectory() + QStringLiteral("/libvcl.so") << "GetPackageInfoTable";
+        // The system's own reason is passed on.
+        const QString notLibrary = QStringLiteral(FIXTURES "/apptest-override.rcc");
+        QVERIFY(!dlopen(QFile::encodeName(notLibrary).constData(), RTLD_NOW | RTLD_LOCAL));
+        QTest::newRow("not a library") << notLibrary << QString::fromLocal8Bit(dlerror());
     }
 
     void refusedFiles()
