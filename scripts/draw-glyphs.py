@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Draws the screens' button glyphs and prints each as the hex of a BMP file, ready for a
 stored definition's `Glyph.Data = { ... }`. The pictures are our own; run it again after a change
-and paste the output into the definitions."""
+and paste the output into the definitions.
+
+`draw-glyphs.py --icon FOLDER` draws the application's icon instead, as PNG files of the sizes a
+window manager asks for (src/app/icons holds the ones compiled into the program)."""
+import math
 import struct
 import sys
+import zlib
 
 BG = (192, 192, 192)  # bottom-left pixel: the transparent colour of a glyph
 
@@ -173,7 +178,82 @@ def glyphs():
             'date button (16-bit, 1 image)': bmp16(date)}
 
 
-if __name__ == '__main__':
+def png(pixels):
+    """An RGBA PNG file from rows of (r, g, b, a) tuples."""
+    h, w = len(pixels), len(pixels[0])
+    raw = b''.join(b'\0' + b''.join(bytes(p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def icon_colour(x, y):
+    """The icon at a point of the unit square: a report page under a magnifier on a blue tile."""
+    def inside_rounded(x0, y0, x1, y1, r):
+        cx, cy = min(max(x, x0 + r), x1 - r), min(max(y, y0 + r), y1 - r)
+        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+    def near_segment(ax, ay, bx, by, width):
+        t = max(0.0, min(1.0, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)))
+        return math.hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)) <= width / 2
+
+    d = math.hypot(x - 0.62, y - 0.62)
+    if d <= 0.14:
+        under = icon_page(x, y) or (42, 109, 181)
+        return tuple((c + 255) // 2 for c in under[:3]) + (255,)  # the lens lightens what it shows
+    if d <= 0.20 or near_segment(0.76, 0.76, 0.90, 0.90, 0.09):
+        return (242, 169, 0, 255)
+    page = icon_page(x, y)
+    if page:
+        return page + (255,)
+    if inside_rounded(0.03, 0.03, 0.97, 0.97, 0.18):
+        shade = y * 40
+        return (int(52 - shade / 2), int(122 - shade), int(196 - shade), 255)
+    return (0, 0, 0, 0)
+
+
+def icon_page(x, y):
+    fold = 0.16
+    if not (0.18 <= x <= 0.70 and 0.12 <= y <= 0.84):
+        return None
+    if x - (0.70 - fold) > y - 0.12:
+        return None  # the folded-away corner
+    if x >= 0.70 - fold and y <= 0.12 + fold:
+        return (196, 206, 218)
+    for top in (0.36, 0.48, 0.60, 0.72):
+        if top <= y <= top + 0.045 and 0.26 <= x <= (0.62 if top < 0.7 else 0.46):
+            return (128, 144, 164)
+    if 0.20 <= y <= 0.29 and 0.26 <= x <= 0.44:
+        return (42, 109, 181)
+    return (255, 255, 255)
+
+
+def icon(size, samples=4):
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = icon_colour((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
+                    for i in range(3):
+                        acc[i] += c[i] * c[3]
+                    acc[3] += c[3]
+            alpha = acc[3] / (samples * samples)
+            rgb = [int(round(acc[i] / acc[3])) if acc[3] else 0 for i in range(3)]
+            row.append((*rgb, int(round(alpha))))
+        rows.append(row)
+    return png(rows)
+
+
+if __name__ == '__main__' and len(sys.argv) > 2 and sys.argv[1] == '--icon':
+    for size in (16, 32, 48, 64, 128):
+        with open(f'{sys.argv[2]}/backoffice-{size}.png', 'wb') as out:
+            out.write(icon(size))
+elif __name__ == '__main__':
     for name, data in list(glyphs().items()) + list(actions().items()):
         print(f'// {name}')
         print(hexlines(data, '  ' * int(sys.argv[1] if len(sys.argv) > 1 else 4)))

@@ -6,12 +6,14 @@
 #include "SysUtils.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
 namespace {
 
+// The screen's own name, as its caption reads.
 const QString consOrcaCaption = QStringLiteral("Consulta Orçamento");
 
 void reportFailure(const QString &what, const std::exception &e)
@@ -26,19 +28,39 @@ void reportFailure(const QString &what, const std::exception &e)
 
 } // namespace
 
+// The resources live in a static library, whose unreferenced objects the linker would drop.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+QIcon applicationIcon()
+{
+    static const QIcon icon = [] {
+        initAppResources();
+        QIcon drawn;
+        for (int size : { 16, 32, 48, 64, 128 })
+            drawn.addFile(QStringLiteral(":/app/icons/backoffice-%1.png").arg(size), QSize(size, size));
+        return drawn;
+    }();
+    return icon;
+}
+
 MainWindow::MainWindow(const QString &packageFile, QWidget *parent)
     : QMainWindow(parent)
     , m_packageFile(packageFile)
     , m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
+    setWindowIcon(applicationIcon());
     vcl::Application->SetMdiArea(m_mdiArea);
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    file->addAction(QStringLiteral("&Sair"), QKeySequence::Quit, this, &QWidget::close);
-    QMenu *reports = menuBar()->addMenu(QStringLiteral("&Relatórios"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *reports = menuBar()->addMenu(tr("&Reports"));
     reports->addAction(consOrcaCaption, this, [this] { openConsOrca(); });
 
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::iconScreens);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateTitle);
     updateTitle();
 }
@@ -56,12 +78,13 @@ bool MainWindow::openConsOrca()
         if (!m_package)
             m_package = vcl::LoadPackage(m_packageFile);
         vcl::callPackageProc(m_package, "IniProc");
+        iconScreens();
         return true;
     } catch (const std::exception &e) {
-        reportFailure(QStringLiteral("Não foi possível abrir a tela \"%1\".").arg(consOrcaCaption), e);
+        reportFailure(tr("The screen \"%1\" could not be opened.").arg(consOrcaCaption), e);
     } catch (...) {
-        reportFailure(QStringLiteral("Não foi possível abrir a tela \"%1\".").arg(consOrcaCaption),
-            std::runtime_error("erro desconhecido"));
+        reportFailure(tr("The screen \"%1\" could not be opened.").arg(consOrcaCaption),
+            std::runtime_error(tr("unknown error").toStdString()));
     }
     return false;
 }
@@ -76,7 +99,7 @@ void MainWindow::unloadPackages()
         vcl::UnloadPackage(package);
     } catch (const std::exception &e) {
         reportFailure(
-            QStringLiteral("O pacote da tela \"%1\" relatou uma falha ao ser descarregado.").arg(consOrcaCaption), e);
+            tr("The package of the screen \"%1\" reported a failure while unloading.").arg(consOrcaCaption), e);
     }
     updateTitle();
 }
@@ -94,4 +117,13 @@ void MainWindow::updateTitle()
     if (QMdiSubWindow *active = m_mdiArea->activeSubWindow(); active && !active->windowTitle().isEmpty())
         title += QStringLiteral(" - [%1]").arg(active->windowTitle());
     setWindowTitle(title);
+}
+
+void MainWindow::iconScreens()
+{
+    // A screen that brings no icon of its own shows the program's, not the style's placeholder.
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (!window->testAttribute(Qt::WA_SetWindowIcon))
+            window->setWindowIcon(applicationIcon());
+    }
 }

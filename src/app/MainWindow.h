@@ -3,11 +3,15 @@
 #include <QMainWindow>
 #include <QString>
 
+class QIcon;
 class QMdiArea;
 
 namespace vcl {
 class Package;
 }
+
+// The program's icon, for the application, its main window and the screens it opens.
+QIcon applicationIcon();
 
 // The back office's main window: an MDI area for the screens of the packages, and a menu that
 // opens them through the platform's package loader.
@@ -32,6 +36,7 @@ protected:
 
 private:
     void updateTitle();
+    void iconScreens();
 
     QString m_packageFile;
     vcl::Package *m_package = nullptr;

@@ -7,10 +7,15 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QtTest>
 
 namespace {
@@ -72,21 +77,23 @@ private Q_SLOTS:
 
     void failuresAreToldAndTheHostGoesOn_data()
     {
+        // The facts the message carries, whatever language it is worded in.
         QTest::addColumn<QString>("package");
         QTest::addColumn<bool>("failInside");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("missing package") << QStringLiteral(FIXTURES "/Pkg_absent.so") << false << "não foi encontrado";
-        QTest::newRow("package without IniProc")
-            << QStringLiteral(TEST_PACKAGE_NOINI) << false << "não tem o ponto de entrada IniProc";
+        QTest::addColumn<QStringList>("facts");
+        QTest::newRow("missing package") << QStringLiteral(FIXTURES "/Pkg_absent.so") << false
+                                         << QStringList { QStringLiteral(FIXTURES "/Pkg_absent.so") };
+        QTest::newRow("package without IniProc") << QStringLiteral(TEST_PACKAGE_NOINI) << false
+                                                 << QStringList { QStringLiteral(TEST_PACKAGE_NOINI), "IniProc" };
         QTest::newRow("failure inside the package")
-            << QStringLiteral(TEST_PACKAGE) << true << "TestForm.dfm(3): unknown property 'Bogus'";
+            << QStringLiteral(TEST_PACKAGE) << true << QStringList { "TestForm.dfm(3)", "'Bogus'" };
     }
 
     void failuresAreToldAndTheHostGoesOn()
     {
         QFETCH(QString, package);
         QFETCH(bool, failInside);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, facts);
         if (failInside)
             qputenv("APPTEST_FAIL_INIPROC", "1");
         ScriptedDialogs::Scope dialogs;
@@ -97,9 +104,11 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown.size(), 1);
         const ScriptedDialogs::Shown &told = dialogs->shown.first();
         QCOMPARE(told.messageKind, vcl::MessageKind::Error);
-        QVERIFY2(told.text.startsWith(QStringLiteral("Não foi possível abrir a tela \"Consulta Orçamento\".")),
+        // What failed comes first, then why.
+        QVERIFY2(told.text.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("\"Consulta Orçamento\"")),
             qPrintable(told.text));
-        QVERIFY2(told.text.contains(reason), qPrintable(told.text));
+        for (const QString &fact : std::as_const(facts))
+            QVERIFY2(told.text.contains(fact), qPrintable(told.text));
         QVERIFY(window.isVisible());
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
 
@@ -107,6 +116,92 @@ private Q_SLOTS:
         qunsetenv("APPTEST_FAIL_INIPROC");
         QCOMPARE(window.openConsOrca(), failInside);
         QCOMPARE(dialogs->shown.size(), failInside ? 1 : 2);
+        window.close();
+    }
+
+    // The program speaks Portuguese on a machine set to the C locale (the test runs under LANG=C):
+    // Qt's own texts, our platform's and the dates alike.
+    void speaksPortugueseUnderTheCLocale()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::C);
+        QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+        QCOMPARE(QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat), QStringLiteral("15/03/2026"));
+        QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
+        // Every layer linked into the program brought its texts.
+        QCOMPARE(QDir(QStringLiteral(":/i18n")).entryList(),
+            QStringList({ "app_pt_BR.qm", "host_pt_BR.qm", "report_pt_BR.qm", "vcl_pt_BR.qm" }));
+
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.show();
+        QVERIFY(window.openConsOrca());
+        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        QStringList windowMenu;
+        for (const QAction *action : sub->systemMenu()->actions())
+            windowMenu << action->text();
+        QVERIFY2(windowMenu.contains(QStringLiteral("&Restaurar")) && windowMenu.contains(QStringLiteral("&Mover"))
+                && windowMenu.contains(QStringLiteral("&Tamanho")) && windowMenu.contains(QStringLiteral("Fe&char")),
+            qPrintable(windowMenu.join(QLatin1String(", "))));
+        QStringList menus;
+        for (const QAction *menu : window.menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, QStringList({ "&Arquivo", "&Relatórios" }));
+        window.close();
+
+        // A message of the program around one of the platform's, both in Portuguese.
+        MainWindow missing(QStringLiteral(FIXTURES "/Pkg_absent.so"));
+        QVERIFY(!missing.openConsOrca());
+        QCOMPARE(dialogs->messages(),
+            QStringList { QStringLiteral("Não foi possível abrir a tela \"Consulta Orçamento\".\n\n"
+                                         "O pacote " FIXTURES "/Pkg_absent.so não foi encontrado.") });
+    }
+
+    // The list dialog the search buttons open: Qt's own buttons in Portuguese.
+    void pickDialogSpeaksPortuguese()
+    {
+        QStandardItemModel model(2, 1);
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("0001")));
+        model.setItem(1, 0, new QStandardItem(QStringLiteral("0002")));
+        vcl::PickRequest request;
+        request.title = QStringLiteral("Filiais");
+        request.model = &model;
+        request.columns << 0;
+        request.headings << QStringLiteral("Código");
+        request.widths << 6;
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = QApplication::activeModalWidget()));
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            if (box) {
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                box->button(QDialogButtonBox::Cancel)->click();
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        });
+        QList<int> rows;
+        vcl::QtDialogService service;
+        QVERIFY(!service.pickRows(request, rows));
+        QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(QLatin1String(", "))));
+    }
+
+    // The program's icon on the main window and on the screen's window, not Qt's placeholder.
+    void theProgramAndTheScreenHaveAnIcon()
+    {
+        const QIcon icon = applicationIcon();
+        QCOMPARE(icon.availableSizes().size(), 5);
+        QVERIFY(!icon.pixmap(16).isNull());
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.show();
+        QVERIFY(window.openConsOrca());
+        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(sub->windowIcon().cacheKey(), icon.cacheKey());
         window.close();
     }
 };
