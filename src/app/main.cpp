@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "Packages.h"
 #include "SysUtils.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,9 +16,11 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,8 +30,9 @@ bool writeScreenshot(QWidget *window, const QString &fileName)
     const QPixmap picture = window->grab();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "backoffice: não foi possível gravar %s: %s\n",
-            qPrintable(QDir::toNativeSeparators(fileName)), qPrintable(file.errorString()));
+        std::fprintf(stderr, "backoffice: %s\n",
+            qPrintable(QCoreApplication::translate("main", "%1 could not be written: %2")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString())));
         return false;
     }
     return true;
@@ -44,61 +48,174 @@ void openDatabase(const QString &url)
         const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
         const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
         vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
-            QStringLiteral("%1\n\nO programa continua sem banco de dados.").arg(reason));
+            QCoreApplication::translate("main", "%1\n\nThe program goes on without a database.").arg(reason));
     }
+}
+
+// Qt's options of the windowing system, which the application object takes out of the command line
+// and which the first reading, made before there is one, must pass over.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    static const QStringList withValue { QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("geometry"), QStringLiteral("qwindowtitle"), QStringLiteral("title"),
+        QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("display"), QStringLiteral("name"),
+        QStringLiteral("session"), QStringLiteral("style"), QStringLiteral("stylesheet") };
+    static const QStringList flags { QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+        QStringLiteral("testability"), QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync") };
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept << argument;
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            name.truncate(equals);
+        if (withValue.contains(name)) {
+            if (equals < 0)
+                ++i;
+        } else if (!flags.contains(name)) {
+            kept << argument;
+        }
+    }
+    return kept;
+}
+
+struct Options
+{
+    bool open = false;
+    std::optional<QString> database;
+    std::optional<QString> reports;
+    QString screenshot;
+};
+
+// Reads the command line. Help, the version and a wrong option are answered here, on the terminal,
+// and need no display: the result then holds the exit status.
+std::optional<int> readOptions(const QStringList &arguments, Options &options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Back office: the report screens of your packages."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption openOption(QStringLiteral("open"),
+        QCoreApplication::translate("main", "Opens the screen \"%1\" at start.")
+            .arg(QStringLiteral("Consulta Orçamento")));
+    const QCommandLineOption databaseOption(QStringLiteral("database"),
+        QCoreApplication::translate("main",
+            "Database the screens read: sqlite:PATH, or postgresql://user@host:port/database with the password "
+            "in BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq's password file. Without it, the demo database "
+            "of the user's data folder, when there is one."),
+        QCoreApplication::translate("main", "URL"));
+    const QCommandLineOption reportsOption(QStringLiteral("reports"),
+        QCoreApplication::translate("main",
+            "Folder of the report definitions, one subfolder per report code. The screens list their titles from "
+            "it; running the reports comes with the report engine."),
+        QCoreApplication::translate("main", "FOLDER"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+        QCoreApplication::translate("main",
+            "Draws the main window, with the screens opened at start, into a PNG file and ends. For machines "
+            "without a display (run it with QT_QPA_PLATFORM=offscreen)."),
+        QCoreApplication::translate("main", "FILE"));
+    parser.addOption(openOption);
+    parser.addOption(databaseOption);
+    parser.addOption(reportsOption);
+    parser.addOption(screenshotOption);
+
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "backoffice: %s\n%s\n", qPrintable(parser.errorText()),
+            qPrintable(QCoreApplication::translate("main", "Run backoffice --help to see the options.")));
+        return 2;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+            qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    options.screenshot = parser.value(screenshotOption);
+    if (parser.isSet(screenshotOption) && options.screenshot.isEmpty()) {
+        std::fprintf(stderr, "backoffice: %s\n",
+            qPrintable(QCoreApplication::translate("main", "--screenshot needs the name of a file")));
+        return 2;
+    }
+    options.open = parser.isSet(openOption);
+    if (parser.isSet(databaseOption))
+        options.database = parser.value(databaseOption);
+    if (parser.isSet(reportsOption))
+        options.reports = parser.value(reportsOption);
+    return std::nullopt;
+}
+
+// Qt warns on every start when the session has no runtime folder (a terminal over ssh, a service, a
+// container). The process then gets a private one for its lifetime, made only for its own user.
+std::unique_ptr<QTemporaryDir> privateRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return nullptr;
+    auto directory = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/backoffice-runtime-XXXXXX"));
+    if (!directory->isValid())
+        return nullptr;
+    QFile::setPermissions(directory->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(directory->path()));
+    return directory;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says "This plugin does not support propagateSizeHints()" (or raise(), ...)
+// of every window it shows: that concerns Qt's developers, not a user.
+void filterPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && (!context.category || qstrcmp(context.category, "default") == 0)
+        && message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("backoffice"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    const std::unique_ptr<QTemporaryDir> runtimeDirectory = privateRuntimeDirectory();
+    QCoreApplication::setApplicationName(QStringLiteral("backoffice"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Retaguarda: as telas de relatório dos seus pacotes."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption openOption(
-        QStringLiteral("open"), QStringLiteral("Abre a tela \"Consulta Orçamento\" ao iniciar."));
-    const QCommandLineOption databaseOption(QStringLiteral("database"),
-        QStringLiteral("Banco de dados que as telas leem: sqlite:CAMINHO, ou postgresql://usuario@servidor:porta/banco "
-                       "com a senha em BACKOFFICE_DB_PASSWORD ou no arquivo de senhas da libpq. Sem ela, o banco de "
-                       "demonstração da pasta de dados do usuário, quando existe."),
-        QStringLiteral("URL"));
-    const QCommandLineOption reportsOption(QStringLiteral("reports"),
-        QStringLiteral("Pasta das definições de relatório, uma subpasta por código de relatório. As telas listam "
-                       "dela os títulos; executar os relatórios virá com o mecanismo de relatórios."),
-        QStringLiteral("PASTA"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-        QStringLiteral("Desenha a janela principal, com as telas abertas ao iniciar, num arquivo PNG e termina. "
-                       "Para máquinas sem tela (execute com QT_QPA_PLATFORM=offscreen)."),
-        QStringLiteral("ARQUIVO"));
-    parser.addOption(openOption);
-    parser.addOption(databaseOption);
-    parser.addOption(reportsOption);
-    parser.addOption(screenshotOption);
-    parser.process(app);
-
-    const QString screenshot = parser.value(screenshotOption);
-    if (parser.isSet(screenshotOption) && screenshot.isEmpty()) {
-        std::fprintf(stderr, "backoffice: --screenshot precisa do nome de um arquivo\n");
-        return 2;
+    // The options are read before there is a window system to speak to, so that help, the version
+    // and a wrong option work on any terminal; only a run that shows a window makes a QApplication.
+    Options options;
+    {
+        QCoreApplication terminal(argc, argv);
+        vcl::installTranslations();
+        if (const std::optional<int> status = readOptions(withoutQtOptions(terminal.arguments()), options))
+            return *status;
     }
+
+    previousHandler = qInstallMessageHandler(filterPlatformNotices);
+    QApplication app(argc, argv);
+    vcl::installTranslations();
+    QApplication::setWindowIcon(applicationIcon());
 
     vcl::initialize();
     host::registerClasses();
     vcl::Application->SetTitle(QStringLiteral("Backoffice"));
     // Nobody is there to answer a dialog while rendering to a file.
-    if (!screenshot.isEmpty())
+    if (!options.screenshot.isEmpty())
         vcl::DialogService::install(std::make_unique<ConsoleDialogs>());
 
-    if (parser.isSet(reportsOption)) {
-        const QString reports = QFileInfo(parser.value(reportsOption)).absoluteFilePath();
+    if (options.reports) {
+        const QString reports = QFileInfo(*options.reports).absoluteFilePath();
         if (!QFileInfo(reports).isDir())
-            std::fprintf(stderr, "backoffice: aviso: a pasta de relatórios %s não existe\n",
-                qPrintable(QDir::toNativeSeparators(reports)));
+            std::fprintf(stderr, "backoffice: %s\n",
+                qPrintable(QCoreApplication::translate("main", "warning: the reports folder %1 does not exist")
+                               .arg(QDir::toNativeSeparators(reports))));
         host::TfrmDadosGerRel::SetReportsDirectory(reports);
     }
 
@@ -107,21 +224,21 @@ int main(int argc, char *argv[])
         MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
         window.resize(1000, 700);
         window.show();
-        if (parser.isSet(databaseOption)) {
-            openDatabase(parser.value(databaseOption));
+        if (options.database) {
+            openDatabase(*options.database);
         } else {
             // The embedded default: the demo database that `make run` made in the user's data folder.
-            const QString demo = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                + QStringLiteral("/demo.sqlite");
+            const QString demo
+                = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo.sqlite");
             if (QFileInfo::exists(demo))
                 openDatabase(QStringLiteral("sqlite:") + demo);
         }
         bool opened = true;
-        if (parser.isSet(openOption))
+        if (options.open)
             opened = window.openConsOrca();
-        if (!screenshot.isEmpty()) {
+        if (!options.screenshot.isEmpty()) {
             QTimer::singleShot(0, &window, [&] {
-                const bool written = writeScreenshot(&window, screenshot);
+                const bool written = writeScreenshot(&window, options.screenshot);
                 window.close();
                 app.exit(written && opened ? 0 : 1);
             });
