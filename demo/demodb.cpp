@@ -1,6 +1,7 @@
 // Creates the demo database: `demodb --database URL --clients N --quotes M --seed S`.
 #include "DemoDatabase.h"
 #include "SysUtils.h"
+#include "Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("demodb"));
+    // Qt's own texts of the command line (usage, help, errors) in the program's language.
+    vcl::installTranslations();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cria e preenche o banco de demonstração (SQLite ou PostgreSQL)."));
     parser.addHelpOption();
@@ -26,7 +29,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption seed(
         QStringLiteral("seed"), QStringLiteral("Semente dos dados."), QStringLiteral("s"), QStringLiteral("27300"));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Recria as tabelas se já existirem."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Sem indicação de progresso."));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"), QStringLiteral("Nada na saída quando dá certo: sem progresso nem resumo."));
     parser.addOptions({ database, clients, quotes, branches, seed, replace, quiet });
     parser.process(app);
 
@@ -57,8 +61,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%sdemodb: %s\n", showProgress ? "\n" : "", qPrintable(e.Message()));
         return 1;
     }
-    if (showProgress)
-        std::fprintf(stderr, "\n");
+    if (!showProgress)
+        return 0;
+    std::fprintf(stderr, "\n");
     std::fprintf(stderr, "demodb: %lld clientes, %lld orçamentos, %d filiais em %.1f s\n", options.clients,
         options.quotes, options.branches, timer.elapsed() / 1000.0);
     return 0;

@@ -13,13 +13,13 @@ if [ -x "$build/bin/demodb" ]; then
   db="$data_dir/demo.sqlite"
   if [ ! -f "$db" ]; then
     mkdir -p "$data_dir"
-    echo "Creating the demo database $db"
+    echo "Criando o banco de demonstração $db"
     # Made aside and moved in whole: an interrupted run leaves no half-made database behind.
     partial="$db.partial"
     rm -f "$partial"
     if ! "$build/bin/demodb" --quiet --database "sqlite:$partial"; then
       rm -f "$partial"
-      echo "The demo database could not be created." >&2
+      echo "Não foi possível criar o banco de demonstração." >&2
       exit 1
     fi
     mv "$partial" "$db"
@@ -29,9 +29,9 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   shot=$(realpath -m "$build/backoffice-screen.png")
-  echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the screen offscreen instead."
+  echo "Nenhuma tela encontrada (nem DISPLAY nem WAYLAND_DISPLAY definidos): a janela é desenhada num arquivo."
   QT_QPA_PLATFORM=offscreen "$program" "${args[@]}" --screenshot "$shot"
-  echo "The window with the screen open: $shot"
+  echo "A janela com a tela aberta: $shot"
 else
   exec "$program" "${args[@]}"
 fi
