@@ -27,18 +27,6 @@ public:
 
 namespace {
 
-QString dayCountText(double days)
-{
-    const vcl::DateParts d = vcl::DecodeDate(days);
-    const QDate date(d.year, d.month, d.day);
-    const double fraction = std::fabs(days - std::trunc(days));
-    const int ms = int(std::lround(fraction * 86400000.0));
-    if (ms == 0)
-        return date.toString(Qt::ISODate);
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999)))
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 // SQLite through its own interface: the statement steps as rows are asked for.
 class SqliteRows : public RowSource
 {
@@ -610,21 +598,31 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
         throw vcl::EDatabaseError(
             QStringLiteral("Parâmetro '%1': '%2' não é %3.").arg(param.Name(), v.toString(), QLatin1StringView(what)));
     };
+    // A date goes as the text both engines read as a date or a timestamp.
+    auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
+        if (!days)
+            return refuse("uma data");
+        try {
+            return vcl::DateTimeToIsoText(*days);
+        } catch (const vcl::EConvertError &e) {
+            throw vcl::EDatabaseError(QStringLiteral("Parâmetro '%1': %2").arg(param.Name(), e.Message()));
+        }
+    };
+    if (type == QMetaType::QDate)
+        return dateText(vcl::QDateToDateTime(v.toDate()));
+    if (type == QMetaType::QDateTime)
+        return dateText(vcl::QDateTimeToDateTime(v.toDateTime()));
     switch (param.DataType()) {
     case vcl::TDataSetEnums::ftDate:
     case vcl::TDataSetEnums::ftDateTime:
     case vcl::TDataSetEnums::ftTime:
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
-            return dayCountText(v.toDouble());
-        if (type == QMetaType::QDate)
-            return v.toDate().toString(Qt::ISODate);
-        if (type == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            return dateText(v.toDouble());
         if (text && s.isEmpty())
             return {};
         if (text) {
             if (const auto day = vcl::StrToDate(s))
-                return dayCountText(*day);
+                return dateText(*day);
         }
         return v;
     case vcl::TDataSetEnums::ftSmallint:
@@ -668,18 +666,10 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     case vcl::TDataSetEnums::ftFixedChar:
     case vcl::TDataSetEnums::ftWideString:
     case vcl::TDataSetEnums::ftMemo:
-        if (type == QMetaType::QDate)
-            return v.toDate().toString(Qt::ISODate);
-        if (type == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         return QVariant(v.toString());
     case vcl::TDataSetEnums::ftUnknown:
         break;
     }
-    if (type == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    if (type == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return v;
 }
 

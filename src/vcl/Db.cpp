@@ -50,6 +50,30 @@ QVariant nonNullText(const QString &text)
     return QVariant(text.isNull() ? QString(QLatin1StringView("")) : text);
 }
 
+bool isDateType(TFieldType type)
+{
+    return type == TDataSetEnums::ftDate || type == TDataSetEnums::ftDateTime || type == TDataSetEnums::ftTime;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isNameStart(QChar c)
 {
     return c == QLatin1Char('_') || c.isLetter();
@@ -69,6 +93,25 @@ TParam::TParam(QObject *parent)
 {
 }
 
+// A number under a date type is a day count; one no calendar date has is refused before it is
+// stored, so that a definition naming it fails where it says so.
+void TParam::checkDayCount(TFieldType type, const QVariant &value) const
+{
+    if (!isDateType(type) || !isNumber(value))
+        return;
+    try {
+        CheckDateTime(value.toDouble());
+    } catch (const EConvertError &e) {
+        throw EConvertError(QStringLiteral("Parâmetro '%1': %2").arg(m_name, e.Message()));
+    }
+}
+
+void TParam::SetDataType(TFieldType type)
+{
+    checkDayCount(type, m_value);
+    m_dataType = type;
+}
+
 void TParam::SetAsString(const QString &value)
 {
     m_value = nonNullText(value);
@@ -78,6 +121,7 @@ void TParam::SetAsString(const QString &value)
 
 void TParam::SetAsVariant(const QVariant &value)
 {
+    checkDayCount(m_dataType == TDataSetEnums::ftUnknown ? typeOfValue(value) : m_dataType, value);
     if (value.metaType().id() == QMetaType::QString)
         m_value = nonNullText(value.toString());
     else
@@ -89,6 +133,7 @@ void TParam::SetAsVariant(const QVariant &value)
 
 void TParam::SetAsDateTime(TDateTime value)
 {
+    checkDayCount(TDataSetEnums::ftDateTime, QVariant(value));
     m_value = QVariant(double(value));
     m_dataType = TDataSetEnums::ftDateTime;
     m_bound = true;
@@ -114,16 +159,10 @@ TDateTime TParam::AsDateTime() const
     switch (m_value.metaType().id()) {
     case QMetaType::QString:
         return StrToDate(m_value.toString()).value_or(0.0);
-    case QMetaType::QDate: {
-        const QDate d = m_value.toDate();
-        return EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = m_value.toDateTime();
-        const QDate d = dt.date();
-        const double day = EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
-        return day + dt.time().msecsSinceStartOfDay() / 86400000.0;
-    }
+    case QMetaType::QDate:
+        return QDateToDateTime(m_value.toDate()).value_or(0.0);
+    case QMetaType::QDateTime:
+        return QDateTimeToDateTime(m_value.toDateTime()).value_or(0.0);
     default:
         return m_value.toDouble();
     }
