@@ -688,13 +688,15 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     if (!m_paramCheck) {
         statement = sql;
     } else {
-        qsizetype from = 0;
-        int index = 0;
-        for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql)) {
-            vcl::TParam *param = m_params->FindParam(ref.name);
+        QStringList names;
+        statement = vcl::SqlParamScanner::toPositional(sql,
+            postgres ? vcl::SqlParamScanner::Placeholders::Numbered : vcl::SqlParamScanner::Placeholders::Question,
+            &names);
+        for (const QString &name : std::as_const(names)) {
+            vcl::TParam *param = m_params->FindParam(name);
             if (!param)
                 throw vcl::EDatabaseError(
-                    QStringLiteral("%1: o parâmetro '%2' não foi declarado.").arg(objectName(), ref.name));
+                    QStringLiteral("%1: o parâmetro '%2' não foi declarado.").arg(objectName(), name));
             QVariant value;
             if (param->Bound()) {
                 try {
@@ -706,18 +708,14 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                 // A query under a data source takes unset parameters from the fields of its rows.
                 vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
                 vcl::TField *field
-                    = master && master != m_dataSet && master->Active() ? master->FindField(ref.name) : nullptr;
+                    = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
                 if (!field)
                     throw vcl::EDatabaseError(
-                        QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), ref.name));
+                        QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), name));
                 value = field->Value();
             }
-            statement += QStringView(sql).sliced(from, ref.offset - from);
-            statement += postgres ? QStringLiteral("$%1").arg(++index) : QStringLiteral("?");
-            from = ref.offset + ref.length;
             values << value;
         }
-        statement += QStringView(sql).sliced(from);
     }
 
     if (postgres)

@@ -175,36 +175,78 @@ QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
     QList<SqlParamRef> refs;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    // Skips a quoted run that ends at `quote`; a doubled quote stands for itself.
-    auto skipQuoted = [&](QChar quote) {
+    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
+    // Whether the character before `k` continues a word, so that `k` cannot start a prefix or a
+    // dollar quote (`e'x'` starts an escape string, `name'x'` does not; `a$b$` is one name).
+    auto inWord = [&](qsizetype k) { return k > 0 && (isNamePart(sql.at(k - 1)) || sql.at(k - 1) == u'$'); };
+    // Skips a run quoted by `quote`, opened at i; a doubled quote stands for itself, and with
+    // `backslash` a backslash takes the next character as it is. An open run takes the rest.
+    auto skipQuoted = [&](QChar quote, bool backslash) {
         ++i;
         while (i < n) {
-            if (sql.at(i) == quote) {
-                if (i + 1 < n && sql.at(i + 1) == quote) {
-                    i += 2;
-                    continue;
+            const QChar c = sql.at(i);
+            if (backslash && c == u'\\') {
+                i += 2;
+            } else if (c == quote) {
+                if (at(i + 1) != quote) {
+                    ++i;
+                    return;
                 }
+                i += 2;
+            } else {
                 ++i;
-                return;
             }
-            ++i;
         }
+        i = n;
+    };
+    // The length of a dollar-quote delimiter ($$ or $tag$) opened at i, or 0 when there is none
+    // (`$1` is a positional parameter, not a delimiter).
+    auto dollarTag = [&]() -> qsizetype {
+        qsizetype k = i + 1;
+        if (k < n && isNameStart(sql.at(k))) {
+            while (k < n && isNamePart(sql.at(k)))
+                ++k;
+        }
+        return at(k) == u'$' ? k + 1 - i : 0;
     };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            skipQuoted(c);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n') && sql.at(i) != QLatin1Char('\r'))
+        if (c == u'\'' || c == u'"') {
+            skipQuoted(c, false);
+        } else if ((c == u'e' || c == u'E') && at(i + 1) == u'\'' && !inWord(i)) {
+            ++i;
+            skipQuoted(u'\'', true);
+        } else if (c == u'$' && !inWord(i)) {
+            const qsizetype length = dollarTag();
+            if (length == 0) {
                 ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                continue;
+            }
+            const qsizetype end = sql.indexOf(QStringView(sql).sliced(i, length), i + length);
+            i = end < 0 ? n : end + length;
+        } else if (c == u'-' && at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n' && sql.at(i) != u'\r')
+                ++i;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            // Block comments nest, as PostgreSQL reads them.
+            int depth = 0;
+            while (i < n) {
+                if (sql.at(i) == u'/' && at(i + 1) == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (sql.at(i) == u'*' && at(i + 1) == u'/') {
+                    i += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+        } else if (c == u':') {
+            if (at(i + 1) == u':') {
                 // A cast (`x::text`): neither colon starts a parameter.
                 i += 2;
-                while (i < n && sql.at(i) == QLatin1Char(':'))
+                while (i < n && sql.at(i) == u':')
                     ++i;
             } else if (i + 1 < n && isNameStart(sql.at(i + 1))) {
                 qsizetype end = i + 2;
@@ -222,17 +264,21 @@ QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
     return refs;
 }
 
-QString SqlParamScanner::toPositional(const QString &sql, QStringList *names)
+QString SqlParamScanner::toPositional(const QString &sql, Placeholders style, QStringList *names)
 {
     const QList<SqlParamRef> refs = scan(sql);
     if (names)
         names->clear();
     QString out;
-    out.reserve(sql.size());
+    out.reserve(sql.size() + refs.size() * 2);
     qsizetype from = 0;
+    int number = 0;
     for (const SqlParamRef &ref : refs) {
         out += QStringView(sql).sliced(from, ref.offset - from);
-        out += QLatin1Char('?');
+        if (style == Placeholders::Numbered)
+            out += QLatin1Char('$') + QString::number(++number);
+        else
+            out += QLatin1Char('?');
         from = ref.offset + ref.length;
         if (names)
             names->append(ref.name);

@@ -92,14 +92,20 @@ struct SqlParamRef
     qsizetype length = 0; // colon and name
 };
 
-// Finds `:NAME` parameters in SQL text, skipping string literals, quoted names, comments and
-// `::` casts. Queries and reports share this one scanner and bind by position.
+// Finds `:NAME` parameters in SQL text, skipping what the engines do not read as SQL: string
+// literals ('..', with doubled quotes), escape strings (E'..', with backslashes), dollar-quoted
+// strings ($$..$$, $tag$..$tag$), quoted names, -- and /* */ comments (nested), and `::` casts.
+// Queries and reports share this one scanner and bind by position.
 class VCL_EXPORT SqlParamScanner
 {
 public:
+    // `?` for SQLite, `$1`, `$2`, ... for PostgreSQL.
+    enum class Placeholders { Question, Numbered };
+
     static QList<SqlParamRef> scan(const QString &sql);
-    // The text with each parameter replaced by `?`, and the names in the order they stand.
-    static QString toPositional(const QString &sql, QStringList *names);
+    // The text with each parameter replaced by a placeholder, and the names in the order they
+    // stand (a name used twice is listed twice and bound twice).
+    static QString toPositional(const QString &sql, Placeholders style, QStringList *names);
 };
 
 class VCL_EXPORT TParams : public TCollection

@@ -1,4 +1,5 @@
-// Day counts bound through a real query: each engine must read the moment the day count means.
+// Values bound through a real query: each engine must read the moment a day count means, and
+// the parameters it binds are the ones its own quoting leaves outside literals.
 #include "ADOIBQuery.h"
 #include "DbFixture.h"
 #include "Forms.h"
@@ -9,7 +10,7 @@
 
 using namespace host;
 
-class TestDateBinding : public QObject
+class TestQueryBinding : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,23 +22,25 @@ private Q_SLOTS:
     void outOfRangeRefused();
     void calendarValueOutOfRangeRefused_data();
     void calendarValueOutOfRangeRefused();
+    void postgresQuoting_data();
+    void postgresQuoting();
 
 private:
     dbtest::TestDatabase &database(const QString &engine);
     std::map<QString, std::unique_ptr<dbtest::TestDatabase>> m_databases;
 };
 
-void TestDateBinding::initTestCase()
+void TestQueryBinding::initTestCase()
 {
     initHostPlatform();
 }
 
-void TestDateBinding::cleanupTestCase()
+void TestQueryBinding::cleanupTestCase()
 {
     m_databases.clear();
 }
 
-dbtest::TestDatabase &TestDateBinding::database(const QString &engine)
+dbtest::TestDatabase &TestQueryBinding::database(const QString &engine)
 {
     auto &slot = m_databases[engine];
     if (!slot)
@@ -53,7 +56,7 @@ static QString readBackSql(const QString &engine)
         : QStringLiteral("SELECT to_char(CAST(:P AS timestamp), 'YYYY-MM-DD HH24:MI:SS.MS') AS V");
 }
 
-void TestDateBinding::dayCount_data()
+void TestQueryBinding::dayCount_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<double>("days");
@@ -73,7 +76,7 @@ void TestDateBinding::dayCount_data()
     }
 }
 
-void TestDateBinding::dayCount()
+void TestQueryBinding::dayCount()
 {
     QFETCH(QString, engine);
     QFETCH(double, days);
@@ -92,7 +95,7 @@ void TestDateBinding::dayCount()
     QCOMPARE(query.FieldByName(QStringLiteral("V"))->AsString(), expected);
 }
 
-void TestDateBinding::outOfRangeRefused_data()
+void TestQueryBinding::outOfRangeRefused_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("valueFirst");
@@ -106,7 +109,7 @@ void TestDateBinding::outOfRangeRefused_data()
 
 // A stored definition whose date parameter holds a day count no calendar date has is refused
 // where it says so, before any query runs.
-void TestDateBinding::outOfRangeRefused()
+void TestQueryBinding::outOfRangeRefused()
 {
     QFETCH(QString, value);
     QFETCH(bool, valueFirst);
@@ -136,14 +139,14 @@ void TestDateBinding::outOfRangeRefused()
 }
 
 // A calendar value outside the years 1 to 9999 never reaches the engine either.
-void TestDateBinding::calendarValueOutOfRangeRefused_data()
+void TestQueryBinding::calendarValueOutOfRangeRefused_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::newRow("sqlite") << QStringLiteral("sqlite");
     QTest::newRow("postgresql") << QStringLiteral("postgresql");
 }
 
-void TestDateBinding::calendarValueOutOfRangeRefused()
+void TestQueryBinding::calendarValueOutOfRangeRefused()
 {
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
@@ -167,5 +170,38 @@ void TestDateBinding::calendarValueOutOfRangeRefused()
     QVERIFY(!query.Active());
 }
 
-QTEST_MAIN(TestDateBinding)
-#include "tst_datebinding.moc"
+void TestQueryBinding::postgresQuoting_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dollar quote") << "SELECT $$it's :NOT$$ || CAST(:YES AS text) AS V"
+                                  << "it's :NOTsim";
+    QTest::newRow("tagged dollar quote") << "SELECT $q$:NOT $$ '$q$ || CAST(:YES AS text) AS V"
+                                         << ":NOT $$ 'sim";
+    QTest::newRow("escape string") << "SELECT E'it\\'s :NOT' || CAST(:YES AS text) AS V"
+                                   << "it's :NOTsim";
+    QTest::newRow("nested comment") << "SELECT /* a /* :NOT */ :NOT2 */ CAST(:YES AS text) AS V"
+                                    << "sim";
+}
+
+// Texts PostgreSQL reads as literals keep their colons; the one parameter outside them is bound.
+void TestQueryBinding::postgresQuoting()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+
+    TADOConnection connection;
+    connection.SetConnectionString(database(QStringLiteral("postgresql")).url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ sql });
+    query.Loaded();
+    QCOMPARE(query.Params()->Count(), 1);
+    query.ParamByName(QStringLiteral("YES"))->SetAsString(QStringLiteral("sim"));
+    query.Open();
+    QCOMPARE(query.FieldByName(QStringLiteral("V"))->AsString(), expected);
+}
+
+QTEST_MAIN(TestQueryBinding)
+#include "tst_querybinding.moc"
