@@ -608,14 +608,17 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
             throw vcl::EDatabaseError(QStringLiteral("Parâmetro '%1': %2").arg(param.Name(), e.Message()));
         }
     };
-    if (type == QMetaType::QDate)
-        return dateText(vcl::QDateToDateTime(v.toDate()));
-    if (type == QMetaType::QDateTime)
-        return dateText(vcl::QDateTimeToDateTime(v.toDateTime()));
+    const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    auto calendarText = [&] {
+        return dateText(
+            type == QMetaType::QDate ? vcl::QDateToDateTime(v.toDate()) : vcl::QDateTimeToDateTime(v.toDateTime()));
+    };
     switch (param.DataType()) {
     case vcl::TDataSetEnums::ftDate:
     case vcl::TDataSetEnums::ftDateTime:
     case vcl::TDataSetEnums::ftTime:
+        if (calendar)
+            return calendarText();
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
             return dateText(v.toDouble());
         if (text && s.isEmpty())
@@ -666,11 +669,11 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     case vcl::TDataSetEnums::ftFixedChar:
     case vcl::TDataSetEnums::ftWideString:
     case vcl::TDataSetEnums::ftMemo:
-        return QVariant(v.toString());
+        return calendar ? calendarText() : QVariant(v.toString());
     case vcl::TDataSetEnums::ftUnknown:
         break;
     }
-    return v;
+    return calendar ? calendarText() : v;
 }
 
 std::unique_ptr<RowSource> TADOIBQuery::execute()
