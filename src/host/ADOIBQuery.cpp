@@ -27,18 +27,6 @@ public:
 
 namespace {
 
-QString dayCountText(double days)
-{
-    const vcl::DateParts d = vcl::DecodeDate(days);
-    const QDate date(d.year, d.month, d.day);
-    const double fraction = std::fabs(days - std::trunc(days));
-    const int ms = int(std::lround(fraction * 86400000.0));
-    if (ms == 0)
-        return date.toString(Qt::ISODate);
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999)))
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 // SQLite through its own interface: the statement steps as rows are asked for.
 class SqliteRows : public RowSource
 {
@@ -610,21 +598,34 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
         throw vcl::EDatabaseError(
             QStringLiteral("Parâmetro '%1': '%2' não é %3.").arg(param.Name(), v.toString(), QLatin1StringView(what)));
     };
+    // A date goes as the text both engines read as a date or a timestamp.
+    auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
+        if (!days)
+            return refuse("uma data");
+        try {
+            return vcl::DateTimeToIsoText(*days);
+        } catch (const vcl::EConvertError &e) {
+            throw vcl::EDatabaseError(QStringLiteral("Parâmetro '%1': %2").arg(param.Name(), e.Message()));
+        }
+    };
+    const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    auto calendarText = [&] {
+        return dateText(
+            type == QMetaType::QDate ? vcl::QDateToDateTime(v.toDate()) : vcl::QDateTimeToDateTime(v.toDateTime()));
+    };
     switch (param.DataType()) {
     case vcl::TDataSetEnums::ftDate:
     case vcl::TDataSetEnums::ftDateTime:
     case vcl::TDataSetEnums::ftTime:
+        if (calendar)
+            return calendarText();
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
-            return dayCountText(v.toDouble());
-        if (type == QMetaType::QDate)
-            return v.toDate().toString(Qt::ISODate);
-        if (type == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            return dateText(v.toDouble());
         if (text && s.isEmpty())
             return {};
         if (text) {
             if (const auto day = vcl::StrToDate(s))
-                return dayCountText(*day);
+                return dateText(*day);
         }
         return v;
     case vcl::TDataSetEnums::ftSmallint:
@@ -668,19 +669,11 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     case vcl::TDataSetEnums::ftFixedChar:
     case vcl::TDataSetEnums::ftWideString:
     case vcl::TDataSetEnums::ftMemo:
-        if (type == QMetaType::QDate)
-            return v.toDate().toString(Qt::ISODate);
-        if (type == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        return QVariant(v.toString());
+        return calendar ? calendarText() : QVariant(v.toString());
     case vcl::TDataSetEnums::ftUnknown:
         break;
     }
-    if (type == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    if (type == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return v;
+    return calendar ? calendarText() : v;
 }
 
 std::unique_ptr<RowSource> TADOIBQuery::execute()
@@ -698,13 +691,15 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     if (!m_paramCheck) {
         statement = sql;
     } else {
-        qsizetype from = 0;
-        int index = 0;
-        for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql)) {
-            vcl::TParam *param = m_params->FindParam(ref.name);
+        QStringList names;
+        statement = vcl::SqlParamScanner::toPositional(sql,
+            postgres ? vcl::SqlParamScanner::Placeholders::Numbered : vcl::SqlParamScanner::Placeholders::Question,
+            &names);
+        for (const QString &name : std::as_const(names)) {
+            vcl::TParam *param = m_params->FindParam(name);
             if (!param)
                 throw vcl::EDatabaseError(
-                    QStringLiteral("%1: o parâmetro '%2' não foi declarado.").arg(objectName(), ref.name));
+                    QStringLiteral("%1: o parâmetro '%2' não foi declarado.").arg(objectName(), name));
             QVariant value;
             if (param->Bound()) {
                 try {
@@ -716,18 +711,14 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                 // A query under a data source takes unset parameters from the fields of its rows.
                 vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
                 vcl::TField *field
-                    = master && master != m_dataSet && master->Active() ? master->FindField(ref.name) : nullptr;
+                    = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
                 if (!field)
                     throw vcl::EDatabaseError(
-                        QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), ref.name));
+                        QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), name));
                 value = field->Value();
             }
-            statement += QStringView(sql).sliced(from, ref.offset - from);
-            statement += postgres ? QStringLiteral("$%1").arg(++index) : QStringLiteral("?");
-            from = ref.offset + ref.length;
             values << value;
         }
-        statement += QStringView(sql).sliced(from);
     }
 
     if (postgres)

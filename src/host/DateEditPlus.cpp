@@ -112,11 +112,8 @@ void TDateEditPlus::updateLook()
     p.setColor(QPalette::Text, date ? vcl::toQColor(m_validDateColor) : vcl::toQColor(vcl::clWindowText));
     setPalette(p);
     QString weekday;
-    if (date) {
-        const vcl::DateParts parts = vcl::DecodeDate(*date);
-        const int dayOfWeek = QDate(parts.year, parts.month, parts.day).dayOfWeek() % 7; // Sunday first
-        weekday = m_weekdays->Strings().value(dayOfWeek);
-    }
+    if (const std::optional<QDate> day = date ? vcl::DateTimeToQDate(*date) : std::nullopt)
+        weekday = m_weekdays->Strings().value(day->dayOfWeek() % 7); // Sunday first
     setToolTip(weekday);
 }
 
@@ -127,15 +124,13 @@ void TDateEditPlus::pickFromCalendar()
     QMenu popup(this);
     auto *calendar = new QCalendarWidget(&popup);
     calendar->setFirstDayOfWeek(Qt::Sunday);
-    if (const auto date = vcl::StrToDate(Text())) {
-        const vcl::DateParts parts = vcl::DecodeDate(*date);
-        calendar->setSelectedDate(QDate(parts.year, parts.month, parts.day));
-    }
+    if (const auto date = vcl::StrToDate(Text()))
+        calendar->setSelectedDate(vcl::DateTimeToQDate(*date).value());
     auto *action = new QWidgetAction(&popup);
     action->setDefaultWidget(calendar);
     popup.addAction(action);
     connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate picked) {
-        if (const auto day = vcl::EncodeDate(picked.year(), picked.month(), picked.day()))
+        if (const auto day = vcl::QDateToDateTime(picked))
             SetDate(*day);
         popup.close();
     });

@@ -50,6 +50,30 @@ QVariant nonNullText(const QString &text)
     return QVariant(text.isNull() ? QString(QLatin1StringView("")) : text);
 }
 
+bool isDateType(TFieldType type)
+{
+    return type == TDataSetEnums::ftDate || type == TDataSetEnums::ftDateTime || type == TDataSetEnums::ftTime;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isNameStart(QChar c)
 {
     return c == QLatin1Char('_') || c.isLetter();
@@ -69,6 +93,25 @@ TParam::TParam(QObject *parent)
 {
 }
 
+// A number under a date type is a day count; one no calendar date has is refused before it is
+// stored, so that a definition naming it fails where it says so.
+void TParam::checkDayCount(TFieldType type, const QVariant &value) const
+{
+    if (!isDateType(type) || !isNumber(value))
+        return;
+    try {
+        CheckDateTime(value.toDouble());
+    } catch (const EConvertError &e) {
+        throw EConvertError(QStringLiteral("Parâmetro '%1': %2").arg(m_name, e.Message()));
+    }
+}
+
+void TParam::SetDataType(TFieldType type)
+{
+    checkDayCount(type, m_value);
+    m_dataType = type;
+}
+
 void TParam::SetAsString(const QString &value)
 {
     m_value = nonNullText(value);
@@ -78,6 +121,7 @@ void TParam::SetAsString(const QString &value)
 
 void TParam::SetAsVariant(const QVariant &value)
 {
+    checkDayCount(m_dataType == TDataSetEnums::ftUnknown ? typeOfValue(value) : m_dataType, value);
     if (value.metaType().id() == QMetaType::QString)
         m_value = nonNullText(value.toString());
     else
@@ -89,6 +133,7 @@ void TParam::SetAsVariant(const QVariant &value)
 
 void TParam::SetAsDateTime(TDateTime value)
 {
+    checkDayCount(TDataSetEnums::ftDateTime, QVariant(value));
     m_value = QVariant(double(value));
     m_dataType = TDataSetEnums::ftDateTime;
     m_bound = true;
@@ -114,16 +159,10 @@ TDateTime TParam::AsDateTime() const
     switch (m_value.metaType().id()) {
     case QMetaType::QString:
         return StrToDate(m_value.toString()).value_or(0.0);
-    case QMetaType::QDate: {
-        const QDate d = m_value.toDate();
-        return EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = m_value.toDateTime();
-        const QDate d = dt.date();
-        const double day = EncodeDate(d.year(), d.month(), d.day()).value_or(0.0);
-        return day + dt.time().msecsSinceStartOfDay() / 86400000.0;
-    }
+    case QMetaType::QDate:
+        return QDateToDateTime(m_value.toDate()).value_or(0.0);
+    case QMetaType::QDateTime:
+        return QDateTimeToDateTime(m_value.toDateTime()).value_or(0.0);
     default:
         return m_value.toDouble();
     }
@@ -136,36 +175,78 @@ QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
     QList<SqlParamRef> refs;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    // Skips a quoted run that ends at `quote`; a doubled quote stands for itself.
-    auto skipQuoted = [&](QChar quote) {
+    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
+    // Whether the character before `k` continues a word, so that `k` cannot start a prefix or a
+    // dollar quote (`e'x'` starts an escape string, `name'x'` does not; `a$b$` is one name).
+    auto inWord = [&](qsizetype k) { return k > 0 && (isNamePart(sql.at(k - 1)) || sql.at(k - 1) == u'$'); };
+    // Skips a run quoted by `quote`, opened at i; a doubled quote stands for itself, and with
+    // `backslash` a backslash takes the next character as it is. An open run takes the rest.
+    auto skipQuoted = [&](QChar quote, bool backslash) {
         ++i;
         while (i < n) {
-            if (sql.at(i) == quote) {
-                if (i + 1 < n && sql.at(i + 1) == quote) {
-                    i += 2;
-                    continue;
+            const QChar c = sql.at(i);
+            if (backslash && c == u'\\') {
+                i += 2;
+            } else if (c == quote) {
+                if (at(i + 1) != quote) {
+                    ++i;
+                    return;
                 }
+                i += 2;
+            } else {
                 ++i;
-                return;
             }
-            ++i;
         }
+        i = n;
+    };
+    // The length of a dollar-quote delimiter ($$ or $tag$) opened at i, or 0 when there is none
+    // (`$1` is a positional parameter, not a delimiter).
+    auto dollarTag = [&]() -> qsizetype {
+        qsizetype k = i + 1;
+        if (k < n && isNameStart(sql.at(k))) {
+            while (k < n && isNamePart(sql.at(k)))
+                ++k;
+        }
+        return at(k) == u'$' ? k + 1 - i : 0;
     };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            skipQuoted(c);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n') && sql.at(i) != QLatin1Char('\r'))
+        if (c == u'\'' || c == u'"') {
+            skipQuoted(c, false);
+        } else if ((c == u'e' || c == u'E') && at(i + 1) == u'\'' && !inWord(i)) {
+            ++i;
+            skipQuoted(u'\'', true);
+        } else if (c == u'$' && !inWord(i)) {
+            const qsizetype length = dollarTag();
+            if (length == 0) {
                 ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                continue;
+            }
+            const qsizetype end = sql.indexOf(QStringView(sql).sliced(i, length), i + length);
+            i = end < 0 ? n : end + length;
+        } else if (c == u'-' && at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n' && sql.at(i) != u'\r')
+                ++i;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            // Block comments nest, as PostgreSQL reads them.
+            int depth = 0;
+            while (i < n) {
+                if (sql.at(i) == u'/' && at(i + 1) == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (sql.at(i) == u'*' && at(i + 1) == u'/') {
+                    i += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+        } else if (c == u':') {
+            if (at(i + 1) == u':') {
                 // A cast (`x::text`): neither colon starts a parameter.
                 i += 2;
-                while (i < n && sql.at(i) == QLatin1Char(':'))
+                while (i < n && sql.at(i) == u':')
                     ++i;
             } else if (i + 1 < n && isNameStart(sql.at(i + 1))) {
                 qsizetype end = i + 2;
@@ -183,17 +264,21 @@ QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
     return refs;
 }
 
-QString SqlParamScanner::toPositional(const QString &sql, QStringList *names)
+QString SqlParamScanner::toPositional(const QString &sql, Placeholders style, QStringList *names)
 {
     const QList<SqlParamRef> refs = scan(sql);
     if (names)
         names->clear();
     QString out;
-    out.reserve(sql.size());
+    out.reserve(sql.size() + refs.size() * 2);
     qsizetype from = 0;
+    int number = 0;
     for (const SqlParamRef &ref : refs) {
         out += QStringView(sql).sliced(from, ref.offset - from);
-        out += QLatin1Char('?');
+        if (style == Placeholders::Numbered)
+            out += QLatin1Char('$') + QString::number(++number);
+        else
+            out += QLatin1Char('?');
         from = ref.offset + ref.length;
         if (names)
             names->append(ref.name);

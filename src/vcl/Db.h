@@ -52,7 +52,8 @@ public:
     QString Name() const { return m_name; }
     void SetName(const QString &name) { m_name = name; }
     TFieldType DataType() const { return m_dataType; }
-    void SetDataType(TFieldType type) { m_dataType = type; }
+    // A date type over a number that is no day count is refused (EConvertError).
+    void SetDataType(TFieldType type);
     TParamType ParamType() const { return m_paramType; }
     void SetParamType(TParamType type) { m_paramType = type; }
     bool Bound() const { return m_bound; }
@@ -62,9 +63,11 @@ public:
 
     // Text write: the value is the text, the data type becomes text.
     void SetAsString(const QString &value);
-    // Value write: a declared data type stays; an undeclared one follows the value.
+    // Value write: a declared data type stays; an undeclared one follows the value. A number
+    // under a date type must be a day count of the years 1 to 9999 (EConvertError).
     void SetAsVariant(const QVariant &value);
-    // Date write: the value is a day count, the data type becomes date-and-time.
+    // Date write: the value is a day count, the data type becomes date-and-time. A day count
+    // outside the years 1 to 9999 is refused (EConvertError).
     void SetAsDateTime(TDateTime value);
     void Clear();
 
@@ -72,6 +75,8 @@ public:
     TDateTime AsDateTime() const;
 
 private:
+    void checkDayCount(TFieldType type, const QVariant &value) const;
+
     QString m_name;
     TFieldType m_dataType = TDataSetEnums::ftUnknown;
     TParamType m_paramType = TDataSetEnums::ptUnknown;
@@ -87,14 +92,20 @@ struct SqlParamRef
     qsizetype length = 0; // colon and name
 };
 
-// Finds `:NAME` parameters in SQL text, skipping string literals, quoted names, comments and
-// `::` casts. Queries and reports share this one scanner and bind by position.
+// Finds `:NAME` parameters in SQL text, skipping what the engines do not read as SQL: string
+// literals ('..', with doubled quotes), escape strings (E'..', with backslashes), dollar-quoted
+// strings ($$..$$, $tag$..$tag$), quoted names, -- and /* */ comments (nested), and `::` casts.
+// Queries and reports share this one scanner and bind by position.
 class VCL_EXPORT SqlParamScanner
 {
 public:
+    // `?` for SQLite, `$1`, `$2`, ... for PostgreSQL.
+    enum class Placeholders { Question, Numbered };
+
     static QList<SqlParamRef> scan(const QString &sql);
-    // The text with each parameter replaced by `?`, and the names in the order they stand.
-    static QString toPositional(const QString &sql, QStringList *names);
+    // The text with each parameter replaced by a placeholder, and the names in the order they
+    // stand (a name used twice is listed twice and bound twice).
+    static QString toPositional(const QString &sql, Placeholders style, QStringList *names);
 };
 
 class VCL_EXPORT TParams : public TCollection

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QStandardItemModel>
 #include <QTest>
+#include <limits>
 
 using namespace vcl;
 
@@ -65,9 +66,13 @@ class TestDb : public QObject
 private Q_SLOTS:
     void scanner_data();
     void scanner();
+    void numberedPlaceholders();
     void writes_data();
     void writes();
     void clearMakesNull();
+    void dateWritesRefuseNoDayCount_data();
+    void dateWritesRefuseNoDayCount();
+    void calendarValuesReadAsDayCounts();
     void paramsParseKeepsDeclarations();
     void paramByNameNamesTheParameter();
     void dataSetCursorAndFields();
@@ -98,6 +103,33 @@ void TestDb::scanner_data()
     QTest::newRow("lone colon") << "X : Y = :" << QStringList {} << "X : Y = :";
     QTest::newRow("accented letters") << "X = :P_AÇÃO" << QStringList { "P_AÇÃO" } << "X = ?";
     QTest::newRow("none") << "SELECT 1" << QStringList {} << "SELECT 1";
+
+    // PostgreSQL's other quotings.
+    QTest::newRow("dollar quote") << "SELECT $$it's :NOT$$ || :YES" << QStringList { "YES" }
+                                  << "SELECT $$it's :NOT$$ || ?";
+    QTest::newRow("tagged dollar quote holds other dollars")
+        << "$fn$ a $$ :NOT $x$ ' $fn$ = :YES" << QStringList { "YES" } << "$fn$ a $$ :NOT $x$ ' $fn$ = ?";
+    QTest::newRow("dollar tags are case-sensitive")
+        << "$A$ :NOT $a$ :NOT2 $A$ :YES" << QStringList { "YES" } << "$A$ :NOT $a$ :NOT2 $A$ ?";
+    QTest::newRow("unterminated dollar quote swallows the rest") << ":A $$ :B" << QStringList { "A" } << "? $$ :B";
+    QTest::newRow("positional dollar is no quote")
+        << "X = $1 AND Y = :P AND Z = $2" << QStringList { "P" } << "X = $1 AND Y = ? AND Z = $2";
+    QTest::newRow("dollars inside names are no quote")
+        << "SELECT a$b$, :P, c$$ FROM T WHERE X = :Q" << QStringList { "P", "Q" }
+        << "SELECT a$b$, ?, c$$ FROM T WHERE X = ?";
+    QTest::newRow("escape string") << "E'it\\'s :NOT' || :YES" << QStringList { "YES" } << "E'it\\'s :NOT' || ?";
+    QTest::newRow("escape string ending in an escaped backslash")
+        << "e'\\\\' || :YES || e'\\\\\\'' || :Z" << QStringList { "YES", "Z" } << "e'\\\\' || ? || e'\\\\\\'' || ?";
+    QTest::newRow("escape string with doubled quote")
+        << "E'a''b :NOT' = :YES" << QStringList { "YES" } << "E'a''b :NOT' = ?";
+    QTest::newRow("a backslash ends nothing in a plain literal")
+        << "'C:\\' = :YES" << QStringList { "YES" } << "'C:\\' = ?";
+    QTest::newRow("a name ending in e before a literal is no escape string")
+        << "SELECT nome'\\' || :YES" << QStringList { "YES" } << "SELECT nome'\\' || ?";
+    QTest::newRow("doubled quote inside quoted name")
+        << "\"a\"\":NOT\" = :YES" << QStringList { "YES" } << "\"a\"\":NOT\" = ?";
+    QTest::newRow("nested block comment")
+        << "/* a /* :NOT */ :NOT2 */ :YES" << QStringList { "YES" } << "/* a /* :NOT */ :NOT2 */ ?";
 }
 
 void TestDb::scanner()
@@ -107,13 +139,23 @@ void TestDb::scanner()
     QFETCH(QString, positional);
 
     QStringList found;
-    QCOMPARE(SqlParamScanner::toPositional(sql, &found), positional);
+    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Question, &found), positional);
     QCOMPARE(found, names);
 
     const QList<SqlParamRef> refs = SqlParamScanner::scan(sql);
     QCOMPARE(refs.size(), names.size());
     for (const SqlParamRef &ref : refs)
         QCOMPARE(sql.mid(ref.offset, ref.length), QLatin1Char(':') + ref.name);
+}
+
+// PostgreSQL's placeholders count the parameters in the order they stand, one per use.
+void TestDb::numberedPlaceholders()
+{
+    QStringList found;
+    const QString sql = QStringLiteral("A = :X OR B = '$1 :Y' OR C = :x OR D = $$:Z$$ OR E = :Y");
+    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Numbered, &found),
+        QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
+    QCOMPARE(found, (QStringList { "X", "x", "Y" }));
 }
 
 enum class Write { Text, Value, Date };
@@ -195,6 +237,92 @@ void TestDb::clearMakesNull()
     QCOMPARE(p.AsString(), QString());
     p.SetAsDateTime(EncodeDate(2024, 1, 31).value());
     QCOMPARE(p.AsString(), QStringLiteral("31/01/2024"));
+}
+
+enum class Order { ValueThenType, TypeThenValue, DateWrite };
+
+void TestDb::dateWritesRefuseNoDayCount_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("declared");
+    QTest::addColumn<QVariant>("input");
+    const auto VT = int(Order::ValueThenType), TV = int(Order::TypeThenValue), D = int(Order::DateWrite);
+    const int dateTime = int(TDataSetEnums::ftDateTime), date = int(TDataSetEnums::ftDate),
+              time = int(TDataSetEnums::ftTime);
+    QTest::newRow("1e300, then the type") << VT << dateTime << QVariant(1e300);
+    QTest::newRow("-2^63, then the type") << VT << date << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("type, then 1e300") << TV << dateTime << QVariant(1e300);
+    QTest::newRow("type, then -2^63") << TV << date << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("type, then NaN") << TV << time << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("type, then infinity") << TV << dateTime << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("type, then year 10000") << TV << date << QVariant(int(EndDateTime));
+    QTest::newRow("date write of NaN") << D << int(TDataSetEnums::ftUnknown)
+                                       << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("date write of year 0") << D << int(TDataSetEnums::ftUnknown) << QVariant(MinDateTime - 1);
+}
+
+// A number that no calendar date has is refused with the parameter's name, whichever order a
+// definition writes type and value in, and the parameter keeps what it held.
+void TestDb::dateWritesRefuseNoDayCount()
+{
+    QFETCH(int, order);
+    QFETCH(int, declared);
+    QFETCH(QVariant, input);
+
+    TParams params;
+    TParam *p = params.CreateParam(TDataSetEnums::ftUnknown, QStringLiteral("P_DT"), TDataSetEnums::ptInput);
+    if (Order(order) == Order::TypeThenValue)
+        p->SetDataType(TFieldType(declared));
+    const TFieldType typeBefore = p->DataType();
+    try {
+        switch (Order(order)) {
+        case Order::ValueThenType:
+            p->SetAsVariant(input);
+            p->SetDataType(TFieldType(declared));
+            break;
+        case Order::TypeThenValue:
+            p->SetAsVariant(input);
+            break;
+        case Order::DateWrite:
+            p->SetAsDateTime(input.toDouble());
+            break;
+        }
+        QFAIL("no error raised");
+    } catch (const EConvertError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("P_DT")) && e.Message().contains(QStringLiteral("31/12/9999")),
+            qPrintable(e.Message()));
+    }
+    if (Order(order) == Order::ValueThenType) {
+        // The number stays a number.
+        QVERIFY(p->DataType() == TDataSetEnums::ftFloat || p->DataType() == TDataSetEnums::ftLargeint);
+        QCOMPARE(p->Value(), input);
+    } else {
+        QCOMPARE(p->DataType(), typeBefore);
+        QVERIFY(p->IsNull());
+    }
+
+    // The bounds themselves are dates.
+    p->SetAsVariant(MinDateTime);
+    p->SetDataType(TFieldType(declared == int(TDataSetEnums::ftUnknown) ? TDataSetEnums::ftDate : declared));
+    QCOMPARE(DateToStr(p->AsDateTime()), QStringLiteral("01/01/0001"));
+    p->SetAsDateTime(EndDateTime - 1.0 / 86400000.0);
+    QCOMPARE(DateToStr(p->AsDateTime()), QStringLiteral("31/12/9999"));
+}
+
+// A calendar value in a parameter reads as the day count of the same moment, before day 0 too.
+void TestDb::calendarValuesReadAsDayCounts()
+{
+    TParam p;
+    p.SetAsVariant(QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    QCOMPARE(p.AsDateTime(), -0.75);
+    p.SetAsVariant(QDateTime(QDate(1899, 12, 28), QTime(18, 0)));
+    QCOMPARE(p.AsDateTime(), -1.25);
+    p.SetAsVariant(QDate(1899, 12, 29));
+    QCOMPARE(p.AsDateTime(), -1.0);
+    p.SetAsVariant(QStringLiteral("29/12/1899"));
+    QCOMPARE(p.AsDateTime(), -1.0);
+    p.SetAsDateTime(-0.75);
+    QCOMPARE(p.AsString(), QStringLiteral("29/12/1899"));
 }
 
 void TestDb::paramsParseKeepsDeclarations()
