@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         QStringLiteral("open"), QStringLiteral("Abre a tela \"Consulta Orçamento\" ao iniciar."));
     const QCommandLineOption databaseOption(QStringLiteral("database"),
         QStringLiteral("Banco de dados que as telas leem: sqlite:CAMINHO, ou postgresql://usuario@servidor:porta/banco "
-                       "com a senha em BACKOFFICE_DB_PASSWORD ou no arquivo de senhas da libpq. Sem ela, o banco de "
+                       "com a senha em BACKOFFICE_DB_PASSWORD, PGPASSWORD ou no arquivo ~/.pgpass. Sem ela, o banco de "
                        "demonstração da pasta de dados do usuário, quando existe."),
         QStringLiteral("URL"));
     const QCommandLineOption reportsOption(QStringLiteral("reports"),
