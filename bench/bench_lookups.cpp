@@ -1,7 +1,10 @@
 // The screen's lookups on a large database: opening the client list until its first 100 rows are
 // on screen, beside the sqlite3 shell printing the first 100 rows of the same text (the floor);
-// the peak memory of that lookup; and the median time of one branch check.
-//   bench_lookups --database sqlite:PATH [--repeat N] [--checks N]
+// the peak memory of that lookup; and the median time of one branch check. With --postgres, the
+// same lookup on a PostgreSQL copy of the data, beside libpq in this process reading the first
+// 100 rows of the same text through a cursor (the floor), with the server's JIT off as the lookups
+// run and, for comparison, on.
+//   bench_lookups --database sqlite:PATH [--postgres postgresql://...] [--repeat N] [--checks N]
 #include "ADOIBQuery.h"
 #include "Cli_qbv27300.h"
 #include "DBGeral.h"
@@ -16,6 +19,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -109,6 +113,35 @@ double shellFloor(const QString &path, const QString &sql)
     return ms;
 }
 
+// libpq on its own: the first 100 rows of `sql` through a cursor, every value read.
+double libpqFloor(PGconn *conn, const QByteArray &sql, bool jit)
+{
+    QElapsedTimer t;
+    t.start();
+    auto run = [&](const QByteArray &statement, ExecStatusType expected) {
+        PGresult *r = PQexec(conn, statement.constData());
+        if (PQresultStatus(r) != expected)
+            qFatal("libpq: %s", PQerrorMessage(conn));
+        return r;
+    };
+    PQclear(run("BEGIN READ ONLY", PGRES_COMMAND_OK));
+    PQclear(run(jit ? "SET LOCAL jit = on" : "SET LOCAL jit = off", PGRES_COMMAND_OK));
+    PQclear(run("DECLARE floor_cursor NO SCROLL CURSOR FOR " + sql, PGRES_COMMAND_OK));
+    PGresult *rows = run("FETCH FORWARD 100 FROM floor_cursor", PGRES_TUPLES_OK);
+    qsizetype chars = 0;
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        for (int c = 0; c < PQnfields(rows); ++c)
+            chars += QString::fromUtf8(PQgetvalue(rows, r, c), PQgetlength(rows, r, c)).size();
+    }
+    const int n = PQntuples(rows);
+    PQclear(rows);
+    const double ms = t.nsecsElapsed() / 1e6;
+    PQclear(run("COMMIT", PGRES_COMMAND_OK));
+    if (n < 100 || chars == 0)
+        qFatal("libpq read %d rows", n);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +154,9 @@ int main(int argc, char *argv[])
         QStringLiteral("repeat"), QStringLiteral("runs of the lookup"), QStringLiteral("n"), QStringLiteral("7"));
     const QCommandLineOption checks(
         QStringLiteral("checks"), QStringLiteral("branch checks"), QStringLiteral("n"), QStringLiteral("2000"));
-    parser.addOptions({ database, repeat, checks });
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"), QStringLiteral("postgresql://... with the same data"), QStringLiteral("url"));
+    parser.addOptions({ database, postgres, repeat, checks });
     parser.process(app);
     const QString url = parser.value(database);
     if (!url.startsWith(QStringLiteral("sqlite:")))
@@ -190,6 +225,45 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %10.1f\n", "  of which before the lookup (MB)", before / 1024.0);
     std::printf("  %-52s %10.3f %10s\n", "qryVdFilial: one branch check", median(checkTimes), "< 1");
     std::printf("  (%d runs of the lookup, %d branch checks, %d branches found)\n", runs, count, found);
+
+    if (parser.isSet(postgres)) {
+        const QString pgUrl = parser.value(postgres);
+        try {
+            host::TdtmDBGeral::open(pgUrl);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "bench_lookups: %s\n", e.what());
+            return 1;
+        }
+        PGconn *conn = PQconnectdb(pgUrl.toUtf8().constData());
+        if (PQstatus(conn) != CONNECTION_OK)
+            qFatal("libpq: %s", PQerrorMessage(conn));
+        // Every run counts, the first (cold plan, cold caches) too.
+        std::vector<double> pgOurs, pgFloor, pgJit;
+        for (int i = 0; i < runs; ++i) {
+            pgOurs.push_back(openAndShow(clients, source, view).delivered);
+            pgFloor.push_back(libpqFloor(conn, sql.toUtf8(), false));
+            pgJit.push_back(libpqFloor(conn, sql.toUtf8(), true));
+        }
+        std::vector<double> pgChecks;
+        for (int i = 0; i < count; ++i) {
+            const QString code = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+            QElapsedTimer t;
+            t.start();
+            check->Close();
+            check->ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(code);
+            check->Open();
+            pgChecks.push_back(t.nsecsElapsed() / 1e6);
+        }
+        PQfinish(conn);
+        const double po = median(pgOurs), pf = median(pgFloor);
+        std::printf("lookup on %s\n", qPrintable(host::dtmDBGeral->adcGeral->DisplayUrl()));
+        std::printf("  %-52s %10.2f\n", "qryCliente: Open to 100 rows through dtsCliente_", po);
+        std::printf("  %-52s %10.2f\n", "libpq cursor: first 100 rows of the same text", pf);
+        std::printf("  %-52s %10.2fx %9s\n", "ratio", pf > 0 ? po / pf : 0.0, "<= 3x");
+        std::printf("  %-52s %10.2f\n", "  libpq cursor with the server's JIT on", median(pgJit));
+        std::printf("  %-52s %10.3f %10s\n", "qryVdFilial: one branch check", median(pgChecks), "< 1");
+        std::printf("  (%d runs of each, the first included; %d branch checks)\n", runs, count);
+    }
     delete frmConsOrca->Frame();
     return 0;
 }

@@ -18,7 +18,22 @@ if [ ! -f "$db" ]; then
   rm -f "$tmp-wal" "$tmp-shm"
 fi
 
-"$build/bin/bench_lookups" --database "sqlite:$db"
+# The same lookup on PostgreSQL: on BACKOFFICE_BENCH_PG_URL (a database with the same data), or else
+# on a private server this run starts, fills and stops.
+pg_url=${BACKOFFICE_BENCH_PG_URL:-}
+if [ -z "$pg_url" ]; then
+  pg_dir=$(bash scripts/pg-test-server.sh start)
+  trap 'bash scripts/pg-test-server.sh stop "$pg_dir"' EXIT
+  set -a
+  # shellcheck disable=SC1091
+  . "$pg_dir/env"
+  set +a
+  pg_url=$BACKOFFICE_TEST_PG_URL
+  echo "Filling a private PostgreSQL server with the same data (1,000,000 clients)..."
+  "$build/bin/demodb" --quiet --database "$pg_url" --clients 1000000 --quotes 0 --branches 10000 --seed 1
+fi
+
+"$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

@@ -169,7 +169,7 @@ public:
     ~PgCursorRows() override
     {
         // A cursor read to its end was closed then.
-        if (m_cursor.isEmpty())
+        if (m_cursor.name.isEmpty())
             return;
         try {
             m_host->close(m_cursor);
@@ -193,17 +193,28 @@ public:
             m_done = true;
             // Every row is here: the cursor and, if it was the last, its transaction can go.
             m_host->close(m_cursor);
-            m_cursor.clear();
+            m_cursor = {};
         }
         return more;
     }
 
 private:
     PgCursorHost *m_host;
-    QString m_cursor;
+    PgCursorHost::Cursor m_cursor;
     QStringList m_columns;
     bool m_done = false;
 };
+
+// libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
+// engine gets such a text.
+void refuseNul(const QString &name, const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw vcl::EDatabaseError(
+            QStringLiteral("Parâmetro '%1': o texto tem um caractere nulo (código 0), que não pode ir ao banco de "
+                           "dados. Apague esse caractere do valor e tente de novo.")
+                .arg(name));
+}
 
 } // namespace
 
@@ -348,7 +359,10 @@ bool TADOIBDataSet::FetchMore()
     try {
         more = m_source->fetch(count, batch);
     } catch (...) {
+        // The rows read so far are not the whole list: the data set closes, so that the next
+        // open reads again instead of showing part of it as if it were all.
         releaseSource();
+        Close();
         throw;
     }
     const bool added = !batch.isEmpty();
@@ -591,6 +605,7 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     const QVariant &v = param.Value();
     if (v.isNull() || !v.isValid())
         return {};
+    refuseNul(param.Name(), v);
     const int type = v.metaType().id();
     const bool text = type == QMetaType::QString;
     const QString s = text ? v.toString().trimmed() : QString();
@@ -716,6 +731,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                     throw vcl::EDatabaseError(
                         QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), name));
                 value = field->Value();
+                refuseNul(ref.name, value);
             }
             values << value;
         }

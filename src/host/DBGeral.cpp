@@ -4,12 +4,15 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -31,6 +34,34 @@ bool isUtf8(const QString &characterSet)
 PGconn *asConn(void *p)
 {
     return static_cast<PGconn *>(p);
+}
+
+PGconn *pgHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+// A server that ends a session (a restart, pg_terminate_backend, an idle timeout) says so and
+// closes the socket. Reading what waits there, without waiting, tells a lost session from a live
+// one before a statement fails on it.
+bool pgLost(PGconn *conn)
+{
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    const int fd = PQsocket(conn);
+    if (fd < 0)
+        return true;
+    for (int i = 0; i < 8; ++i) {
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll(&p, 1, 0) <= 0)
+            return false;
+        if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
 }
 
 QString pgMessage(PGconn *conn)
@@ -63,6 +94,112 @@ QVariant pgValue(const PGresult *result, int row, int column)
 
 // --- DatabaseUrl -------------------------------------------------------------------------------
 
+namespace {
+
+// libpq reads an option name trimmed of blanks, and the check must see it as libpq will.
+QString optionName(const QString &key)
+{
+    return key.trimmed().toLower();
+}
+
+bool isPasswordOption(const QString &key)
+{
+    return optionName(key) == QLatin1StringView("password");
+}
+
+// Option names are plain words: anything else could end the name and start another option.
+bool isPlainOptionName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'))))
+            return false;
+    }
+    return true;
+}
+
+// A text of a message shows control characters by their codes, so that a name with a tab or a
+// line break is seen as it is.
+QString visible(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The text as typed, for a message: without the password of its user part, and with the value of
+// any password option hidden.
+QString withoutPassword(const QString &text)
+{
+    QString s = visible(text);
+    const qsizetype scheme = s.indexOf(QLatin1StringView("://"));
+    if (scheme >= 0) {
+        const qsizetype from = scheme + 3;
+        qsizetype authorityEnd = s.indexOf(QRegularExpression(QStringLiteral("[/?#]")), from);
+        if (authorityEnd < 0)
+            authorityEnd = s.size();
+        const qsizetype at = s.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+        if (at >= from) {
+            const qsizetype colon = s.indexOf(QLatin1Char(':'), from);
+            if (colon >= 0 && colon < at)
+                s.remove(colon, at - colon);
+        }
+    }
+    const qsizetype question = s.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return s;
+    QStringList items = s.mid(question + 1).split(QLatin1Char('&'));
+    for (QString &item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? item : item.left(eq);
+        if (isPasswordOption(QUrl::fromPercentEncoding(key.toUtf8())))
+            item = key + QStringLiteral("=***");
+    }
+    return s.left(question + 1) + items.join(QLatin1Char('&'));
+}
+
+const QString postgresForm = QStringLiteral("postgresql://usuario@servidor:porta/banco");
+
+// What is wrong with the server part `user@host:port` of a PostgreSQL URL, if anything.
+QString authorityError(const QString &authority)
+{
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    const QString hostPort = at < 0 ? authority : authority.mid(at + 1);
+    QString port;
+    if (hostPort.startsWith(QLatin1Char('['))) {
+        const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return QStringLiteral("o endereço IPv6 '%1' não termina com ']'").arg(hostPort);
+        const QString after = hostPort.mid(close + 1);
+        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
+            return QStringLiteral("depois do endereço IPv6 vem ':' e a porta, não '%1'").arg(after);
+        port = after.mid(1);
+    } else {
+        const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            port = hostPort.mid(colon + 1);
+        else
+            return {};
+    }
+    if (port.isEmpty())
+        return hostPort.contains(QLatin1Char(':')) ? QStringLiteral("falta a porta depois de ':'") : QString();
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || port.contains(QLatin1Char('+')))
+        return QStringLiteral("a porta '%1' não é um número").arg(port);
+    if (number < 1 || number > 65535)
+        return QStringLiteral("a porta %1 não existe (use um número de 1 a 65535)").arg(port);
+    return {};
+}
+
+} // namespace
+
 DatabaseUrl DatabaseUrl::parse(const QString &text)
 {
     DatabaseUrl url;
@@ -77,49 +214,72 @@ DatabaseUrl DatabaseUrl::parse(const QString &text)
             url.error = QStringLiteral("a URL sqlite: não diz qual é o arquivo do banco de dados");
         return url;
     }
-    if (s.startsWith(QLatin1StringView("postgresql://"), Qt::CaseInsensitive)
-        || s.startsWith(QLatin1StringView("postgres://"), Qt::CaseInsensitive)) {
-        const QUrl parsed(s, QUrl::StrictMode);
-        url.engine = Engine::Postgres;
-        if (!parsed.isValid()) {
-            url.error = QStringLiteral("a URL do servidor PostgreSQL não é válida");
-            return url;
-        }
-        url.user = parsed.userName();
-        url.host = parsed.host();
-        url.port = parsed.port(0);
-        url.database = parsed.path().mid(1);
-        QStringList options;
-        const QUrlQuery query(parsed);
-        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-            if (key == QLatin1StringView("host")) {
-                url.host = value;
-            } else if (key == QLatin1StringView("password")) {
-                url.error = QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint);
-            } else if (key.contains(QLatin1Char(' ')) || key.contains(QLatin1Char('='))
-                || key.contains(QLatin1Char(';'))) {
-                url.error = QStringLiteral("opção de conexão inválida: '%1'").arg(key);
-            } else {
-                QString quoted = value;
-                quoted.replace(QLatin1Char('\\'), QLatin1StringView("\\\\"));
-                quoted.replace(QLatin1Char('\''), QLatin1StringView("\\'"));
-                options << QStringLiteral("%1='%2'").arg(key, quoted);
-            }
-        }
-        url.options = options.join(QLatin1Char(';'));
-        if (!parsed.password().isEmpty())
-            url.error = QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint);
-        else if (url.database.isEmpty())
-            url.error = QStringLiteral("a URL do servidor PostgreSQL não diz qual é o banco de dados");
+    auto fail = [&](const QString &why) {
+        url.error = why;
+        url.given = withoutPassword(s);
         return url;
+    };
+    const bool postgresql = s.startsWith(QLatin1StringView("postgresql://"), Qt::CaseInsensitive);
+    if (!postgresql && !s.startsWith(QLatin1StringView("postgres://"), Qt::CaseInsensitive)) {
+        url.engine = Engine::Invalid;
+        return fail(
+            QStringLiteral("URL de banco de dados não reconhecida (use sqlite:ARQUIVO ou %1)").arg(postgresForm));
     }
-    url.error = QStringLiteral("URL de banco de dados não reconhecida (use sqlite:ARQUIVO ou "
-                               "postgresql://usuario@servidor:porta/banco)");
+    url.engine = Engine::Postgres;
+    const QString rest = s.mid(postgresql ? 13 : 11);
+    if (rest.contains(QLatin1Char('#')))
+        return fail(QStringLiteral("a URL não pode ter '#' (um '#' num nome vai escrito como %23)"));
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    const QString beforeQuery = question < 0 ? rest : rest.left(question);
+    const qsizetype slash = beforeQuery.indexOf(QLatin1Char('/'));
+    const QString authority = slash < 0 ? beforeQuery : beforeQuery.left(slash);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
+        return fail(QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint));
+    if (const QString why = authorityError(authority); !why.isEmpty())
+        return fail(why);
+    const QString path = slash < 0 ? QString() : beforeQuery.mid(slash + 1);
+    if (path.contains(QLatin1Char('/')))
+        return fail(QStringLiteral("o nome do banco de dados '%1' não pode ter '/'").arg(path));
+
+    const QUrl parsed(s, QUrl::StrictMode);
+    if (!parsed.isValid())
+        return fail(QStringLiteral("a URL do servidor PostgreSQL tem caracteres que não valem numa URL (escreva-os "
+                                   "como %XX, por exemplo um espaço como %20)"));
+    url.user = parsed.userName();
+    url.host = parsed.host();
+    url.port = parsed.port(0);
+    url.database = parsed.path().mid(1);
+    QStringList options;
+    const QUrlQuery query(parsed);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString name = optionName(key);
+        if (name == QLatin1StringView("password"))
+            return fail(QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint));
+        if (!isPlainOptionName(name))
+            return fail(QStringLiteral("opção de conexão inválida: '%1' (o nome de uma opção tem só letras, números "
+                                       "e '_')")
+                            .arg(visible(key)));
+        if (name == QLatin1StringView("host")) {
+            url.host = value;
+        } else {
+            QString quoted = value;
+            quoted.replace(QLatin1Char('\\'), QLatin1StringView("\\\\"));
+            quoted.replace(QLatin1Char('\''), QLatin1StringView("\\'"));
+            options << QStringLiteral("%1='%2'").arg(name, quoted);
+        }
+    }
+    url.options = options.join(QLatin1Char(';'));
+    if (url.database.isEmpty())
+        return fail(
+            QStringLiteral("a URL do servidor PostgreSQL não diz qual é o banco de dados (%1)").arg(postgresForm));
     return url;
 }
 
 QString DatabaseUrl::display() const
 {
+    if (!error.isEmpty() && !given.isEmpty())
+        return given;
     switch (engine) {
     case Engine::Sqlite:
         return QStringLiteral("sqlite:") + path;
@@ -168,7 +328,12 @@ void TADOConnection::SetConnectionString(const QString &url)
 
 bool TADOConnection::Connected() const
 {
-    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        return false;
+    return m_parsed.engine != DatabaseUrl::Engine::Postgres || !pgLost(pgHandle(db));
 }
 
 void TADOConnection::SetConnected(bool connected)
@@ -205,9 +370,16 @@ void TADOConnection::RaiseError(const QString &what, const QString &detail) cons
 
 void TADOConnection::Open()
 {
-    if (Connected())
-        return;
-    const QString failed = QStringLiteral("Não foi possível abrir o banco de dados");
+    // A session the server ended is made again here, once; only a server that still does not
+    // answer gives a message.
+    const bool lost = QSqlDatabase::contains(m_connectionName);
+    if (lost) {
+        if (Connected())
+            return;
+        Close();
+    }
+    const QString failed = lost ? QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita")
+                                : QStringLiteral("Não foi possível abrir o banco de dados");
     if (m_url.trimmed().isEmpty())
         throw vcl::EDatabaseError(failed + QStringLiteral(": nenhuma URL de banco de dados foi informada."));
     if (m_parsed.engine == DatabaseUrl::Engine::Invalid || !m_parsed.error.isEmpty())
@@ -224,16 +396,21 @@ void TADOConnection::Open()
         RaiseError(failed,
             QStringLiteral("o driver %1 do Qt não está instalado (pacote %2)")
                 .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-psql")));
-    if (sqlite && m_parsed.path != QLatin1StringView(":memory:") && !m_createIfMissing
-        && !QFileInfo::exists(m_parsed.path))
+    const bool file = sqlite && m_parsed.path != QLatin1StringView(":memory:");
+    if (file && !m_createIfMissing && !QFileInfo::exists(m_parsed.path))
         RaiseError(failed, QStringLiteral("o arquivo não existe"));
+    // The screens only read. A file this user cannot write is opened for reading only: SQLite
+    // opens a database in WAL mode that way, and refuses it otherwise.
+    const QByteArray native = QFile::encodeName(m_parsed.path);
+    const bool readOnly = file && QFileInfo::exists(m_parsed.path) && ::access(native.constData(), W_OK) != 0;
 
     m_password.clear();
-    {
+    // Returns why the database could not be read, or nothing.
+    auto attempt = [&](const QString &name, const QString &sqliteOptions) -> QString {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
         if (sqlite) {
-            db.setDatabaseName(m_parsed.path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setDatabaseName(name);
+            db.setConnectOptions(sqliteOptions);
         } else {
             db.setDatabaseName(m_parsed.database);
             if (!m_parsed.host.isEmpty())
@@ -266,13 +443,45 @@ void TADOConnection::Open()
             else if (sqlite)
                 probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         }
-        if (!ok) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            RaiseError(failed, error.isEmpty() ? QStringLiteral("erro desconhecido") : error);
-        }
+        if (ok)
+            return {};
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return error.isEmpty() ? QStringLiteral("erro desconhecido") : error;
+    };
+
+    const QString sqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (!readOnly) {
+        const QString error = attempt(m_parsed.path, sqliteOptions);
+        if (!error.isEmpty())
+            RaiseError(failed,
+                lost ? error
+                        + QStringLiteral(". Verifique se o servidor está no ar e se a rede chega até ele, e "
+                                         "repita a operação")
+                     : error);
+        return;
     }
+    QString error = attempt(m_parsed.path, sqliteOptions + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+    if (error.isEmpty())
+        return;
+    // In WAL mode a reader needs the -shm file beside the database; in a folder it cannot write,
+    // with no -wal file (nothing waits to be copied into the database), the file is read as
+    // it stands.
+    const QString folder = QFileInfo(m_parsed.path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0
+        && !QFileInfo::exists(m_parsed.path + QStringLiteral("-wal"))) {
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(m_parsed.path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        if (attempt(uri.toString(QUrl::FullyEncoded),
+                sqliteOptions + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"))
+                .isEmpty())
+            return;
+    }
+    RaiseError(failed,
+        QStringLiteral("o arquivo não pode ser gravado por este usuário e foi aberto só para leitura, mas não pôde "
+                       "ser lido: %1")
+            .arg(error));
 }
 
 void TADOConnection::Close()
@@ -329,12 +538,19 @@ void *PgCursorHost::connection()
             m_owner->RaiseError(QStringLiteral("Não foi possível abrir a conexão de leitura"), error);
         }
         m_open = 0;
+        ++m_generation;
+        PGconn *conn = pgHandle(reader);
+        if (!conn)
+            m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"),
+                QString::fromLatin1(reader.driver()->handle().typeName()));
+        // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
+        // saves.
+        PQclear(PQexec(conn, "SET jit = off"));
     }
-    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        m_owner->RaiseError(
-            QStringLiteral("A conexão de leitura não é do PostgreSQL"), QString::fromLatin1(handle.typeName()));
-    return *static_cast<PGconn *const *>(handle.data());
+    PGconn *conn = pgHandle(QSqlDatabase::database(m_connectionName, false));
+    if (!conn)
+        m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"), QString());
+    return conn;
 }
 
 void *PgCursorHost::exec(const QByteArray &statement, bool raise)
@@ -351,17 +567,23 @@ void *PgCursorHost::exec(const QByteArray &statement, bool raise)
     return nullptr;
 }
 
-QString PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
+bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error)
 {
     PGconn *conn = asConn(connection());
-    if (m_open == 0)
-        PQclear(static_cast<PGresult *>(exec("BEGIN READ ONLY", true)));
+    auto run = [&](const char *sql) {
+        PGresult *result = PQexec(conn, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (!ok)
+            error = pgMessage(conn);
+        return ok;
+    };
+    if (m_open == 0 && !run("BEGIN READ ONLY"))
+        return false;
     // Other cursors are open: a failing statement must not abort the transaction that holds them.
     const bool guard = m_open > 0;
-    if (guard)
-        PQclear(static_cast<PGresult *>(exec("SAVEPOINT backoffice_declare", true)));
-    const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
-    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
+    if (guard && !run("SAVEPOINT backoffice_declare"))
+        return false;
     std::vector<const char *> pointers;
     pointers.reserve(size_t(values.size()));
     for (const QByteArray &v : values)
@@ -371,28 +593,66 @@ QString PgCursorHost::declare(const QString &sql, const QList<QByteArray> &value
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok) {
-        const QString error = pgMessage(conn);
-        if (guard)
-            PQclear(static_cast<PGresult *>(exec("ROLLBACK TO SAVEPOINT backoffice_declare", false)));
-        else
-            PQclear(static_cast<PGresult *>(exec("ROLLBACK", false)));
-        m_owner->RaiseError(QStringLiteral("Erro ao executar a consulta"), error);
+        error = pgMessage(conn);
+        if (PQstatus(conn) == CONNECTION_OK) {
+            if (guard)
+                PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT backoffice_declare"));
+            else
+                PQclear(PQexec(conn, "ROLLBACK"));
+        }
+        return false;
     }
-    if (guard)
-        PQclear(static_cast<PGresult *>(exec("RELEASE SAVEPOINT backoffice_declare", true)));
-    ++m_open;
-    return name;
+    return !guard || run("RELEASE SAVEPOINT backoffice_declare");
 }
 
-PgCursorHost::Batch PgCursorHost::fetch(const QString &cursor, int count)
+PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
 {
+    // A reader session the server ended is made again before the statement, and once more when
+    // the statement found it gone.
+    if (QSqlDatabase::contains(m_connectionName) && pgLost(asConn(connection())))
+        disconnect();
+    const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
+    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
+    for (int attempt = 0;; ++attempt) {
+        QString error;
+        if (tryDeclare(statement, values, error)) {
+            ++m_open;
+            return { name, m_generation };
+        }
+        if (attempt == 0 && PQstatus(asConn(connection())) != CONNECTION_OK) {
+            disconnect();
+            continue;
+        }
+        if (PQstatus(asConn(connection())) != CONNECTION_OK) {
+            disconnect();
+            m_owner->RaiseError(QStringLiteral("A conexão de leitura com o banco de dados foi perdida e não pôde ser "
+                                               "refeita"),
+                error + QStringLiteral(". Verifique se o servidor está no ar e repita a operação"));
+        }
+        m_owner->RaiseError(QStringLiteral("Erro ao executar a consulta"), error);
+    }
+}
+
+PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
+{
+    if (cursor.generation != m_generation)
+        m_owner->RaiseError(QStringLiteral("Erro ao ler as linhas da consulta"),
+            QStringLiteral("a conexão com o servidor caiu e as linhas que faltavam se perderam; abra a consulta de "
+                           "novo"));
     auto *result = static_cast<PGresult *>(
-        exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor).toUtf8(), false));
+        exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8(), false));
     if (!result) {
-        const QString error = pgMessage(asConn(connection()));
-        // The transaction is lost with every cursor in it.
-        PQclear(static_cast<PGresult *>(exec("ROLLBACK", false)));
-        m_open = 0;
+        PGconn *conn = asConn(connection());
+        QString error = pgMessage(conn);
+        // The transaction is lost with every cursor in it; so is a session the server ended.
+        if (PQstatus(conn) == CONNECTION_OK) {
+            PQclear(PQexec(conn, "ROLLBACK"));
+            m_open = 0;
+            ++m_generation;
+        } else {
+            disconnect();
+            error += QStringLiteral(". A conexão com o servidor caiu; abra a consulta de novo");
+        }
         m_owner->RaiseError(QStringLiteral("Erro ao ler as linhas da consulta"), error);
     }
     Batch batch;
@@ -412,13 +672,14 @@ PgCursorHost::Batch PgCursorHost::fetch(const QString &cursor, int count)
     return batch;
 }
 
-void PgCursorHost::close(const QString &cursor)
+void PgCursorHost::close(const Cursor &cursor)
 {
-    if (m_open <= 0 || !QSqlDatabase::contains(m_connectionName))
+    // A cursor of a session or transaction that ended went with it.
+    if (cursor.generation != m_generation || m_open <= 0 || !QSqlDatabase::contains(m_connectionName))
         return;
     PGconn *conn = asConn(connection());
     if (PQtransactionStatus(conn) == PQTRANS_INTRANS)
-        PQclear(static_cast<PGresult *>(exec(QStringLiteral("CLOSE %1").arg(cursor).toUtf8(), false)));
+        PQclear(static_cast<PGresult *>(exec(QStringLiteral("CLOSE %1").arg(cursor.name).toUtf8(), false)));
     --m_open;
     endIfIdle();
 }
@@ -446,6 +707,7 @@ void PgCursorHost::disconnect()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_open = 0;
+    ++m_generation;
 }
 
 // --- TIBDatabase, TIBTransaction ---------------------------------------------------------------

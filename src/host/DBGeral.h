@@ -9,9 +9,10 @@
 
 namespace host {
 
-// Where a database lives, taken from its URL: `sqlite:PATH` or `postgresql://user@host:port/db`.
-// A password never comes from the URL: it comes from BACKOFFICE_DB_PASSWORD, or libpq finds it in
-// PGPASSWORD or its password file.
+// Where a database lives, taken from its URL: `sqlite:PATH` or `postgresql://user@host:port/db`,
+// with libpq connection options as `?name=value&...`. A password never comes from the URL (neither
+// in the user part nor as an option, whatever the case, blanks or percent-encoding of its name): it
+// comes from BACKOFFICE_DB_PASSWORD, or libpq finds it in PGPASSWORD or its password file.
 struct HOST_EXPORT DatabaseUrl
 {
     enum class Engine { Invalid, Sqlite, Postgres };
@@ -22,8 +23,10 @@ struct HOST_EXPORT DatabaseUrl
     int port = 0;
     QString database;
     QString options; // PostgreSQL: `?name=value&...` as libpq connection options
-    QString error; // why the URL is invalid
+    QString error; // why the URL is invalid, naming the part that is wrong
+    QString given; // an invalid URL as typed, without its password
 
+    // Never throws: what is wrong goes to `error`.
     static DatabaseUrl parse(const QString &url);
     // The URL as it may be shown: without any password.
     QString display() const;
@@ -51,21 +54,30 @@ public:
         QStringList columns;
         QList<QVariantList> rows;
     };
+    // A cursor lives in one transaction of one reader session; `generation` tells which.
+    struct Cursor
+    {
+        QString name;
+        quint64 generation = 0;
+    };
     // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
-    // QByteArray is SQL NULL), and returns its name.
-    QString declare(const QString &sql, const QList<QByteArray> &values);
-    Batch fetch(const QString &cursor, int count);
-    void close(const QString &cursor);
+    // QByteArray is SQL NULL). A reader session the server ended is made again first.
+    Cursor declare(const QString &sql, const QList<QByteArray> &values);
+    // Raises EDatabaseError when the cursor's session or transaction was lost.
+    Batch fetch(const Cursor &cursor, int count);
+    void close(const Cursor &cursor);
     void disconnect();
 
 private:
     void *connection();
     void *exec(const QByteArray &statement, bool raise);
+    bool tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error);
     void endIfIdle();
     TADOConnection *m_owner;
     QString m_connectionName;
     int m_open = 0;
     quint64 m_serial = 0;
+    quint64 m_generation = 0;
 };
 
 // The connection: which database, in which character set; open and close. Errors raise

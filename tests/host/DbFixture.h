@@ -7,6 +7,9 @@
 #include "DemoDatabase.h"
 #include "SysUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -131,5 +134,76 @@ inline TestDatabase &demoDatabase(const QString &engine)
     }
     return *slot;
 }
+
+// A PostgreSQL server of one test's own, which the test may stop and start again, made by
+// scripts/pg-test-server.sh. Its password goes into a password file beside the one the run uses.
+class PrivateServer
+{
+public:
+    PrivateServer()
+        : m_oldPassFile(qgetenv("PGPASSFILE"))
+    {
+        QString out;
+        if (!script({ QStringLiteral("start") }, &out))
+            return;
+        m_dir = out.trimmed();
+        QFile env(m_dir + QStringLiteral("/env"));
+        if (!env.open(QIODevice::ReadOnly))
+            return;
+        QString passFile;
+        for (const QByteArray &line : env.readAll().split('\n')) {
+            if (line.startsWith("BACKOFFICE_TEST_PG_URL="))
+                m_url = QString::fromUtf8(line.mid(23));
+            else if (line.startsWith("PGPASSFILE="))
+                passFile = QString::fromUtf8(line.mid(11));
+        }
+        QFile mine(passFile);
+        QFile theirs(QString::fromLocal8Bit(m_oldPassFile));
+        QFile both(m_dir + QStringLiteral("/pgpass-both"));
+        if (!mine.open(QIODevice::ReadOnly) || !both.open(QIODevice::WriteOnly))
+            return;
+        both.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        both.write(mine.readAll());
+        if (theirs.open(QIODevice::ReadOnly))
+            both.write(theirs.readAll());
+        both.close();
+        qputenv("PGPASSFILE", both.fileName().toLocal8Bit());
+    }
+    ~PrivateServer()
+    {
+        if (m_oldPassFile.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", m_oldPassFile);
+        if (!m_dir.isEmpty())
+            script({ QStringLiteral("stop"), m_dir });
+    }
+    PrivateServer(const PrivateServer &) = delete;
+    PrivateServer &operator=(const PrivateServer &) = delete;
+
+    bool ok() const { return !m_url.isEmpty(); }
+    // The server's test database.
+    const QString &url() const { return m_url; }
+    bool halt() { return script({ QStringLiteral("halt"), m_dir }); }
+    bool resume() { return script({ QStringLiteral("resume"), m_dir }); }
+
+private:
+    static bool script(const QStringList &arguments, QString *out = nullptr)
+    {
+        const QString path
+            = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/pg-test-server.sh");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("bash"), QStringList { path } + arguments);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return false;
+        if (out)
+            *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        return true;
+    }
+    QByteArray m_oldPassFile;
+    QString m_dir;
+    QString m_url;
+};
 
 } // namespace dbtest

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QTest>
 #include <arpa/inet.h>
+#include <cstdio>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace host;
@@ -57,6 +61,54 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
+int countRows(TADOIBQuery &q)
+{
+    int rows = 0;
+    for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
+        ++rows;
+    return rows;
+}
+
+// Ends every other session of this database on the server, and waits until they are gone.
+void terminateOtherSessions(const QString &url)
+{
+    TADOConnection killer;
+    killer.SetConnectionString(url);
+    QSqlQuery q(killer.Database());
+    if (!q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid()")))
+        QFAIL(qPrintable(q.lastError().text()));
+    int ended = 0;
+    while (q.next())
+        ended += q.value(0).toBool();
+    QVERIFY2(ended >= 1, "no session was ended");
+}
+
+// Runs `check` as a user who cannot write what the test made. Root writes any file, so as root it
+// runs in a child process that gave root up. Returns `check`'s answer.
+bool asUnprivileged(const std::function<bool()> &check)
+{
+    auto guarded = [&] {
+        try {
+            return check();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return false;
+        }
+    };
+    if (geteuid() != 0)
+        return guarded();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        _exit(guarded() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -79,6 +131,19 @@ private Q_SLOTS:
     void lazyFetch_data() { addEngines(); }
     void lazyFetch();
     void readerTransactionEndsWithItsRows();
+    void urlErrors_data();
+    void urlErrors();
+    void urlOptions();
+    void nulInTextParameter_data() { addEngines(); }
+    void nulInTextParameter();
+    void failedReadClosesTheList_data() { addEngines(); }
+    void failedReadClosesTheList();
+    void reconnectsAfterServerRestart();
+    void reconnectsAfterTerminatedSessions();
+    void reconnectsAfterIdleTimeout();
+    void readerRunsWithoutJit();
+    void readOnlyWalFile_data();
+    void readOnlyWalFile();
 };
 
 void TestDatabase::initTestCase()
@@ -418,6 +483,255 @@ void TestDatabase::readerTransactionEndsWithItsRows()
     QCOMPARE(big.query.Rows()->FetchedRows(), 3 * TADOIBDataSet::WindowSize);
     big.query.Close();
     QCOMPARE(idleInTransaction(), 0);
+}
+
+void TestDatabase::urlErrors_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("fact"); // what the reason must name
+    QTest::addColumn<QString>("shown"); // the URL as the message must show it
+
+    QTest::newRow("port not a number") << "postgresql://ana@db.local:54x2/vendas"
+                                       << "54x2"
+                                       << "postgresql://ana@db.local:54x2/vendas";
+    QTest::newRow("port out of range") << "postgresql://ana@db.local:99999/vendas"
+                                       << "99999"
+                                       << "postgresql://ana@db.local:99999/vendas";
+    QTest::newRow("no database name") << "postgresql://ana@db.local:5432/" << QString()
+                                      << "postgresql://ana@db.local:5432/";
+    QTest::newRow("no path") << "postgres://db.local" << QString() << "postgres://db.local";
+    QTest::newRow("unknown scheme, password hidden")
+        << "mysql://ana:s3cr3t@db.local/vendas" << QString() << "mysql://ana@db.local/vendas";
+    QTest::newRow("option name with a quote") << "postgresql://ana@db.local/vendas?a'b=c"
+                                              << "a'b"
+                                              << "postgresql://ana@db.local/vendas?a'b=c";
+    for (const char *option : { "PASSWORD", "Password", "password%09", "%0Apassword", "pass%77ord", "%20password" }) {
+        const QString url = QStringLiteral("postgresql://ana@db.local/vendas?sslmode=require&%1=s3cr3t")
+                                .arg(QLatin1StringView(option));
+        QTest::addRow("password option %s", option) << url << QString() << QString();
+    }
+}
+
+// A URL that cannot be used says what is wrong in it and shows it as given, never its password.
+void TestDatabase::urlErrors()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, fact);
+    QFETCH(QString, shown);
+    const DatabaseUrl parsed = DatabaseUrl::parse(url);
+    QVERIFY2(!parsed.error.isEmpty(), qPrintable(parsed.options));
+    QVERIFY(!parsed.options.contains(QStringLiteral("s3cr3t")));
+    if (!fact.isEmpty())
+        QVERIFY2(parsed.error.contains(fact), qPrintable(parsed.error));
+
+    TADOConnection c;
+    c.SetConnectionString(url);
+    try {
+        c.Open();
+        QFAIL("the connection opened");
+    } catch (const vcl::EDatabaseError &e) {
+        const QString m = e.Message();
+        QVERIFY2(m.contains(parsed.error), qPrintable(m));
+        if (!shown.isEmpty())
+            QVERIFY2(m.contains(shown), qPrintable(m));
+        QVERIFY2(!m.contains(QStringLiteral("s3cr3t")), qPrintable(m));
+        QVERIFY2(!m.contains(QStringLiteral("(sem URL)")), qPrintable(m));
+    }
+}
+
+// Option names reach libpq in its own spelling; a host option names a socket folder.
+void TestDatabase::urlOptions()
+{
+    const DatabaseUrl url
+        = DatabaseUrl::parse(QStringLiteral("postgresql://ana@[::1]:6543/vendas?SSLMode=require&HOST=/run/pg&"
+                                            "application_name=o%27brien"));
+    QVERIFY2(url.error.isEmpty(), qPrintable(url.error));
+    QCOMPARE(url.host, QStringLiteral("/run/pg"));
+    QCOMPARE(url.port, 6543);
+    QCOMPARE(url.database, QStringLiteral("vendas"));
+    QCOMPARE(url.options, QStringLiteral("sslmode='require';application_name='o\\'brien'"));
+}
+
+// libpq ends a text at a NUL: "0001\0' OR '1'='1" would find branch 0001. No engine gets one.
+void TestDatabase::nulInTextParameter()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QueryOn on(dbtest::demoDatabase(engine).url(),
+        { QStringLiteral("SELECT CDFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL") });
+    const QChar text[] = { u'0', u'0', u'0', u'1', QChar(0), u'\'', u' ', u'O', u'R', u' ', u'\'', u'1', u'\'' };
+    on.query.ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(QString(text, std::size(text)));
+    try {
+        on.query.Open();
+        QFAIL(qPrintable(QStringLiteral("opened with %1 rows").arg(on.query.Rows()->FetchedRows())));
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("P_CDFILIAL")), qPrintable(e.Message()));
+    }
+    QVERIFY(!on.query.Active());
+    on.query.ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(QStringLiteral("0001"));
+    on.query.Open();
+    QCOMPARE(on.query.Rows()->FetchedRows(), 1);
+}
+
+// A read that fails after the first window closes the list: the next open reads it again rather
+// than showing the rows read so far as the whole list.
+void TestDatabase::failedReadClosesTheList()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const bool postgres = engine == QLatin1StringView("postgresql");
+    // Rows past :LIMITE fail as they are read: an integer overflow, a division by zero.
+    const QString sql = postgres
+        ? QStringLiteral(
+            "SELECT CASE WHEN g > :LIMITE THEN 1 / (g - g) ELSE g END AS N FROM generate_series(1, 1000) g")
+        : QStringLiteral(
+            "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1000) "
+            "SELECT CASE WHEN n > :LIMITE THEN abs(n - n - 9223372036854775807 - 1) ELSE n END AS N FROM g");
+    QueryOn on(dbtest::demoDatabase(engine).url(), { sql });
+    vcl::TParam *limit = on.query.ParamByName(QStringLiteral("LIMITE"));
+    limit->SetDataType(vcl::TDataSetEnums::ftInteger);
+    limit->SetAsVariant(QStringLiteral("300"));
+    on.query.Open();
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.Query()->SetRecNo(400));
+    QVERIFY(!on.query.Active());
+    QVERIFY(on.query.IsEmpty());
+    QCOMPARE(on.query.Query()->Model()->rowCount(), 0);
+
+    limit->SetAsVariant(QStringLiteral("5000"));
+    on.query.Open();
+    QCOMPARE(countRows(on.query), 1000);
+}
+
+// The server stops and starts again: the connection says it is lost, an action while the server
+// is down says which database it could not reach, and the next one after the start goes on.
+void TestDatabase::reconnectsAfterServerRestart()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    dbtest::PrivateServer server;
+    QVERIFY2(server.ok(), "the private server did not start");
+    QueryOn on(server.url(), { QStringLiteral("SELECT 1 AS X") });
+    on.query.Open();
+    QCOMPARE(on.query.FieldByName(QStringLiteral("x"))->AsString(), QStringLiteral("1"));
+    on.query.Close();
+    QVERIFY(on.connection.Connected());
+
+    QVERIFY(server.halt());
+    QVERIFY(!on.connection.Connected());
+    try {
+        on.query.Open();
+        QFAIL("the query opened on a stopped server");
+    } catch (const vcl::EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(on.connection.DisplayUrl()), qPrintable(e.Message()));
+    }
+    QVERIFY(!on.query.Active());
+
+    QVERIFY(server.resume());
+    on.query.Open();
+    QCOMPARE(on.query.FieldByName(QStringLiteral("x"))->AsString(), QStringLiteral("1"));
+    QVERIFY(on.connection.Connected());
+    QSqlQuery direct(on.connection.Database());
+    QVERIFY2(direct.exec(QStringLiteral("SELECT 2")), qPrintable(direct.lastError().text()));
+
+    // Stopped under an open list: the list closes; the next open after the start reads it all.
+    on.query.Close();
+    on.query.SQL()->SetStrings({ QStringLiteral("SELECT g FROM generate_series(1, 1000) g") });
+    on.query.Open();
+    QVERIFY(server.halt());
+    QVERIFY(server.resume());
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.Query()->SetRecNo(600));
+    QVERIFY(!on.query.Active());
+    on.query.Open();
+    QCOMPARE(countRows(on.query), 1000);
+}
+
+// pg_terminate_backend ends the main and the reader session: an open list closes, and the next
+// lookup and the next statement on the main connection make their sessions again.
+void TestDatabase::reconnectsAfterTerminatedSessions()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    const QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
+    QueryOn on(url, { QStringLiteral("SELECT CDCLIENTE FROM CLIENTE ORDER BY NRINSJURCLIE") });
+    on.query.Open();
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    terminateOtherSessions(url);
+    QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.Query()->SetRecNo(600));
+    QVERIFY(!on.query.Active());
+    on.query.Open();
+    QCOMPARE(countRows(on.query), 10002);
+
+    // Ended while idle: nothing to see until the next action, which goes on.
+    on.query.Close();
+    terminateOtherSessions(url);
+    on.query.Open();
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    on.query.Close();
+    terminateOtherSessions(url);
+    QVERIFY(!on.connection.Connected());
+    QSqlQuery direct(on.connection.Database());
+    QVERIFY2(direct.exec(QStringLiteral("SELECT 1")), qPrintable(direct.lastError().text()));
+}
+
+// A server that ends idle sessions: the next lookup after the timeout goes on.
+void TestDatabase::reconnectsAfterIdleTimeout()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
+    url += QStringLiteral("?options=-c%20idle_session_timeout%3D200");
+    QueryOn on(url, { QStringLiteral("SELECT CDFILIAL FROM FILIAL ORDER BY CDFILIAL") });
+    for (int round = 0; round < 2; ++round) {
+        on.query.Open();
+        QCOMPARE(on.query.Rows()->FetchedRows(), 12);
+        on.query.Close();
+        QTest::qWait(600);
+    }
+    QVERIFY(!on.connection.Connected());
+    on.query.Open();
+    QCOMPARE(on.query.Rows()->FetchedRows(), 12);
+}
+
+// The lookups are small reads; compiling their plans would cost more than running them.
+void TestDatabase::readerRunsWithoutJit()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    QueryOn on(dbtest::demoDatabase(QStringLiteral("postgresql")).url(),
+        { QStringLiteral("SELECT current_setting('jit') AS J") });
+    on.query.Open();
+    QCOMPARE(on.query.FieldByName(QStringLiteral("j"))->AsString(), QStringLiteral("off"));
+}
+
+void TestDatabase::readOnlyWalFile_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("in a folder the user writes") << true;
+    QTest::newRow("in a read-only folder") << false;
+}
+
+// The screens only read: a database file in WAL mode that the user cannot write opens for reading.
+void TestDatabase::readOnlyWalFile()
+{
+    QFETCH(bool, folderWritable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wal.sqlite"));
+    const QString url = QStringLiteral("sqlite:") + path;
+    dbtest::run(url,
+        { QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("CREATE TABLE T (A INTEGER)"),
+            QStringLiteral("INSERT INTO T VALUES (1), (2), (3)") });
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions all
+        = read | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QVERIFY(QFile::setPermissions(dir.path(), folderWritable ? all : read));
+    auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), all); });
+
+    const bool read3 = asUnprivileged([&] {
+        QueryOn on(url, { QStringLiteral("SELECT COUNT(*) AS N FROM T") });
+        on.query.Open();
+        return on.query.FieldByName(QStringLiteral("N"))->AsString() == QLatin1StringView("3");
+    });
+    QVERIFY(read3);
 }
 
 QTEST_MAIN(TestDatabase)

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void plansUseTheIndexes();
     void unreachableDatabase_data();
     void unreachableDatabase();
+    void lookupsGoOnAfterTheServerEndedTheSessions();
 
 private:
     TfrmConsOrca *screen(const QString &url = QString());
@@ -400,6 +401,40 @@ void TestLookups::unreachableDatabase()
         }
         QVERIFY(!component<TADOIBQuery>(name)->Active());
     }
+}
+
+// The server ends the screen's sessions (a restart, an administrator): the next branch check and
+// the next list read on, on sessions made again, with no message.
+void TestLookups::lookupsGoOnAfterTheServerEndedTheSessions()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    const QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
+    screen(url);
+    auto *check = component<TADOIBQuery>("qryVdFilial");
+    auto *branches = component<TADOIBQuery>("qryFilial");
+    auto checkBranch = [&] {
+        check->Close();
+        check->ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(QStringLiteral("0007"));
+        check->Open();
+        return component<TADOIBStringField>("qryVdFilialNMFILIAL")->AsString();
+    };
+    const QString name = checkBranch();
+    QVERIFY(!name.isEmpty());
+    branches->Open();
+    branches->Close();
+
+    TADOConnection killer;
+    killer.SetConnectionString(url);
+    QSqlQuery q(killer.Database());
+    QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+                                  "current_database() AND pid <> pg_backend_pid()")));
+    QVERIFY(q.next());
+    QVERIFY(!dtmDBGeral->adcGeral->Connected());
+
+    QCOMPARE(checkBranch(), name);
+    branches->Open();
+    QCOMPARE(column(branches, QStringLiteral("CDFILIAL")).size(), 12);
+    QVERIFY(dtmDBGeral->adcGeral->Connected());
 }
 
 QTEST_MAIN(TestLookups)
