@@ -731,7 +731,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                     throw vcl::EDatabaseError(
                         QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), name));
                 value = field->Value();
-                refuseNul(ref.name, value);
+                refuseNul(name, value);
             }
             values << value;
         }
