@@ -56,10 +56,11 @@ bool sameName(QStringView a, QLatin1StringView b)
 constexpr int MaxDepth = 200;
 
 // A definition comes from a resource module that a customer may replace, so its size is bounded
-// too. The largest screens, pictures included, take a few hundred kilobytes of text; 16 Mi
-// characters leave room for big pictures (binary data is two hex digits a byte, so at most 8 MiB
-// of it) while the reader's peak stays a small multiple of the text.
-constexpr qsizetype MaxDefinitionLength = qsizetype(16) * 1024 * 1024;
+// too. The largest screens, pictures included, take a few hundred kilobytes of text; 8 Mi
+// characters leave room for pictures of up to 4 MiB (binary data is two hex digits a byte) while
+// the reader's peak stays near 200 MB even for the costliest text (millions of one-character list
+// items) and reading takes under a second.
+constexpr qsizetype MaxDefinitionLength = qsizetype(8) * 1024 * 1024;
 // One string value, its `+` pieces joined: captions, hints and single SQL lines are far shorter;
 // longer texts are lists (`Lines`, `SQL.Strings`), whose every item is held to this as well.
 constexpr qsizetype MaxStringLength = 64 * 1024;

@@ -681,8 +681,8 @@ void tst_Streaming::hostileValuesRefused_data()
         << component("    Text = " + QString("#65").repeated(64 * 1024 + 1) + "\n") << 3 << QStringList { "65536" };
     QTest::newRow("long list item") << component("    Lines = (\n      'a'\n      '" + QString(70000, 'x') + "')\n")
                                     << 5 << QStringList { "65536" };
-    QTest::newRow("long definition") << component("    Text = 'x'\n" + QString(16 * 1024 * 1024, ' ')) << 1
-                                     << QStringList { "16777216" };
+    QTest::newRow("long definition") << component("    Text = 'x'\n" + QString(8 * 1024 * 1024, ' ')) << 1
+                                     << QStringList { "8388608" };
 }
 
 void tst_Streaming::hostileValuesRefused()
