@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 namespace vcl {
 
@@ -252,11 +253,18 @@ void TBitmap::SetData(const QByteArray &data)
             const qint64 height = std::abs(qint64(qint32(le(22, 4))));
             const quint32 bits = le(28, 2);
             const quint32 compression = le(30, 4);
+            // Width and depth come from 32 and 16 bits, so a row fits; rows times height need not:
+            // the product saturates instead of wrapping round to a size the data seems to have.
             const qint64 rowBytes = ((width * bits + 31) / 32) * 4;
-            if ((compression == 0 || compression == 3) && file.size() < qint64(offset) + rowBytes * height)
-                throw EReadError(QStringLiteral("The BMP image data is incomplete: %1 bytes of %2.")
-                                     .arg(file.size())
-                                     .arg(qint64(offset) + rowBytes * height));
+            if ((compression == 0 || compression == 3) && rowBytes > 0) {
+                constexpr qint64 most = std::numeric_limits<qint64>::max();
+                const qint64 pixelBytes = height > most / rowBytes ? most : rowBytes * height;
+                const qint64 needed = pixelBytes > most - qint64(offset) ? most : qint64(offset) + pixelBytes;
+                if (file.size() < needed)
+                    throw EReadError(QStringLiteral("The BMP image data is incomplete: %1 bytes of %2.")
+                                         .arg(file.size())
+                                         .arg(needed));
+            }
         }
     }
     QBuffer buffer(&file);

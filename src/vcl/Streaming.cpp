@@ -55,6 +55,23 @@ bool sameName(QStringView a, QLatin1StringView b)
 // text from exhausting the stack.
 constexpr int MaxDepth = 200;
 
+// A definition comes from a resource module that a customer may replace, so its size is bounded
+// too. The largest screens, pictures included, take a few hundred kilobytes of text; 8 Mi
+// characters leave room for pictures of up to 4 MiB (binary data is two hex digits a byte) while
+// the reader's peak stays near 200 MB even for the costliest text (millions of one-character list
+// items) and reading takes under a second.
+constexpr qsizetype MaxDefinitionLength = qsizetype(8) * 1024 * 1024;
+// One string value, its `+` pieces joined: captions, hints and single SQL lines are far shorter;
+// longer texts are lists (`Lines`, `SQL.Strings`), whose every item is held to this as well.
+constexpr qsizetype MaxStringLength = 64 * 1024;
+// Real masks have a few dozen positions. Taking a mask costs the mask edit time that grows with
+// the square of its length (50,000 positions: seconds), and every key a little more: a longer
+// one would stall the screen.
+constexpr qsizetype MaxEditMaskLength = 2048;
+// Qt's own bound on a widget's size. Positions and extents beyond it overflow Qt's integer
+// geometry once a size is added to a position.
+constexpr qint64 MaxGeometry = QWIDGETSIZE_MAX;
+
 // ---------------------------------------------------------------------------------------------
 // Reading text
 
@@ -305,6 +322,8 @@ private:
                         ++end;
                     if (end >= n || m_text.at(end) != QLatin1Char('\''))
                         error(QStringLiteral("unterminated string"));
+                    if (out.size() + (end - m_pos) > MaxStringLength)
+                        stringTooLong();
                     out += QStringView(m_text).sliced(m_pos, end - m_pos);
                     m_pos = end + 1;
                     if (m_pos < n && m_text.at(m_pos) == QLatin1Char('\'')) {
@@ -333,6 +352,8 @@ private:
                 }
                 if (m_pos == digits)
                     error(QStringLiteral("expected a character code after '#'"));
+                if (out.size() + 2 > MaxStringLength)
+                    stringTooLong();
                 if (code > 0xFFFF) {
                     const char32_t ucs4 = code;
                     out += QString::fromUcs4(&ucs4, 1);
@@ -345,6 +366,11 @@ private:
         }
         m_tok.type = Tok::String;
         m_tok.text = QStringView(m_text).sliced(start, m_pos - start);
+    }
+
+    [[noreturn]] void stringTooLong() const
+    {
+        error(QStringLiteral("string longer than %1 characters").arg(MaxStringLength));
     }
 
     // Reads `{ hex }` straight from the text: the digits are no tokens of their own.
@@ -458,6 +484,8 @@ private:
             next();
             if (m_tok.type != Tok::String)
                 error(QStringLiteral("expected a string after '+', found %1").arg(describe()));
+            if (s.size() + m_tok.string.size() > MaxStringLength)
+                stringTooLong();
             s += m_tok.string;
             next();
         }
@@ -1186,6 +1214,7 @@ private:
             if (!integerFits(id, value))
                 error(
                     prop.line, QStringLiteral("value %1 is out of range for property '%2'").arg(value).arg(prop.path));
+            checkGeometry(target, s, prop, value);
             write(target, s, prop, id == QMetaType::Int ? QVariant(int(value)) : QVariant(value));
             return;
         }
@@ -1202,6 +1231,11 @@ private:
         case PropKind::String:
             if (v.kind != DfmValue::Kind::String)
                 wrongValue(prop, "a string");
+            if (v.text.size() > MaxEditMaskLength && std::strcmp(p.name(), "EditMask") == 0)
+                error(prop.line,
+                    QStringLiteral("the mask of property '%1' is longer than %2 characters")
+                        .arg(prop.path)
+                        .arg(MaxEditMaskLength));
             write(target, s, prop, QVariant(v.text));
             return;
         case PropKind::Double:
@@ -1286,6 +1320,17 @@ private:
                 error(prop.line,
                     QStringLiteral("value %1 is out of range for property '%2'").arg(v.integer).arg(prop.path));
             value = int(v.integer);
+            // A value the type does not declare would be undefined behaviour once it is stored.
+            if (s.kind == PropKind::Enum && !e.valueToKey(value))
+                error(prop.line,
+                    QStringLiteral("value %1 is not one of the values of property '%2' (%3)")
+                        .arg(value)
+                        .arg(prop.path, QString::fromLatin1(e.enumName())));
+            if (s.kind == PropKind::Flags && (value & ~allFlags(e)) != 0)
+                error(prop.line,
+                    QStringLiteral("value %1 holds flags that property '%2' (%3) does not have")
+                        .arg(value)
+                        .arg(prop.path, QString::fromLatin1(e.enumName())));
         } else if (s.kind == PropKind::Enum && v.kind == DfmValue::Kind::Ident) {
             bool ok = false;
             value = e.keyToValue(v.text.toLatin1().constData(), &ok);
@@ -1303,6 +1348,50 @@ private:
         }
         const QMetaType type = s.property.metaType();
         write(target, s, prop, type.sizeOf() == sizeof(int) ? QVariant(type, &value) : QVariant(value));
+    }
+
+    static int allFlags(const QMetaEnum &e)
+    {
+        int all = 0;
+        for (int i = 0; i < e.keyCount(); ++i)
+            all |= e.value(i);
+        return all;
+    }
+
+    // Position and size of a control, and the extent they give together, in a wider type: a
+    // definition may hold any 32-bit value, Qt's geometry only what fits a widget.
+    void checkGeometry(QObject *target, const Slot &s, const DfmProperty &prop, qint64 value)
+    {
+        if (!target->isWidgetType())
+            return;
+        const QLatin1StringView name(s.property.name());
+        const bool horizontal = name == QLatin1StringView("Left") || name == QLatin1StringView("Width")
+            || name == QLatin1StringView("ClientWidth");
+        const bool vertical = name == QLatin1StringView("Top") || name == QLatin1StringView("Height")
+            || name == QLatin1StringView("ClientHeight");
+        if (!horizontal && !vertical)
+            return;
+        const bool isPosition = name == QLatin1StringView("Left") || name == QLatin1StringView("Top");
+        if (isPosition ? (value < -MaxGeometry || value > MaxGeometry) : (value < 0 || value > MaxGeometry))
+            error(prop.line,
+                QStringLiteral("value %1 of property '%2' is outside the range a control can take (%3 to %4)")
+                    .arg(value)
+                    .arg(prop.path)
+                    .arg(isPosition ? -MaxGeometry : 0)
+                    .arg(MaxGeometry));
+        // The other half of the extent as the control has it now.
+        const char *other = isPosition ? (horizontal ? "Width" : "Height") : (horizontal ? "Left" : "Top");
+        const int index = target->metaObject()->indexOfProperty(other);
+        if (index < 0)
+            return;
+        const qint64 extent = value + target->metaObject()->property(index).read(target).toLongLong();
+        if (extent < -MaxGeometry || extent > MaxGeometry)
+            error(prop.line,
+                QStringLiteral("property '%1' = %2 puts the edge of %3 at %4, beyond the range a control can take")
+                    .arg(prop.path)
+                    .arg(value)
+                    .arg(describe(target))
+                    .arg(extent));
     }
 
     void setCollection(QObject *target, const Slot &s, const DfmProperty &prop)
@@ -1765,6 +1854,8 @@ private:
 
 DfmNode parseDfm(const QString &text, const QString &source)
 {
+    if (text.size() > MaxDefinitionLength)
+        fail(source, 1, QStringLiteral("the definition is longer than %1 characters").arg(MaxDefinitionLength));
     return Parser(text, source).parseRoot();
 }
 
@@ -1787,6 +1878,10 @@ DfmNode loadDfm(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EReadError(QStringLiteral("Cannot read the definition '%1': %2").arg(path, file.errorString()));
+    // Bytes: a text within the limit in characters may still be refused here, never the reverse.
+    if (file.size() > MaxDefinitionLength)
+        fail(QFileInfo(path).fileName(), 1,
+            QStringLiteral("the definition is longer than %1 characters").arg(MaxDefinitionLength));
     const QString text = QString::fromUtf8(file.readAll());
     return parseDfm(text, QFileInfo(path).fileName());
 }

@@ -1,4 +1,7 @@
 #include "Classes.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Mask.h"
 #include "Streaming.h"
 #include "SysUtils.h"
 
@@ -344,6 +347,9 @@ private Q_SLOTS:
     void readErrors_data();
     void readErrors();
     void damagedTextNeverCrashes();
+    void hostileValuesRefused_data();
+    void hostileValuesRefused();
+    void valuesAtTheLimitsRead();
     void loadFromFile();
 
     void applySetsEveryKindOfValue();
@@ -368,6 +374,7 @@ void tst_Streaming::initTestCase()
     registry.addEvent<TTestComponent>("OnKey", &TTestComponent::OnKey);
     registry.addEvent<TTestPanel>("OnClick", &TTestPanel::OnClick);
     registry.addEvent<TTestForm>("OnCreate", &TTestForm::OnCreate);
+    vcl::registerClasses();
     vcl::IdentTable::add("testns::TShade", { { "shDark", 0x101010 }, { "shLight", 0xF0F0F0 } });
 }
 
@@ -594,6 +601,165 @@ void tst_Streaming::damagedTextNeverCrashes()
     // Deep nesting ends in an error, not in an exhausted stack.
     attempt(QString("object a: TTestForm\n").repeated(100000));
     attempt("object a: TTestComponent\n  Items = " + QString("<item Items = ").repeated(100000));
+}
+
+namespace {
+
+// A BMP file header and info header with the given size, 32 bits a pixel, and `pixels` bytes.
+QByteArray bmpHeader(qint32 width, qint32 height, int pixels)
+{
+    QByteArray bmp(54 + pixels, '\0');
+    auto put = [&bmp](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, quint32(bmp.size()), 4);
+    put(10, 54, 4); // pixel data offset
+    put(14, 40, 4); // info header size
+    put(18, quint32(width), 4);
+    put(22, quint32(height), 4);
+    put(26, 1, 2); // planes
+    put(28, 32, 2); // bits a pixel
+    return bmp;
+}
+
+} // namespace
+
+// Values a hostile or broken resource module may hold: each is refused with the definition's
+// name, the line and the property, before it reaches the object.
+void tst_Streaming::hostileValuesRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("facts");
+
+    auto component = [](const QString &body) {
+        return "object frmTest: TTestForm\n  object cmpMain: TTestComponent\n" + body + "  end\nend\n";
+    };
+    auto panel = [](const QString &body) {
+        return "object frmTest: TTestForm\n  object pnlMain: TPanel\n" + body + "  end\nend\n";
+    };
+
+    QTest::newRow("enum beyond its values") << component("    Mode = 13\n") << 3 << QStringList { "Mode", "13" };
+    QTest::newRow("negative enum") << component("    Mode = -1\n") << 3 << QStringList { "Mode", "-1" };
+    QTest::newRow("form border style") << QString("object frmTest: TForm\n  Caption = 'x'\n  BorderStyle = 13\nend\n")
+                                       << 3 << QStringList { "BorderStyle", "13" };
+    QTest::newRow("flags beyond the set") << component("    Options = 9\n") << 3 << QStringList { "Options", "9" };
+
+    QTest::newRow("largest left") << panel("    Left = 2147483647\n") << 3 << QStringList { "Left", "2147483647" };
+    QTest::newRow("smallest top") << panel("    Top = -2147483648\n") << 3 << QStringList { "Top", "-2147483648" };
+    QTest::newRow("largest width") << panel("    Width = 2147483647\n") << 3 << QStringList { "Width", "2147483647" };
+    QTest::newRow("negative height") << panel("    Height = -5\n") << 3 << QStringList { "Height", "-5" };
+    QTest::newRow("left plus width") << panel("    Left = 16000000\n    Width = 1000000\n") << 4
+                                     << QStringList { "Width", "pnlMain", "17000000" };
+    QTest::newRow("height plus top") << panel("    Height = 16000000\n    Top = 1000000\n") << 4
+                                     << QStringList { "Top", "pnlMain", "17000000" };
+    QTest::newRow("form left") << QString("object frmTest: TForm\n  Left = 2147483647\nend\n") << 2
+                               << QStringList { "Left", "2147483647" };
+    QTest::newRow("form client width") << QString(
+        "object frmTest: TForm\n  Left = 100\n  ClientWidth = 16777200\nend\n")
+                                       << 3 << QStringList { "ClientWidth", "16777300" };
+
+    // Rows times height of this header pass 2^63 bytes; the data holds 62.
+    const QByteArray bmp = bmpHeader(0x7FFFFFFF, -0x7FFFFFFF - 1, 8);
+    QTest::newRow("bitmap header beyond 64 bits")
+        << QString("object frmTest: TTestForm\n  object imgLogo: TImage\n    Picture.Data = {\n      "
+               + QString::fromLatin1(bmp.toHex()) + "}\n  end\nend\n")
+        << 3 << QStringList { "Picture.Data", QString::number(bmp.size()) };
+
+    QTest::newRow("long mask") << "object frmTest: TTestForm\n  object medCode: TMaskEdit\n    EditMask = '"
+            + QString(2049, '0') + "'\n  end\nend\n"
+                               << 3 << QStringList { "EditMask", "2048" };
+    QTest::newRow("long string") << component("    Text = '" + QString(64 * 1024 + 1, 'x') + "'\n") << 3
+                                 << QStringList { "65536" };
+    QTest::newRow("long joined string") << component(
+        "    Number = 1\n    Text = '" + QString(40000, 'x') + "' +\n      '" + QString(40000, 'y') + "'\n")
+                                        << 5 << QStringList { "65536" };
+    QTest::newRow("long character codes")
+        << component("    Text = " + QString("#65").repeated(64 * 1024 + 1) + "\n") << 3 << QStringList { "65536" };
+    QTest::newRow("long list item") << component("    Lines = (\n      'a'\n      '" + QString(70000, 'x') + "')\n")
+                                    << 5 << QStringList { "65536" };
+    QTest::newRow("long definition") << component("    Text = 'x'\n" + QString(8 * 1024 * 1024, ' ')) << 1
+                                     << QStringList { "8388608" };
+}
+
+void tst_Streaming::hostileValuesRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QStringList, facts);
+
+    std::unique_ptr<QWidget> root;
+    vcl::ComponentRoot *components = nullptr;
+    if (text.startsWith("object frmTest: TForm\n")) {
+        auto form = std::make_unique<vcl::TForm>();
+        components = form.get();
+        root = std::move(form);
+    } else {
+        auto form = std::make_unique<TTestForm>();
+        components = form.get();
+        root = std::move(form);
+    }
+    try {
+        vcl::applyDfm(vcl::parseDfm(text, Source), root.get(), components, Source);
+        QFAIL("no error raised");
+    } catch (const vcl::EReadError &e) {
+        const QString message = e.Message();
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Cli_test.dfm, line %1: ").arg(line)), qPrintable(message.left(300)));
+        for (const QString &fact : facts)
+            QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
+    }
+}
+
+// What real definitions hold, up to each limit, still reads.
+void tst_Streaming::valuesAtTheLimitsRead()
+{
+    const QByteArray bmp = bmpHeader(2, 2, 16);
+    const QString text = "object frmTest: TTestForm\n"
+                         "  object cmpMain: TTestComponent\n"
+                         "    Mode = 2\n"
+                         "    Options = 5\n"
+                         "    Text = '"
+        + QString(64 * 1024, 'x')
+        + "'\n"
+          "  end\n"
+          "  object pnlMain: TPanel\n"
+          "    Left = -16777215\n"
+          "    Width = 16777215\n"
+          "    Top = 16777000\n"
+          "    Height = 215\n"
+          "  end\n"
+          "  object imgLogo: TImage\n"
+          "    Picture.Data = {"
+        + QString::fromLatin1(bmp.toHex())
+        + "}\n"
+          "  end\n"
+          "  object medCode: TMaskEdit\n"
+          "    EditMask = '"
+        + QString(2048, '0')
+        + "'\n"
+          "  end\n"
+          "end\n";
+    auto form = applyOnto(std::make_unique<TTestForm>(), text);
+    TTestComponent *main = form->component("cmpMain");
+    QVERIFY(main);
+    QCOMPARE(main->m_mode, TTestEnums::mdAuto);
+    QCOMPARE(main->m_options, TTestEnums::opA | TTestEnums::opC);
+    QCOMPARE(main->m_text.size(), 64 * 1024);
+    auto *panel = qobject_cast<vcl::TPanel *>(form->FindComponent("pnlMain"));
+    QVERIFY(panel);
+    QCOMPARE(panel->Left(), -16777215);
+    QCOMPARE(panel->Width(), 16777215);
+    QCOMPARE(panel->Top(), 16777000);
+    auto *image = qobject_cast<vcl::TImage *>(form->FindComponent("imgLogo"));
+    QVERIFY(image);
+    QCOMPARE(image->Picture()->Image().size(), QSize(2, 2));
+    auto *mask = qobject_cast<vcl::TMaskEdit *>(form->FindComponent("medCode"));
+    QVERIFY(mask);
+    QCOMPARE(mask->EditMask().size(), 2048);
 }
 
 void tst_Streaming::loadFromFile()

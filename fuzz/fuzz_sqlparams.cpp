@@ -1,0 +1,17 @@
+// The SQL parameter scanner: every parameter it finds stands where it says, in order.
+#include "Db.h"
+#include "FuzzApp.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString sql = fuzz::text(data, size);
+    qsizetype end = 0;
+    for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql)) {
+        if (ref.offset < end || ref.length < 2 || ref.offset + ref.length > sql.size())
+            fuzz::broken("a parameter outside the text or out of order", sql);
+        if (sql.at(ref.offset) != QLatin1Char(':') || ref.name.isEmpty())
+            fuzz::broken("a parameter that is not a colon and a name", sql);
+        end = ref.offset + ref.length;
+    }
+    return 0;
+}
