@@ -762,13 +762,19 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
                 && (m_filter->text().isEmpty() || key->modifiers() & Qt::ControlModifier));
         if (moves) {
             m_view->setFocus();
-            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->text());
             QApplication::sendEvent(m_view, &copy);
             return true;
         }
         return false;
     }
     if (watched == m_view) {
+        // Home and End go to the first and last row, not column: a row is what one picks.
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ControlModifier)) {
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier);
+            QApplication::sendEvent(m_view, &copy);
+            return true;
+        }
         if (key->key() == Qt::Key_Space && m_multi) {
             const QModelIndex current = m_view->currentIndex();
             if (current.isValid()) {
