@@ -19,6 +19,7 @@ if [ ! -f "$db" ]; then
 fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db"
+"$build/bin/bench_selection" --database "sqlite:$db"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

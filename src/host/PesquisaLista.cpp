@@ -60,8 +60,8 @@ QStringList SplitKeys(const QString &selection)
     return keys;
 }
 
-bool PesquisaLista(vcl::TDataSource *source, const QString &keyField, const QString &title, bool option,
-    QString &selection)
+bool PesquisaLista(
+    vcl::TDataSource *source, const QString &keyField, const QString &title, bool option, QString &selection)
 {
     Q_UNUSED(option);
     vcl::TDataSet *dataSet = source ? source->DataSet() : nullptr;
@@ -91,8 +91,8 @@ bool PesquisaLista(vcl::TDataSource *source, const QString &keyField, const QStr
             widths << field->DisplayWidth();
         }
         if (keyColumn < 0)
-            throw vcl::EDatabaseError(QStringLiteral("Pesquisa \"%1\": o campo '%2' não é uma coluna da lista.")
-                                          .arg(title, keyField));
+            throw vcl::EDatabaseError(
+                QStringLiteral("Pesquisa \"%1\": o campo '%2' não é uma coluna da lista.").arg(title, keyField));
         list = std::make_unique<vcl::ModelPickList>(dataSet->Model(), columns, headings, widths, keyColumn);
     }
     request.list = list.get();

@@ -116,7 +116,8 @@ void SelectionList::startReader(const QString &path, const QString &sql, int ski
             }
             m_ready.notify_all();
             if (post)
-                QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { drain(); }, Qt::QueuedConnection);
         };
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
             || sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {

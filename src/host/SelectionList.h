@@ -49,7 +49,7 @@ public:
 
     struct Block
     {
-        std::string text;            // per row: the key, then each shown cell, NUL-separated
+        std::string text; // per row: the key, then each shown cell, NUL-separated
         std::vector<uint32_t> start; // offset of each row, and one past the last
         int rows() const { return int(start.size()) - 1; }
     };

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QAbstractItemModel;
@@ -22,11 +21,11 @@ struct PickRequest
 {
     QString title;
     QAbstractItemModel *model = nullptr;
-    QList<int> columns;       // model columns to show, in order
-    QStringList headings;     // one per shown column
-    QList<int> widths;        // in characters, one per shown column
+    QList<int> columns; // model columns to show, in order
+    QStringList headings; // one per shown column
+    QList<int> widths; // in characters, one per shown column
     bool multiSelect = false;
-    QList<int> preselected;   // model rows picked when the dialog opens
+    QList<int> preselected; // model rows picked when the dialog opens
     // One row to pick: the row current when the dialog opens.
     int current = -1;
     // Several rows: the keys marked when the dialog opens, listed first; and the model column

@@ -112,8 +112,9 @@ ModelPickList::ModelPickList(QAbstractItemModel *model, const QList<int> &column
     });
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &, const QModelIndex &) { Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    });
 }
 
 int ModelPickList::rowCount(const QModelIndex &parent) const
@@ -425,8 +426,8 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filter"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->setPlaceholderText(m_multi ? QStringLiteral("Filtrar (cole uma coluna de códigos para marcá-los)")
-                                         : QStringLiteral("Procurar"));
+    m_filter->setPlaceholderText(
+        m_multi ? QStringLiteral("Filtrar (cole uma coluna de códigos para marcá-los)") : QStringLiteral("Procurar"));
     m_filter->installEventFilter(this);
     m_filter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_filter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -501,11 +502,10 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
             accept();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this] { filterChanged(); });
-    connect(m_list, &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex &parent, int first, int last) {
-            if (!parent.isValid())
-                rowsArrived(first, last);
-        });
+    connect(m_list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!parent.isValid())
+            rowsArrived(first, last);
+    });
     connect(m_list, &PickList::finished, this, [this] { updateCount(); });
     connect(m_list, &QAbstractItemModel::modelReset, this, [this] {
         // The rows were read again: nothing of the old marks applies.
@@ -779,8 +779,8 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
             const QModelIndex current = m_view->currentIndex();
             if (current.isValid()) {
                 const int row = m_viewModel->listRow(current.row());
-                m_viewModel->setData(m_viewModel->index(current.row(), 0),
-                    isMarked(row) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+                m_viewModel->setData(m_viewModel->index(current.row(), 0), isMarked(row) ? Qt::Unchecked : Qt::Checked,
+                    Qt::CheckStateRole);
             }
             return true;
         }

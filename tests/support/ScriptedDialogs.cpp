@@ -37,8 +37,8 @@ bool ScriptedDialogs::pickRows(const vcl::PickRequest &request, QList<int> &rows
         for (int c = 0; c < request.list->columnCount(); ++c)
             headings << request.list->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    Shown entry { QStringLiteral("pick"), vcl::MessageKind::Information, request.title,
-        headings.join(QLatin1Char('|')), false, -1, {} };
+    Shown entry { QStringLiteral("pick"), vcl::MessageKind::Information, request.title, headings.join(QLatin1Char('|')),
+        false, -1, {} };
     entry.multiSelect = request.multiSelect;
     entry.current = request.current;
     entry.preselectedKeys = request.preselectedKeys;
