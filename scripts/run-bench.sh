@@ -34,6 +34,7 @@ if [ -z "$pg_url" ]; then
 fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
+"$build/bin/bench_selection" --database "sqlite:$db"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

@@ -14,8 +14,9 @@ public:
     explicit TButtonFlat(QWidget *parent = nullptr);
 };
 
-// A search button: a click opens the rows of DataSource, lets the user pick one, and raises
-// OnAfterPesq with the data set on the row picked. It never takes the focus.
+// A search button: a click opens the rows of DataSource (refusing none with EmptyError), lets the
+// user pick one in a dialog titled Title, starting on the row of the code in Associate, and
+// raises OnAfterPesq with the data set on the row picked. It never takes the focus.
 class HOST_EXPORT TBtnPesquisa : public vcl::TSpeedButton
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     vcl::TNotifyEvent OnAfterPesq;
 
 private:
+    int associatedRow(vcl::TDataSet *dataSet) const;
+
     QPointer<QWidget> m_associate;
     QPointer<vcl::TDataSource> m_dataSource;
     QString m_title;

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "PickDialog.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
@@ -86,45 +88,12 @@ bool QtDialogService::inputQuery(const QString &title, const QString &prompt, QS
 
 bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)
 {
-    if (!request.model)
+    if (!request.model && !request.list)
         return false;
-    QDialog dialog(dialogParent());
-    dialog.setWindowTitle(titleOr(request.title));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *view = new QTableView(&dialog);
-    view->setModel(request.model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(
-        request.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    const int charWidth = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    int totalWidth = 0;
-    for (int column = 0; column < request.model->columnCount(); ++column) {
-        const qsizetype shown = request.columns.indexOf(column);
-        view->setColumnHidden(column, shown < 0);
-        if (shown < 0)
-            continue;
-        const int chars = std::clamp(request.widths.value(shown, 15), 4, 60);
-        view->setColumnWidth(column, chars * charWidth + 12);
-        totalWidth += chars * charWidth + 12;
-    }
-    for (int row : request.preselected)
-        view->selectionModel()->select(
-            request.model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    layout->addWidget(view);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(view, &QTableView::doubleClicked, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.resize(std::min(totalWidth + 40, 900), 420);
+    PickDialog dialog(request, dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    rows.clear();
-    for (const QModelIndex &index : view->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
+    rows = dialog.pickedRows();
     return true;
 }
 

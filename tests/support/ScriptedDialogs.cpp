@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "PickDialog.h"
+
 #include <QAbstractItemModel>
 
 void ScriptedDialogs::record(Shown entry)
@@ -9,18 +11,18 @@ void ScriptedDialogs::record(Shown entry)
 
 void ScriptedDialogs::showMessage(vcl::MessageKind kind, const QString &title, const QString &text)
 {
-    record({ QStringLiteral("message"), kind, title, text });
+    record({ QStringLiteral("message"), kind, title, text, false, -1, {} });
 }
 
 bool ScriptedDialogs::confirm(const QString &title, const QString &text)
 {
-    record({ QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text });
+    record({ QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text, false, -1, {} });
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 
 bool ScriptedDialogs::inputQuery(const QString &title, const QString &prompt, QString &value)
 {
-    record({ QStringLiteral("input"), vcl::MessageKind::Information, title, prompt });
+    record({ QStringLiteral("input"), vcl::MessageKind::Information, title, prompt, false, -1, {} });
     if (inputAnswers.isEmpty())
         return false;
     value = inputAnswers.takeFirst();
@@ -29,8 +31,20 @@ bool ScriptedDialogs::inputQuery(const QString &title, const QString &prompt, QS
 
 bool ScriptedDialogs::pickRows(const vcl::PickRequest &request, QList<int> &rows)
 {
-    record({ QStringLiteral("pick"), vcl::MessageKind::Information, request.title,
-        request.headings.join(QLatin1Char('|')) });
+    QStringList headings = request.headings;
+    if (request.list) {
+        headings.clear();
+        for (int c = 0; c < request.list->columnCount(); ++c)
+            headings << request.list->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    Shown entry { QStringLiteral("pick"), vcl::MessageKind::Information, request.title, headings.join(QLatin1Char('|')),
+        false, -1, {} };
+    entry.multiSelect = request.multiSelect;
+    entry.current = request.current;
+    entry.preselectedKeys = request.preselectedKeys;
+    record(entry);
+    if (pickHandler)
+        return pickHandler(request, rows);
     if (pickAnswers.isEmpty())
         return false;
     rows = pickAnswers.takeFirst();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // A dialog service for tests: it records every dialog shown and answers as the test says, so no
@@ -17,6 +18,10 @@ public:
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         QString text;
+        // A pick: several rows or one, the row current on opening, the keys marked on opening.
+        bool multiSelect = false;
+        int current = -1;
+        QStringList preselectedKeys;
     };
 
     void showMessage(vcl::MessageKind kind, const QString &title, const QString &text) override;
@@ -29,6 +34,8 @@ public:
     QList<bool> confirmAnswers;
     QList<QString> inputAnswers;
     QList<QList<int>> pickAnswers;
+    // When set, answers every pick instead of pickAnswers (it may read the request's rows).
+    std::function<bool(const vcl::PickRequest &, QList<int> &)> pickHandler;
 
     QStringList messages() const;
     void clear() { shown.clear(); }

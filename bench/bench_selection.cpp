@@ -1,0 +1,188 @@
+// The client selection dialog on a large database: its first screenful beside a floor (the same
+// text read to as many rows by the SQLite library in this process, on a connection of its own),
+// End to the last row, the first rows of a typed filter, the longest wait of a keystroke, and
+// the peak memory of the whole.
+//   bench_selection --database sqlite:PATH
+#include "ADOIBQuery.h"
+#include "Cli_qbv27300.h"
+#include "DBGeral.h"
+#include "Dialogs.h"
+#include "HostRegister.h"
+#include "PickDialog.h"
+#include "SelectionList.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+long statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Opening a connection, preparing the text and stepping `rows` rows, reading every column.
+double floorMs(const QString &path, const QString &sql, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+    int n = 0;
+    qint64 bytes = 0;
+    while (n < rows && sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += sqlite3_column_bytes(stmt, c);
+        }
+        ++n;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (n < rows || bytes == 0)
+        qFatal("the floor read %d rows", n);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("sqlite:PATH"), QStringLiteral("url"));
+    parser.addOption(database);
+    parser.process(app);
+    const QString url = parser.value(database);
+    if (!url.startsWith(QStringLiteral("sqlite:")))
+        qFatal("bench_selection needs --database sqlite:PATH");
+    const QString path = url.mid(7);
+
+    vcl::initialize();
+    host::registerClasses();
+    try {
+        host::TdtmDBGeral::open(url);
+        vcl::Application->CreateForm(frmConsOrca);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_selection: %s\n", e.what());
+        return 1;
+    }
+    auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
+    const QString sql = clients->SqlText();
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+
+    // What the client lookup does: open the query, then the dialog over it.
+    QElapsedTimer t;
+    t.start();
+    clients->Open();
+    auto list = std::make_unique<host::SelectionList>(clients->Rows(), QStringLiteral("CDCLIENTE"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Cliente");
+    request.multiSelect = true;
+    request.list = list.get();
+    vcl::PickDialog dialog(request);
+    QTableView *view = dialog.view();
+    const int screenful = std::max(1, view->viewport()->height() / view->verticalHeader()->defaultSectionSize() + 1);
+    for (int r = 0; r < screenful; ++r)
+        view->model()->index(r, 0).data();
+    const double delivered = t.nsecsElapsed() / 1e6;
+    dialog.show();
+    view->viewport()->grab();
+    const double painted = t.nsecsElapsed() / 1e6;
+    const double floor = floorMs(path, sql, screenful);
+
+    // End at once, while the rows are still arriving: the last row, once they are all here.
+    t.restart();
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    double longestEvent = 0;
+    while (list->Loading()) {
+        QElapsedTimer e;
+        e.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        longestEvent = std::max(longestEvent, e.nsecsElapsed() / 1e6);
+        QTest::keyClick(view, Qt::Key_End);
+    }
+    QCoreApplication::processEvents();
+    const double endWhileLoading = t.nsecsElapsed() / 1e6;
+    const bool atEnd = view->currentIndex().row() == list->rowCount() - 1;
+    QTest::keyClick(view, Qt::Key_Home);
+    t.restart();
+    QTest::keyClick(view, Qt::Key_End);
+    view->viewport()->grab();
+    const double endLoaded = t.nsecsElapsed() / 1e6;
+    if (!atEnd || view->currentIndex().row() != list->rowCount() - 1)
+        qFatal("End did not reach the last row");
+
+    // A filter typed key by key; the time from the last key to the first rows shown, and the
+    // longest a key waited.
+    const QString needle = list->index(list->rowCount() - 5, 0).data().toString();
+    dialog.filterEdit()->setFocus();
+    double longestKey = 0;
+    for (const QChar c : needle) {
+        QElapsedTimer k;
+        k.start();
+        QTest::keyClicks(dialog.filterEdit(), QString(c));
+        longestKey = std::max(longestKey, k.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    t.restart();
+    while (dialog.shownRows() == 0 && dialog.searching())
+        QCoreApplication::processEvents();
+    view->viewport()->grab();
+    const double firstMatch = t.nsecsElapsed() / 1e6;
+    const int matchesAtFirst = dialog.shownRows();
+    while (dialog.searching())
+        QCoreApplication::processEvents();
+    const double wholeSearch = t.nsecsElapsed() / 1e6;
+    const long peak = statusKb("VmHWM:");
+
+    std::printf("client selection dialog on %s (%d rows)\n", qPrintable(path), list->rowCount());
+    std::printf("  %-58s %10s %10s\n", "", "ms", "aim");
+    std::printf("  %-58s %10.2f\n", "open to the first screenful in the dialog's rows", delivered);
+    std::printf("  %-58s %10.2f\n", "  ... painted", painted);
+    std::printf("  %-58s %10.2f\n", "floor: the same text read to as many rows by SQLite", floor);
+    std::printf("  %-58s %10.2fx %9s\n", "ratio (rows)", floor > 0 ? delivered / floor : 0.0, "<= 2x");
+    std::printf(
+        "  %-58s %10.0f %10s\n", "End at once: on the last row once every row is read", endWhileLoading, "< 1000");
+    std::printf("  %-58s %10.2f %10s\n", "End with every row read", endLoaded, "< 1000");
+    std::printf("  %-58s %10.2f\n", "  longest event while reading", longestEvent);
+    std::printf("  %-58s %10.2f %10s\n", "filter: last key to the first rows shown", firstMatch, "< 300");
+    std::printf("  %-58s %10.2f\n", "  ... to the whole list searched", wholeSearch);
+    std::printf("  %-58s %10.2f\n", "  longest keystroke", longestKey);
+    std::printf("  (filter \"%s\": %d rows at first)\n", qPrintable(needle), matchesAtFirst);
+    std::printf("  %-58s %10.1f %10s\n", "peak memory (MB, process)", peak / 1024.0, "< 200");
+    std::printf("  %-58s %10.1f\n", "  of which before the dialog (MB)", before / 1024.0);
+    std::printf("  %-58s %10.1f\n", "  the rows' store (MB)", list->StoredBytes() / 1048576.0);
+    dialog.hide();
+    list.reset();
+    delete frmConsOrca->Frame();
+    return 0;
+}
