@@ -1,11 +1,34 @@
 #include "Cli_qbv27300.h"
 
 #include "Packages.h"
+#include "PesquisaLista.h"
 #include "ReportDesigner.h"
 #include "Utils.h"
 
+#include <algorithm>
+
+using host::Ajusta;
 using host::EmptyString;
+using host::MensErro;
 using report::ExistParam;
+
+namespace {
+
+// Runs `step`; on any failure, the refusals' abort included, moves the focus to `control` and
+// lets the failure go on.
+template <class Step> void focusOnFailure(vcl::TControl *control, Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        control->SetFocus();
+        throw;
+    }
+}
+
+constexpr quint16 vkF9 = 120;
+
+} // namespace
 
 TfrmConsOrca *frmConsOrca = nullptr;
 bool ConsOrcaCriado = false;
@@ -47,6 +70,15 @@ void TfrmConsOrca::bindComponents()
     chbTotalmente = component<vcl::TCheckBox>("chbTotalmente");
     chbEncerrado = component<vcl::TCheckBox>("chbEncerrado");
     chbCancelado = component<vcl::TCheckBox>("chbCancelado");
+    qryVdFilial = component<host::TADOIBQuery>("qryVdFilial");
+    qryVdFilialNMFILIAL = component<vcl::TField>("qryVdFilialNMFILIAL");
+    qryFilial = component<host::TADOIBQuery>("qryFilial");
+    qryFilialCDFILIAL = component<vcl::TField>("qryFilialCDFILIAL");
+    qryFilialNMFILIAL = component<vcl::TField>("qryFilialNMFILIAL");
+    qryTipoEvento = component<host::TADOIBQuery>("qryTipoEvento");
+    dtsTipoEvento_ = component<vcl::TDataSource>("dtsTipoEvento_");
+    qryCliente = component<host::TADOIBQuery>("qryCliente");
+    dtsCliente_ = component<vcl::TDataSource>("dtsCliente_");
 }
 
 void TfrmConsOrca::FormCreate(QObject *Sender)
@@ -60,6 +92,189 @@ void TfrmConsOrca::FormClose(QObject *Sender, vcl::TCloseAction &Action)
 {
     ConsOrcaCriado = false;
     host::TfrmDadosGerRel::FormClose(Sender, Action);
+}
+
+// The branch code against FILIAL, its name shown. The name is written last: the write-back of the
+// adjusted code raises medCdFilialChange, which clears the name.
+void TfrmConsOrca::Vd_CdFilial(bool Obriga)
+{
+    if (EmptyString(medCdFilial->Text()) && !Obriga)
+        return;
+    focusOnFailure(medCdFilial, [&] {
+        if (EmptyString(medCdFilial->Text()))
+            MensErro(msgPadrao->Msg(QStringLiteral("FILI_N_INF")), true);
+        medCdFilial->SetText(Ajusta(medCdFilial->Text(), 4));
+        qryVdFilial->Close();
+        qryVdFilial->ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(medCdFilial->Text());
+        qryVdFilial->Open();
+        if (qryVdFilial->IsEmpty())
+            MensErro(msgPadrao->Msg(QStringLiteral("FILI_N_CAD")), true);
+        edtNmFilial->SetText(qryVdFilialNMFILIAL->AsString());
+    });
+}
+
+// The other inputs, in a fixed order; the first failure ends the action. The focus moves before
+// the message here, so the user sees the control at fault behind it.
+void TfrmConsOrca::ValidaCampos()
+{
+    depDeEvento->CheckValidDate();
+    depAteEvento->CheckValidDate();
+
+    auto refuse = [this](vcl::TControl *control, const char *key) {
+        control->SetFocus();
+        MensErro(msgPadrao->Msg(QString::fromLatin1(key)), true);
+    };
+    if (EmptyString(depDeEvento->Text()))
+        refuse(depDeEvento, "DtEvenIni_inf");
+    if (EmptyString(depAteEvento->Text()))
+        refuse(depAteEvento, "DtEvenFin_inf");
+    if (!(depAteEvento->GetDate() >= depDeEvento->GetDate()))
+        refuse(depDeEvento, "DtIni>DtFin");
+    if (!(depDeEvento->GetDate() >= 0))
+        refuse(depDeEvento, "Dt<0");
+    if (rbtLCliente->Checked() && EmptyString(ListaCliente))
+        refuse(rbtLCliente, "CLIE");
+    if (rbtLTipoEven->Checked() && EmptyString(ListaTipoEven))
+        refuse(rbtLTipoEven, "Even");
+    const vcl::TCheckBox *const situacoes[] = { chbPendente, chbAprovado, chbFechado, chbProducao, chbMateriais,
+        chbTotalmente, chbEncerrado, chbCancelado };
+    if (std::none_of(std::begin(situacoes), std::end(situacoes), [](const vcl::TCheckBox *c) { return c->Checked(); }))
+        refuse(chbPendente, "SITU_N_INF");
+}
+
+void TfrmConsOrca::medCdFilialExit(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    Vd_CdFilial(true);
+}
+
+void TfrmConsOrca::medCdFilialChange(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    edtNmFilial->Clear();
+}
+
+void TfrmConsOrca::depDeEventoExit(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    depDeEvento->CheckValidDate();
+}
+
+void TfrmConsOrca::depAteEventoExit(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    depAteEvento->CheckValidDate();
+}
+
+void TfrmConsOrca::medDeIntervaloExit(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    if (!EmptyString(medDeIntervalo->Text()))
+        medAteIntervalo->SetText(medDeIntervalo->Text());
+}
+
+// The branch picked in the search is the current row of qryFilial. The code goes first: its
+// change clears the name.
+void TfrmConsOrca::btnFilialAfterPesq(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    medCdFilial->SetText(qryFilialCDFILIAL->AsString());
+    edtNmFilial->SetText(qryFilialNMFILIAL->AsString());
+}
+
+void TfrmConsOrca::rbtTTipoEvenClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    sbtTipoEven->SetEnabled(rbtLTipoEven->Checked());
+}
+
+void TfrmConsOrca::rbtTClienteClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    sbtCliente->SetEnabled(!rbtTCliente->Checked());
+}
+
+void TfrmConsOrca::rbtLClienteClick(QObject *Sender)
+{
+    rbtTClienteClick(Sender);
+}
+
+// F9 runs the lookup at once, whatever the list button's state and the modifiers held.
+void TfrmConsOrca::rbtLTipoEvenKeyDown(QObject *Sender, quint16 &Key, vcl::TShiftState Shift)
+{
+    Q_UNUSED(Sender)
+    Q_UNUSED(Shift)
+    if (Key == vkF9)
+        sbtTipoEvenClick(sbtTipoEven);
+}
+
+void TfrmConsOrca::rbtLClienteKeyDown(QObject *Sender, quint16 &Key, vcl::TShiftState Shift)
+{
+    Q_UNUSED(Sender)
+    Q_UNUSED(Shift)
+    if (Key == vkF9)
+        sbtClienteClick(sbtCliente);
+}
+
+void TfrmConsOrca::selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *source, const QString &keyField,
+    const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection)
+{
+    // A query that cannot be opened leaves the focus where it is.
+    query->Open();
+    focusOnFailure(listButton, [&] {
+        if (query->IsEmpty())
+            MensErro(msgPadrao->Msg(emptyKey), true);
+    });
+    host::PesquisaLista(source, keyField, msgPadrao->Msg(titleKey), false, selection);
+}
+
+void TfrmConsOrca::sbtTipoEvenClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    selecionaLista(qryTipoEvento, dtsTipoEvento_, QStringLiteral("CDTIPOEVENTO"), QStringLiteral("EVENTO"),
+        QStringLiteral("Even"), rbtLTipoEven, ListaTipoEven);
+}
+
+void TfrmConsOrca::sbtClienteClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    selecionaLista(qryCliente, dtsCliente_, QStringLiteral("CDCLIENTE"), QStringLiteral("CLIENTE"),
+        QStringLiteral("CLIE"), rbtLCliente, ListaCliente);
+}
+
+void TfrmConsOrca::sbtPreviewClick(QObject *Sender)
+{
+    Vd_CdFilial(true);
+    ValidaCampos();
+    host::TfrmDadosGerRel::sbtPreviewClick(Sender);
+}
+
+void TfrmConsOrca::sbtPrintClick(QObject *Sender)
+{
+    Vd_CdFilial(true);
+    ValidaCampos();
+    host::TfrmDadosGerRel::sbtPrintClick(Sender);
+}
+
+void TfrmConsOrca::sbtSalvarComoClick(QObject *Sender)
+{
+    Vd_CdFilial(true);
+    ValidaCampos();
+    host::TfrmDadosGerRel::sbtSalvarComoClick(Sender);
+}
+
+void TfrmConsOrca::sbtReportEditClick(QObject *Sender)
+{
+    Vd_CdFilial(true);
+    ValidaCampos();
+    host::TfrmDadosGerRel::sbtReportEditClick(Sender);
+}
+
+void TfrmConsOrca::sbtConfigImprClick(QObject *Sender)
+{
+    Vd_CdFilial(true);
+    ValidaCampos();
+    host::TfrmDadosGerRel::sbtConfigImprClick(Sender);
 }
 
 // Fills every parameter the report's query declares among the twelve filter names. A name the

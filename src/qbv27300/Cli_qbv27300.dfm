@@ -52,6 +52,8 @@ inherited frmConsOrca: TfrmConsOrca
       MaxLength = 4
       ParentCtl3D = False
       TabOrder = 1
+      OnChange = medCdFilialChange
+      OnExit = medCdFilialExit
     end
     object btnFilial: TBtnPesquisa
       Left = 83
@@ -100,6 +102,7 @@ inherited frmConsOrca: TfrmConsOrca
       Title = 'Filial'
       DataSource = dtsFilial
       EmptyError = 'Não há filial cadastrada.'
+      OnAfterPesq = btnFilialAfterPesq
     end
     object edtNmFilial: TEdit
       Left = 107
@@ -154,6 +157,7 @@ inherited frmConsOrca: TfrmConsOrca
         MaxLength = 10
         ParentFont = False
         TabOrder = 0
+        OnExit = medDeIntervaloExit
       end
       object medAteIntervalo: TMaskEdit
         Left = 45
@@ -241,6 +245,7 @@ inherited frmConsOrca: TfrmConsOrca
           0060006000600060006000600060006000600000186318631863186318630000
           1863186318631863186318630000186318631863186318631863186318631863
           18631863186318631863186318631863186318631863}
+        OnExit = depDeEventoExit
       end
       object depAteEvento: TDateEditPlus
         Left = 36
@@ -284,6 +289,7 @@ inherited frmConsOrca: TfrmConsOrca
           0060006000600060006000600060006000600000186318631863186318630000
           1863186318631863186318630000186318631863186318631863186318631863
           18631863186318631863186318631863186318631863}
+        OnExit = depAteEventoExit
       end
     end
     object grbEvento: TGroupBox
@@ -314,6 +320,7 @@ inherited frmConsOrca: TfrmConsOrca
         ParentFont = False
         TabOrder = 0
         TabStop = True
+        OnClick = rbtTTipoEvenClick
       end
       object rbtLTipoEven: TRadioButton
         Left = 6
@@ -328,6 +335,8 @@ inherited frmConsOrca: TfrmConsOrca
         Font.Style = [fsBold]
         ParentFont = False
         TabOrder = 1
+        OnClick = rbtTTipoEvenClick
+        OnKeyDown = rbtLTipoEvenKeyDown
       end
       object sbtTipoEven: TButtonFlat
         Left = 101
@@ -391,6 +400,7 @@ inherited frmConsOrca: TfrmConsOrca
         NumGlyphs = 2
         ParentShowHint = False
         ShowHint = True
+        OnClick = sbtTipoEvenClick
       end
     end
     object grbCliente: TGroupBox
@@ -415,6 +425,7 @@ inherited frmConsOrca: TfrmConsOrca
         Checked = True
         TabOrder = 0
         TabStop = True
+        OnClick = rbtTClienteClick
       end
       object rbtLCliente: TRadioButton
         Left = 6
@@ -423,6 +434,8 @@ inherited frmConsOrca: TfrmConsOrca
         Height = 17
         Caption = 'Lista'
         TabOrder = 1
+        OnClick = rbtLClienteClick
+        OnKeyDown = rbtLClienteKeyDown
       end
       object sbtCliente: TButtonFlat
         Left = 101
@@ -486,6 +499,7 @@ inherited frmConsOrca: TfrmConsOrca
         NumGlyphs = 2
         ParentShowHint = False
         ShowHint = True
+        OnClick = sbtClienteClick
       end
     end
     object grbSituacao: TGroupBox

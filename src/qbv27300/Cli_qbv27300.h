@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ADOIBQuery.h"
 #include "DadosGerRel.h"
 #include "DateEditPlus.h"
 #include "Mask.h"
@@ -17,10 +18,41 @@ public:
     Q_INVOKABLE void FormClose(QObject *Sender, vcl::TCloseAction &Action);
     Q_INVOKABLE void rpddPadraoBeforeGetQueryParams(QObject *Sender, vcl::TParams *Params, bool &Continue);
 
+    // The checks run before every report action; a failure ends the user action.
+    void Vd_CdFilial(bool Obriga);
+    void ValidaCampos();
+
+    Q_INVOKABLE void medCdFilialExit(QObject *Sender);
+    Q_INVOKABLE void medCdFilialChange(QObject *Sender);
+    Q_INVOKABLE void depDeEventoExit(QObject *Sender);
+    Q_INVOKABLE void depAteEventoExit(QObject *Sender);
+    Q_INVOKABLE void medDeIntervaloExit(QObject *Sender);
+    Q_INVOKABLE void btnFilialAfterPesq(QObject *Sender);
+
+    Q_INVOKABLE void rbtTTipoEvenClick(QObject *Sender);
+    Q_INVOKABLE void rbtTClienteClick(QObject *Sender);
+    Q_INVOKABLE void rbtLClienteClick(QObject *Sender);
+    Q_INVOKABLE void rbtLTipoEvenKeyDown(QObject *Sender, quint16 &Key, vcl::TShiftState Shift);
+    Q_INVOKABLE void rbtLClienteKeyDown(QObject *Sender, quint16 &Key, vcl::TShiftState Shift);
+    Q_INVOKABLE void sbtTipoEvenClick(QObject *Sender);
+    Q_INVOKABLE void sbtClienteClick(QObject *Sender);
+
+    // The five report actions: the base ones, after the checks.
+    Q_INVOKABLE void sbtPreviewClick(QObject *Sender);
+    Q_INVOKABLE void sbtPrintClick(QObject *Sender);
+    Q_INVOKABLE void sbtSalvarComoClick(QObject *Sender);
+    Q_INVOKABLE void sbtReportEditClick(QObject *Sender);
+    Q_INVOKABLE void sbtConfigImprClick(QObject *Sender);
+
 protected:
     void bindComponents() override;
 
 private:
+    // One selection lookup: the rows of `query` offered in the selection dialog, the picks left in
+    // `selection`. No rows: the message of `emptyKey` and the focus on `listButton`.
+    void selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *source, const QString &keyField,
+        const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection);
+
     vcl::TLabel *lblFilial = nullptr;
     vcl::TMaskEdit *medCdFilial = nullptr;
     host::TBtnPesquisa *btnFilial = nullptr;
@@ -48,6 +80,15 @@ private:
     vcl::TCheckBox *chbTotalmente = nullptr;
     vcl::TCheckBox *chbEncerrado = nullptr;
     vcl::TCheckBox *chbCancelado = nullptr;
+    host::TADOIBQuery *qryVdFilial = nullptr;
+    vcl::TField *qryVdFilialNMFILIAL = nullptr;
+    host::TADOIBQuery *qryFilial = nullptr;
+    vcl::TField *qryFilialCDFILIAL = nullptr;
+    vcl::TField *qryFilialNMFILIAL = nullptr;
+    host::TADOIBQuery *qryTipoEvento = nullptr;
+    vcl::TDataSource *dtsTipoEvento_ = nullptr;
+    host::TADOIBQuery *qryCliente = nullptr;
+    vcl::TDataSource *dtsCliente_ = nullptr;
 };
 
 // Module-level state: it outlives a screen instance, from the package's load to its unload.

@@ -1,0 +1,415 @@
+// The checks of the quote inquiry screen and the interplay of its controls, driven as a person
+// would: keys and clicks on the shown screen over the demo database, the dialogs scripted.
+#include "../host/DbFixture.h"
+#include "Cli_qbv27300.h"
+#include "HostFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace host;
+
+namespace {
+
+const QString filialNaoInformada = QStringLiteral("Filial deve ser informada.");
+const QString filialNaoCadastrada = QStringLiteral("Filial não cadastrada.");
+
+void addEngines()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+} // namespace
+
+class TestChecks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void branchExit_data();
+    void branchExit();
+    void clicksRunNoExitCheck_data();
+    void clicksRunNoExitCheck();
+    void actionsRefuseAnEmptyBranch_data();
+    void actionsRefuseAnEmptyBranch();
+    void inputChecks_data();
+    void inputChecks();
+    void actionLooksTheBranchUpAgain_data() { addEngines(); }
+    void actionLooksTheBranchUpAgain();
+    void databaseErrorInTheBranchCheck();
+    void listButtonsFollowTheRadioButtons();
+    void codeChangeClearsTheName();
+    void lowerQuoteNumberCopiedOnExit_data();
+    void lowerQuoteNumberCopiedOnExit();
+
+private:
+    // The screen shown over the shared module opened on `url`, the focus on the branch code.
+    void open(const QString &url);
+    template <class T = QWidget> T *widget(const char *name) const
+    {
+        auto *found = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+    // Fills the inputs that pass every check: branch 0001, one day, "Todos", "Pendente".
+    void fillValidInputs();
+    void click(const char *name);
+    QString focusName() const
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+    ScriptedDialogs &dialogs() const { return **m_dialogs; }
+    TfrmConsOrca *m_form = nullptr;
+    std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
+};
+
+void TestChecks::initTestCase()
+{
+    initHostPlatform();
+    m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+}
+
+void TestChecks::cleanupTestCase()
+{
+    delete dtmDBGeral;
+    dbtest::releaseDemoDatabases();
+}
+
+void TestChecks::cleanup()
+{
+    if (m_form)
+        delete m_form->Frame();
+    m_form = nullptr;
+    ListaCliente.clear();
+    ListaTipoEven.clear();
+    dialogs().clear();
+}
+
+void TestChecks::open(const QString &url)
+{
+    TdtmDBGeral::open(url);
+    vcl::Application->CreateForm(m_form);
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    widget<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+    dialogs().clear();
+}
+
+void TestChecks::fillValidInputs()
+{
+    widget<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("0001"));
+    widget<host::TDateEditPlus>("depDeEvento")->SetText(QStringLiteral("01/03/2026"));
+    widget<host::TDateEditPlus>("depAteEvento")->SetText(QStringLiteral("31/03/2026"));
+}
+
+void TestChecks::click(const char *name)
+{
+    QWidget *w = widget(name);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void TestChecks::branchExit_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("focus");
+    for (const char *engine : { "sqlite", "postgresql" }) {
+        const QString e = QString::fromLatin1(engine);
+        QTest::addRow("%s: empty", engine) << e << QString() << QStringList { filialNaoInformada } << QString()
+                                           << QString() << QStringLiteral("medCdFilial");
+        QTest::addRow("%s: short known code", engine)
+            << e << QStringLiteral("7") << QStringList() << QStringLiteral("0007") << QStringLiteral(" 7")
+            << QStringLiteral("medDeIntervalo");
+        QTest::addRow("%s: whole known code", engine)
+            << e << QStringLiteral("0012") << QStringList() << QStringLiteral("0012") << QStringLiteral(" 12")
+            << QStringLiteral("medDeIntervalo");
+        QTest::addRow("%s: unknown code", engine)
+            << e << QStringLiteral("99") << QStringList { filialNaoCadastrada } << QStringLiteral("0099") << QString()
+            << QStringLiteral("medCdFilial");
+    }
+}
+
+// Leaving the code checks it once: the adjusted code stays, the name shows only for a branch found,
+// and a refusal keeps the focus on the code.
+void TestChecks::branchExit()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, focus);
+    DBTEST_REQUIRE_ENGINE(engine);
+    open(dbtest::demoDatabase(engine).url());
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    QCOMPARE(dialogs().messages(), messages);
+    QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), code);
+    QVERIFY2(widget<vcl::TEdit>("edtNmFilial")->Text().endsWith(name),
+        qPrintable(widget<vcl::TEdit>("edtNmFilial")->Text()));
+    QCOMPARE(widget<vcl::TEdit>("edtNmFilial")->Text().isEmpty(), name.isEmpty());
+    QCOMPARE(focusName(), focus);
+}
+
+void TestChecks::clicksRunNoExitCheck_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("search button") << QStringLiteral("btnFilial") << QStringList();
+    QTest::newRow("label") << QStringLiteral("lblFilial") << QStringList();
+    QTest::newRow("group box") << QStringLiteral("grbSituacao") << QStringList();
+    QTest::newRow("name box") << QStringLiteral("edtNmFilial") << QStringList();
+    // The action's own check speaks, once.
+    QTest::newRow("action button") << QStringLiteral("sbtPreview") << QStringList { filialNaoInformada };
+}
+
+// A click on something that takes no focus leaves the empty code's exit check unrun.
+void TestChecks::clicksRunNoExitCheck()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, messages);
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    click(control.toLatin1().constData());
+    QStringList shown = dialogs().messages();
+    QCOMPARE(shown, messages);
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+}
+
+void TestChecks::actionsRefuseAnEmptyBranch_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *b : { "sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr" })
+        QTest::newRow(b) << QString::fromLatin1(b);
+}
+
+// Every action checks the branch before anything else, and the base action does not run.
+void TestChecks::actionsRefuseAnEmptyBranch()
+{
+    QFETCH(QString, button);
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    fillValidInputs();
+    widget<vcl::TMaskEdit>("medCdFilial")->Clear();
+    click(button.toLatin1().constData());
+    QCOMPARE(dialogs().messages(), QStringList { filialNaoInformada });
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+
+    // With the branch given, the same button reaches the base action (no report of the code yet).
+    dialogs().clear();
+    widget<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("1"));
+    click(button.toLatin1().constData());
+    QCOMPARE(dialogs().messages().size(), 1);
+    QVERIFY2(dialogs().messages().constFirst().contains(QStringLiteral("QBV273")),
+        qPrintable(dialogs().messages().constFirst()));
+    QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), QStringLiteral("0001"));
+    QVERIFY(widget<vcl::TEdit>("edtNmFilial")->Text().endsWith(QStringLiteral(" 1")));
+}
+
+void TestChecks::inputChecks_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("clientList");
+    QTest::addColumn<bool>("eventList");
+    QTest::addColumn<bool>("noStatus");
+    QTest::addColumn<QString>("message"); // empty: every check passes and the base action runs
+    QTest::addColumn<QString>("focus");
+
+    const QString ini = QStringLiteral("Data inicial do evento deve ser informada.");
+    const QString fin = QStringLiteral("Data final do evento deve ser informada.");
+    const QString order = QStringLiteral("Data inicial do evento deve ser menor ou igual a data final.");
+    const QString dayZero = QStringLiteral("A data deve ser maior que 30/12/1899.");
+    const QString from = QStringLiteral("depDeEvento");
+    const QString passes;
+    QTest::newRow("both dates empty") << ""
+                                      << "" << false << false << false << ini << from;
+    QTest::newRow("end date empty") << "01/03/2026"
+                                    << "" << false << false << false << fin << "depAteEvento";
+    QTest::newRow("equal dates") << "15/03/2026"
+                                 << "15/03/2026" << false << false << false << passes << "";
+    QTest::newRow("end a day before") << "15/03/2026"
+                                      << "14/03/2026" << false << false << false << order << from;
+    QTest::newRow("start on day 0") << "30/12/1899"
+                                    << "01/01/1900" << false << false << false << passes << "";
+    QTest::newRow("start before day 0") << "29/12/1899"
+                                        << "30/12/1899" << false << false << false << dayZero << from;
+    QTest::newRow("end before day 0") << "30/12/1899"
+                                      << "29/12/1899" << false << false << false << order << from;
+    QTest::newRow("both lists empty") << "01/03/2026"
+                                      << "02/03/2026" << true << true << false << "Cliente deve ser informado."
+                                      << "rbtLCliente";
+    QTest::newRow("event list empty") << "01/03/2026"
+                                      << "02/03/2026" << false << true << false << "Tipo de evento deve ser informado."
+                                      << "rbtLTipoEven";
+    QTest::newRow("no status") << "01/03/2026"
+                               << "02/03/2026" << false << false << true << "Informe a situação do orçamento."
+                               << "chbPendente";
+    QTest::newRow("an impossible date") << "31/02/2026"
+                                        << "" << false << false << false << "31/02/2026" << from;
+    QTest::newRow("impossible end date before an empty start")
+        << ""
+        << "30/02/2026" << false << false << false << "30/02/2026"
+        << "depAteEvento";
+}
+
+// Preview with each input at fault: one message, the focus on the control at fault; the first
+// failing check wins.
+void TestChecks::inputChecks()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, clientList);
+    QFETCH(bool, eventList);
+    QFETCH(bool, noStatus);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    widget<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("0001"));
+    widget<host::TDateEditPlus>("depDeEvento")->SetText(from);
+    widget<host::TDateEditPlus>("depAteEvento")->SetText(to);
+    // Texts that are no numbers, an upper bound below the lower: never checked.
+    widget<vcl::TMaskEdit>("medDeIntervalo")->SetText(QStringLiteral("zz"));
+    widget<vcl::TMaskEdit>("medAteIntervalo")->SetText(QStringLiteral("-5"));
+    if (clientList)
+        click("rbtLCliente");
+    if (eventList)
+        click("rbtLTipoEven");
+    if (noStatus)
+        click("chbPendente");
+    widget<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    dialogs().clear();
+
+    click("sbtPreview");
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    if (message.isEmpty()) {
+        QVERIFY2(shown.constFirst().contains(QStringLiteral("QBV273")), qPrintable(shown.constFirst()));
+        return;
+    }
+    QVERIFY2(shown.constFirst().contains(message), qPrintable(shown.constFirst()));
+    QCOMPARE(focusName(), focus);
+}
+
+// A branch deleted after the exit check passed is refused by the next action.
+void TestChecks::actionLooksTheBranchUpAgain()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    dbtest::TestDatabase db(engine);
+    demo::DemoOptions options;
+    options.clients = 10;
+    options.quotes = 0;
+    options.branches = 3;
+    demo::createDemoDatabase(db.url(), options);
+    open(db.url());
+    fillValidInputs();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(dialogs().messages().isEmpty());
+    QVERIFY(!widget<vcl::TEdit>("edtNmFilial")->Text().isEmpty());
+
+    dbtest::run(db.url(), { QStringLiteral("DELETE FROM FILIAL WHERE CDFILIAL = '0001'") });
+    click("sbtPrint");
+    QCOMPARE(dialogs().messages(), QStringList { filialNaoCadastrada });
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+    QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), QStringLiteral("0001"));
+    delete m_form->Frame();
+    m_form = nullptr;
+    delete dtmDBGeral;
+}
+
+// A database error in the lookup reaches the host's error report with the database's own text, and
+// the focus goes back to the code.
+void TestChecks::databaseErrorInTheBranchCheck()
+{
+    dbtest::TestDatabase db(QStringLiteral("sqlite"));
+    demo::DemoOptions options;
+    options.clients = 10;
+    options.quotes = 0;
+    options.branches = 3;
+    demo::createDemoDatabase(db.url(), options);
+    open(db.url());
+    dbtest::run(db.url(), { QStringLiteral("ALTER TABLE FILIAL RENAME TO FILIAL_OLD") });
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown.constFirst().contains(QStringLiteral("FILIAL"), Qt::CaseInsensitive), qPrintable(shown.constFirst()));
+    QVERIFY(!shown.constFirst().contains(filialNaoCadastrada));
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+    delete m_form->Frame();
+    m_form = nullptr;
+    delete dtmDBGeral;
+}
+
+void TestChecks::listButtonsFollowTheRadioButtons()
+{
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    fillValidInputs();
+    auto *tipo = widget<host::TButtonFlat>("sbtTipoEven");
+    auto *cliente = widget<host::TButtonFlat>("sbtCliente");
+    QVERIFY(!tipo->isEnabled());
+    QVERIFY(!cliente->isEnabled());
+    click("rbtLTipoEven");
+    QVERIFY(tipo->isEnabled());
+    QVERIFY(!cliente->isEnabled());
+    click("rbtLCliente");
+    QVERIFY(cliente->isEnabled());
+    click("rbtTTipoEven");
+    QVERIFY(!tipo->isEnabled());
+    click("rbtTCliente");
+    QVERIFY(!cliente->isEnabled());
+    QVERIFY(dialogs().messages().isEmpty());
+}
+
+// Every change of the code blanks the name, typed or written by the branch check.
+void TestChecks::codeChangeClearsTheName()
+{
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    auto *name = widget<vcl::TEdit>("edtNmFilial");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(name->Text().endsWith(QStringLiteral(" 3")));
+    widget<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QVERIFY(name->Text().isEmpty());
+}
+
+void TestChecks::lowerQuoteNumberCopiedOnExit_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::newRow("a lower bound") << QStringLiteral("100") << QStringLiteral("100");
+    QTest::newRow("an empty lower bound") << QString() << QStringLiteral("250");
+}
+
+void TestChecks::lowerQuoteNumberCopiedOnExit()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    fillValidInputs();
+    widget<vcl::TMaskEdit>("medDeIntervalo")->SetText(lower);
+    widget<vcl::TMaskEdit>("medAteIntervalo")->SetText(QStringLiteral("250"));
+    widget<vcl::TMaskEdit>("medDeIntervalo")->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("medAteIntervalo"));
+    QCOMPARE(widget<vcl::TMaskEdit>("medAteIntervalo")->Text(), upper);
+}
+
+QTEST_MAIN(TestChecks)
+#include "tst_checks.moc"
