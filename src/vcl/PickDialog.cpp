@@ -485,11 +485,12 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
     m_status->setObjectName(QStringLiteral("status"));
     bottom->addWidget(m_status, 1);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    // Qt's own buttons, so that their captions come from Qt's translations.
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     ok->setFocusPolicy(Qt::NoFocus);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFocusPolicy(Qt::NoFocus);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
