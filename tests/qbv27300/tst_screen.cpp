@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void opensOnTheBranchCode();
     void clickOnWhatTakesNoFocus_data();
     void clickOnWhatTakesNoFocus();
+    void clickActivatesAnInactiveScreen();
     void tabNeverStopsOnTheForm();
     void clickInMaskEdit_data();
     void clickInMaskEdit();
@@ -552,6 +554,24 @@ void TestScreen::clickOnWhatTakesNoFocus()
     QCOMPARE(watch.exits, 0);
     QCOMPARE(watch.focusOuts, 0);
     QVERIFY(!m_form->hasFocus());
+}
+
+void TestScreen::clickActivatesAnInactiveScreen()
+{
+    QWidget *code = widget("medCdFilial");
+    QTRY_VERIFY(code->hasFocus());
+    auto *editor = new QLineEdit;
+    QMdiSubWindow *other = m_area.addSubWindow(editor);
+    other->show();
+    m_area.setActiveSubWindow(other);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+
+    // Even a click on a label brings the screen back, with the focus where the user left it.
+    QTest::mouseClick(widget("lblFilial"), Qt::LeftButton);
+    QCOMPARE(m_area.activeSubWindow(), m_form->SubWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), code);
+    delete other;
 }
 
 void TestScreen::tabNeverStopsOnTheForm()
