@@ -285,23 +285,23 @@ QWidget *TForm::ActiveControl() const
     return m_activeControl;
 }
 
+void TForm::SetActiveControl(QWidget *control)
+{
+    m_activeControl = control;
+    if (!m_loading && control && isAncestorOf(control) && Frame()->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm::focusControlOfFrame()
 {
-    // A sub-window that was minimised holds the focus itself once restored: the control that had
-    // it before gets it back.
+    // A sub-window restored from minimised, or activated, may hold the focus itself: the control
+    // that had it before gets it back.
     if (!m_subWindow || m_subWindow->isMinimized() || QApplication::focusWidget() != m_subWindow)
         return;
     QWidget *control = m_activeControl;
     if (!control || !isAncestorOf(control) || !control->isEnabled() || !control->isVisibleTo(this))
         control = firstFocus();
     if (control)
-        control->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm::SetActiveControl(QWidget *control)
-{
-    m_activeControl = control;
-    if (!m_loading && control && isAncestorOf(control) && Frame()->isVisible())
         control->setFocus(Qt::OtherFocusReason);
 }
 
