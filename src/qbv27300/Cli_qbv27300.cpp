@@ -341,6 +341,9 @@ void CriacConsOrca()
             vcl::Application->CreateForm(frmConsOrca);
             ConsOrcaCriado = true;
         }
+        // A minimised screen is restored: showing it alone would leave it an icon.
+        if (frmConsOrca->WindowState() == vcl::TFormEnums::wsMinimized)
+            frmConsOrca->SetWindowState(vcl::TFormEnums::wsNormal);
         frmConsOrca->Show();
     } catch (...) {
         vcl::Screen->SetCursor(vcl::crDefault);

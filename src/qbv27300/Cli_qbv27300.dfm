@@ -1,6 +1,7 @@
 inherited frmConsOrca: TfrmConsOrca
   Left = 396
   Top = 185
+  ActiveControl = medCdFilial
   Caption = 'Consulta Orçamento'
   ClientHeight = 370
   ClientWidth = 321

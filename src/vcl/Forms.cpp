@@ -81,6 +81,13 @@ void collectTabOrder(QWidget *container, QList<QWidget *> &chain)
     }
 }
 
+// Whether Tab can land on the widget: it takes the focus by Tab, and is enabled and shown with
+// the form.
+bool isTabStop(const QWidget *widget, const QWidget *form)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && widget->isVisibleTo(form);
+}
+
 } // namespace
 
 // --- TForm -------------------------------------------------------------------------------------
@@ -90,6 +97,7 @@ TForm::TForm(QWidget *parent)
     , TControl(this)
 {
     SetParentColor(false);
+    updateFocusPolicy();
     connect(qApp, &QApplication::focusChanged, this, &TForm::onFocusChanged);
 }
 
@@ -158,10 +166,12 @@ void TForm::SetVisible(bool visible)
         m_showWhenCreated = visible;
         return;
     }
-    if (visible)
+    if (visible) {
         Show();
-    else
+    } else {
+        m_windowState = WindowState();
         Frame()->hide();
+    }
 }
 
 QWidget *TForm::Frame() const
@@ -232,17 +242,105 @@ void TForm::applyFrameGeometry()
     }
 }
 
+TWindowState TForm::WindowState() const
+{
+    const QWidget *frame = Frame();
+    if (!frame->isVisible())
+        return m_windowState;
+    const Qt::WindowStates state = frame->windowState();
+    if (state & Qt::WindowMinimized)
+        return TFormEnums::wsMinimized;
+    if (state & Qt::WindowMaximized)
+        return TFormEnums::wsMaximized;
+    return TFormEnums::wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    m_windowState = state;
+    if (!m_loading && Frame()->isVisible())
+        applyWindowState();
+}
+
+void TForm::applyWindowState()
+{
+    QWidget *frame = Frame();
+    switch (m_windowState) {
+    case TFormEnums::wsMinimized:
+        frame->showMinimized();
+        break;
+    case TFormEnums::wsMaximized:
+        frame->showMaximized();
+        break;
+    case TFormEnums::wsNormal:
+        if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+            frame->showNormal();
+        break;
+    }
+    focusControlOfFrame();
+}
+
+QWidget *TForm::ActiveControl() const
+{
+    return m_activeControl;
+}
+
+void TForm::SetActiveControl(QWidget *control)
+{
+    m_activeControl = control;
+    if (!m_loading && control && isAncestorOf(control) && Frame()->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::focusControlOfFrame()
+{
+    // A sub-window restored from minimised, or activated, may hold the focus itself: the control
+    // that had it before gets it back.
+    if (!m_subWindow || m_subWindow->isMinimized() || QApplication::focusWidget() != m_subWindow)
+        return;
+    QWidget *control = m_activeControl;
+    if (!control || !isAncestorOf(control) || !control->isEnabled() || !control->isVisibleTo(this))
+        control = firstFocus();
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TForm::firstFocus() const
+{
+    if (m_activeControl && isAncestorOf(m_activeControl) && m_activeControl->focusPolicy() != Qt::NoFocus
+        && m_activeControl->isEnabled() && m_activeControl->isVisibleTo(this))
+        return m_activeControl;
+    QList<QWidget *> chain;
+    collectTabOrder(const_cast<TForm *>(this), chain);
+    for (QWidget *widget : std::as_const(chain)) {
+        if (isTabStop(widget, this))
+            return widget;
+    }
+    return nullptr;
+}
+
 void TForm::Show()
 {
     ensureFrame();
     QWidget *frame = Frame();
+    const bool wasHidden = !frame->isVisible();
+    if (!m_focusPlaced) {
+        // The first showing starts at ActiveControl or the first control of the Tab order, not at
+        // whatever control the frame would pick.
+        m_focusPlaced = true;
+        if (QWidget *first = firstFocus())
+            first->setFocus(Qt::OtherFocusReason);
+    }
     if (frame != this)
         QWidget::show(); // a widget taken into a sub-window stays hidden until shown itself
     frame->show();
+    if (wasHidden && m_windowState != TFormEnums::wsNormal)
+        applyWindowState();
     frame->raise();
     if (m_subWindow) {
         if (QMdiArea *area = m_subWindow->mdiArea())
             area->setActiveSubWindow(m_subWindow);
+        focusControlOfFrame();
     } else {
         activateWindow();
     }
@@ -291,6 +389,21 @@ void TForm::updateTabChain()
 
 void TForm::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (m_subWindow && now) {
+        // While one of its controls holds the focus, the sub-window takes no click focus itself:
+        // a click on its frame or on a control that takes no focus would move the focus off the
+        // control and back. Otherwise a click must still activate it.
+        m_subWindow->setFocusPolicy(m_subWindow->isAncestorOf(now) ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    // The frame being hidden or minimised passes the focus on to a hidden control: that is no
+    // move of the user's.
+    if (now && !now->isVisible())
+        return;
+    if (now && isAncestorOf(now)) {
+        TControl *control = TControl::of(now);
+        if (control && control != this)
+            m_activeControl = control->Widget();
+    }
     // Only a move between two controls of this form is an exit; a window losing activation
     // (a message box, another window) is not.
     if (!old || !now || old == now || !isAncestorOf(old) || !isAncestorOf(now))

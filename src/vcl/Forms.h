@@ -24,11 +24,14 @@ public:
     Q_ENUM(TPosition)
     enum TCloseAction { caNone, caHide, caFree, caMinimize };
     Q_ENUM(TCloseAction)
+    enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+    Q_ENUM(TWindowState)
 };
 using TFormStyle = TFormEnums::TFormStyle;
 using TFormBorderStyle = TFormEnums::TFormBorderStyle;
 using TPosition = TFormEnums::TPosition;
 using TCloseAction = TFormEnums::TCloseAction;
+using TWindowState = TFormEnums::TWindowState;
 using TCloseEvent = std::function<void(QObject *Sender, TCloseAction &Action)>;
 
 // A window of the platform. Its components come from the stored definitions of its class and
@@ -56,6 +59,8 @@ class VCL_EXPORT TForm : public QWidget, public TControl, public ComponentRoot
     Q_PROPERTY(vcl::TFormEnums::TFormStyle FormStyle READ FormStyle WRITE SetFormStyle)
     Q_PROPERTY(vcl::TFormEnums::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(vcl::TFormEnums::TPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(vcl::TFormEnums::TWindowState WindowState READ WindowState WRITE SetWindowState)
+    Q_PROPERTY(QWidget *ActiveControl READ ActiveControl WRITE SetActiveControl)
     Q_PROPERTY(int PixelsPerInch MEMBER m_pixelsPerInch)
     Q_PROPERTY(int TextHeight MEMBER m_textHeight)
     Q_PROPERTY(bool OldCreateOrder MEMBER m_oldCreateOrder)
@@ -85,6 +90,14 @@ public:
     // Whether the definitions asked for the form to show once created (Visible = True).
     bool ShowWhenCreated() const { return m_showWhenCreated; }
     void SetPosition(TPosition position) { m_position = position; }
+    // Minimised, maximised or neither, as the frame is; setting it on a shown form changes the frame.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    // The control that has the focus while the form is active, or gets it when the form is
+    // activated; before the first showing, the control that gets it first (none: the first
+    // control of the Tab order).
+    QWidget *ActiveControl() const;
+    void SetActiveControl(QWidget *control);
 
     // Reads the stored definitions of the class chain and runs OnCreate. Raises EReadError.
     void InitInheritedComponent();
@@ -115,13 +128,19 @@ protected:
         return static_cast<T *>(requireComponent(name, &T::staticMetaObject));
     }
     QObject *requireComponent(const char *name, const QMetaObject *meta) const;
+    // The form is no control to type into: the focus stays on one of its controls.
+    bool canFocus() const override { return false; }
     void closeEvent(QCloseEvent *event) override;
     // Puts the controls' Tab chain in the order of their TabOrder, container by container.
     void updateTabChain();
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
+    // The control that takes the focus when the form is shown the first time.
+    QWidget *firstFocus() const;
     void ensureFrame();
+    void applyWindowState();
+    void focusControlOfFrame();
     void applyFrameGeometry();
     void setClientSize(int w, int h);
     // The control being entered while an exit handler runs: if the handler sends the focus back,
@@ -130,6 +149,9 @@ private:
     bool m_inExit = false;
     bool m_loading = false;
     bool m_showWhenCreated = false;
+    bool m_focusPlaced = false;
+    QPointer<QWidget> m_activeControl;
+    TWindowState m_windowState = TFormEnums::wsNormal;
     QPointer<QMdiSubWindow> m_subWindow;
     TFormStyle m_formStyle = TFormEnums::fsNormal;
     TFormBorderStyle m_borderStyle = TFormEnums::bsSizeable;

@@ -149,9 +149,12 @@ void TFont::SetColor(TColor color)
     apply([](QFont &) {});
     QPalette palette = m_owner->palette();
     const QColor c = toQColor(color);
-    palette.setColor(QPalette::WindowText, c);
-    palette.setColor(QPalette::Text, c);
-    palette.setColor(QPalette::ButtonText, c);
+    // The colour of an enabled control only: a disabled one keeps the style's disabled text.
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::WindowText, c);
+        palette.setColor(group, QPalette::Text, c);
+        palette.setColor(group, QPalette::ButtonText, c);
+    }
     m_owner->setPalette(palette);
 }
 

@@ -334,6 +334,35 @@ void TMaskEdit::focusInEvent(QFocusEvent *event)
     setCursorPosition(0);
 }
 
+int TMaskEdit::firstFreePosition() const
+{
+    // Past the last typed character: a blank before it is a gap the user left on purpose.
+    const QString shown = displayText();
+    const qsizetype size = std::min(m_positions.size(), shown.size());
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!m_positions[i].kind.isNull() && shown[i] != m_blank)
+            end = i + 1;
+    }
+    for (qsizetype i = end; i < size; ++i) {
+        if (!m_positions[i].kind.isNull())
+            return int(i);
+    }
+    return int(end);
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click beyond the typed text would leave the caret among the blanks, and typing would start
+    // there: it goes to where typing goes on. A click inside the typed text stays where it fell.
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier) || !hasLiterals())
+        return;
+    const int free = firstFreePosition();
+    if (cursorPosition() > free)
+        setCursorPosition(free);
+}
+
 void TMaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);

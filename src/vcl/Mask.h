@@ -59,6 +59,7 @@ public:
 
 protected:
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
@@ -72,6 +73,8 @@ private:
     void parseMask();
     void applyLimits();
     bool hasLiterals() const;
+    // Where typing goes on: the first position to fill after the last typed character.
+    int firstFreePosition() const;
 
     QString m_editMask;
     QList<Position> m_positions;

@@ -5,7 +5,59 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QtTest>
+
+namespace {
+
+// What leaving a control shows: its exit events and the focus-out events it receives.
+class ExitWatch : public QObject
+{
+public:
+    explicit ExitWatch(vcl::TControl *control)
+        : m_control(control)
+        , m_widget(control->Widget())
+    {
+        control->OnExit = [this](QObject *) { ++exits; };
+        m_widget->installEventFilter(this);
+    }
+    ~ExitWatch() override
+    {
+        if (m_widget)
+            m_control->OnExit = nullptr;
+    }
+    int exits = 0;
+    int focusOuts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            ++focusOuts;
+        return false;
+    }
+
+private:
+    vcl::TControl *m_control;
+    QPointer<QWidget> m_widget;
+};
+
+// A point of the widget that no child covers: a click there is a click on the widget itself.
+QPoint bareSpot(const QWidget *widget)
+{
+    for (int y = widget->height() - 3; y > 0; y -= 3) {
+        for (int x = 3; x < widget->width(); x += 3) {
+            if (!widget->childAt(x, y))
+                return { x, y };
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 class TestScreen : public QObject
 {
@@ -32,6 +84,15 @@ private Q_SLOTS:
     void radioPairsAreExclusive();
     void catalogue_data();
     void catalogue();
+    void opensOnTheBranchCode();
+    void clickOnWhatTakesNoFocus_data();
+    void clickOnWhatTakesNoFocus();
+    void clickActivatesAnInactiveScreen();
+    void tabNeverStopsOnTheForm();
+    void clickInMaskEdit_data();
+    void clickInMaskEdit();
+    void iniProcRestoresMinimisedScreen();
+    void disabledNameBoxLooksDisabled();
 
 private:
     template <class T = QWidget> T *widget(const char *name) const
@@ -42,12 +103,17 @@ private:
         return found;
     }
     TfrmConsOrca *m_form = nullptr;
+    QMdiArea m_area;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
 };
 
 void TestScreen::initTestCase()
 {
     initHostPlatform();
+    // The screen lives in an MDI area, as in the host's main window.
+    vcl::Application->SetMdiArea(&m_area);
+    m_area.resize(900, 600);
+    m_area.show();
     m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
 }
 
@@ -421,6 +487,184 @@ void TestScreen::catalogue()
         QCOMPARE(catalogue->Msg(key).size(), 42);
     auto *second = qobject_cast<host::TMessages *>(m_form->FindComponent(QStringLiteral("msgMensagens")));
     QCOMPARE(second->Messages()->Count(), 0);
+}
+
+void TestScreen::opensOnTheBranchCode()
+{
+    // init() opened the screen as the host does: typing goes to the branch code straight away.
+    QCOMPARE(QApplication::focusWidget(), widget("medCdFilial"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QCOMPARE(widget("medCdFilial")->property("Text").toString(), QStringLiteral("AB"));
+}
+
+void TestScreen::clickOnWhatTakesNoFocus_data()
+{
+    QTest::addColumn<QString>("target"); // a component, or the sub-window's title bar or border
+    QTest::addColumn<bool>("takesFocus");
+    QTest::newRow("label") << "lblFilial" << false;
+    QTest::newRow("search button") << "btnFilial" << false;
+    QTest::newRow("disabled name box") << "edtNmFilial" << false;
+    QTest::newRow("event type list button") << "sbtTipoEven" << false;
+    QTest::newRow("client list button") << "sbtCliente" << false;
+    QTest::newRow("preview button") << "sbtPreview" << false;
+    QTest::newRow("printer setup button") << "sbtConfigImpr" << false;
+    QTest::newRow("group box") << "grbOrcamento" << false;
+    QTest::newRow("outer group box") << "grbDadosRel" << false;
+    QTest::newRow("button panel") << "panMenu" << false;
+    QTest::newRow("screen code label") << "lblCodTela" << false;
+    QTest::newRow("sub-window title bar") << "#title" << false;
+    QTest::newRow("sub-window border") << "#border" << false;
+    QTest::newRow("an edit takes it") << "medDeIntervalo" << true;
+}
+
+void TestScreen::clickOnWhatTakesNoFocus()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, takesFocus);
+    auto *code = widget<vcl::TMaskEdit>("medCdFilial");
+    code->setFocus();
+    QTRY_VERIFY(code->hasFocus());
+    ExitWatch watch(code);
+
+    QWidget *clicked = nullptr;
+    QPoint at;
+    QMdiSubWindow *frame = m_form->SubWindow();
+    QVERIFY(frame);
+    const QPoint client = m_form->mapTo(frame, QPoint(0, 0));
+    if (target == QLatin1String("#title")) {
+        clicked = frame;
+        at = QPoint(frame->width() / 2, client.y() / 2);
+    } else if (target == QLatin1String("#border")) {
+        clicked = frame;
+        at = QPoint(client.x() / 2, frame->height() / 2);
+    } else {
+        clicked = widget(qPrintable(target));
+        at = clicked->children().isEmpty() ? clicked->rect().center() : bareSpot(clicked);
+    }
+    QVERIFY(!at.isNull());
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
+    (*m_dialogs)->clear(); // an action button reports that it cannot run: not the concern here
+
+    if (takesFocus) {
+        QCOMPARE(QApplication::focusWidget(), clicked);
+        QCOMPARE(watch.exits, 1);
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), code);
+    QCOMPARE(watch.exits, 0);
+    QCOMPARE(watch.focusOuts, 0);
+    QVERIFY(!m_form->hasFocus());
+}
+
+void TestScreen::clickActivatesAnInactiveScreen()
+{
+    QWidget *code = widget("medCdFilial");
+    QTRY_VERIFY(code->hasFocus());
+    auto *editor = new QLineEdit;
+    QMdiSubWindow *other = m_area.addSubWindow(editor);
+    other->show();
+    m_area.setActiveSubWindow(other);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+
+    // Even a click on a label brings the screen back, with the focus where the user left it.
+    QTest::mouseClick(widget("lblFilial"), Qt::LeftButton);
+    QCOMPARE(m_area.activeSubWindow(), m_form->SubWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), code);
+    delete other;
+}
+
+void TestScreen::tabNeverStopsOnTheForm()
+{
+    // The last status box leads round to the report picker and on to the branch code; back alike.
+    QWidget *last = widget("chbCancelado");
+    last->setFocus();
+    QTRY_VERIFY(last->hasFocus());
+    const QStringList forward { QStringLiteral("cbbReportNames"), QStringLiteral("medCdFilial") };
+    for (const QString &expected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != m_form);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+    }
+    const QStringList backward { QStringLiteral("cbbReportNames"), QStringLiteral("chbCancelado") };
+    for (const QString &expected : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != m_form);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+    }
+}
+
+void TestScreen::clickInMaskEdit_data()
+{
+    QTest::addColumn<QString>("text"); // what the edit holds before the click
+    QTest::addColumn<int>("clickAt"); // the caret position clicked; -1: the right half of the edit
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty, right half") << "" << -1 << "15032026"
+                                       << "15/03/2026";
+    QTest::newRow("day typed, right half") << "15" << -1 << "032026"
+                                           << "15/03/2026";
+    QTest::newRow("inside the typed text") << "15/03/2026" << 1 << "6"
+                                           << "16/03/2026";
+}
+
+void TestScreen::clickInMaskEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, clickAt);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->SetText(text);
+    QPoint at(date->width() * 3 / 5, date->height() / 2);
+    if (clickAt >= 0) {
+        for (at.rx() = 0; at.x() < date->width() && date->cursorPositionAt(at) != clickAt; ++at.rx()) { }
+    }
+    QVERIFY2(!date->childAt(at), "the click falls on the calendar button");
+    QTest::mouseClick(date, Qt::LeftButton, {}, at);
+    QVERIFY(date->hasFocus());
+    QTest::keyClicks(date, keys);
+    QCOMPARE(date->EditText(), shown);
+}
+
+void TestScreen::iniProcRestoresMinimisedScreen()
+{
+    // The fixture's screen stands for another window; IniProc opens the module's own instance.
+    IniProc();
+    QPointer<TfrmConsOrca> screen(frmConsOrca);
+    QVERIFY(screen && screen != m_form);
+    auto *interval = qobject_cast<vcl::TMaskEdit *>(screen->FindComponent(QStringLiteral("medDeIntervalo")));
+    QVERIFY(interval);
+    interval->setFocus();
+    QTRY_VERIFY(interval->hasFocus());
+    ExitWatch watch(interval);
+
+    screen->SubWindow()->showMinimized(); // the title bar's minimise button
+    QVERIFY(screen->SubWindow()->isMinimized());
+    m_area.setActiveSubWindow(m_form->SubWindow());
+
+    IniProc();
+    QCOMPARE(frmConsOrca, screen.data());
+    QVERIFY(!screen->SubWindow()->isMinimized());
+    QCOMPARE(m_area.activeSubWindow(), screen->SubWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), interval);
+    QCOMPARE(watch.exits, 0); // minimising is no leaving of the edit
+
+    screen->Close();
+    QTRY_VERIFY(!screen);
+    QVERIFY(!ConsOrcaCriado);
+}
+
+void TestScreen::disabledNameBoxLooksDisabled()
+{
+    QWidget *name = widget("edtNmFilial");
+    QVERIFY(!name->isEnabled());
+    const QPalette own = name->palette();
+    const QColor disabledText = QApplication::palette(name).color(QPalette::Disabled, QPalette::Text);
+    QCOMPARE(own.color(QPalette::Disabled, QPalette::Text), disabledText);
+    QVERIFY(own.color(QPalette::Disabled, QPalette::Text) != own.color(QPalette::Active, QPalette::Text));
+    // An enabled edit keeps the font colour of the definition.
+    QCOMPARE(widget("medDeIntervalo")->palette().color(QPalette::Text), vcl::toQColor(vcl::clWindowText));
 }
 
 QTEST_MAIN(TestScreen)

@@ -664,6 +664,11 @@ void TestControls::colorsAndFonts()
     QVERIFY2(edit->Font()->Height() == -11 && !edit->font().bold(), "an own font no longer follows");
     edit->Font()->SetColor(clRed);
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
+    // Disabled, it shows the disabled text colour whatever its font's.
+    edit->SetEnabled(false);
+    QCOMPARE(
+        edit->palette().color(QPalette::Text), QApplication::palette(edit).color(QPalette::Disabled, QPalette::Text));
+    edit->SetEnabled(true);
     edit->SetParentFont(true);
     QVERIFY(edit->ParentFont());
     QVERIFY(edit->font().bold());

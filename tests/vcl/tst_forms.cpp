@@ -54,6 +54,9 @@ private Q_SLOTS:
     void tabFollowsTabOrder();
     void exitOnlyBetweenControls();
     void refusingExitKeepsFocus();
+    void firstShowingFocuses_data();
+    void firstShowingFocuses();
+    void clickOnTheFormKeepsFocus();
     void guardReportsErrorsAndSwallowsAborts();
     void cursor();
     void failedCreationLeavesNothing();
@@ -137,6 +140,44 @@ void TestForms::refusingExitKeepsFocus()
     QCOMPARE(QApplication::focusWidget(), m_form->edits[1]);
     QCOMPARE(m_events, QStringList { "exit edt1" });
     QCOMPARE((*m_dialogs)->shown.size(), 0);
+}
+
+void TestForms::firstShowingFocuses_data()
+{
+    QTest::addColumn<int>("active"); // the edit made ActiveControl; -1: none
+    QTest::addColumn<bool>("activeEnabled");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("first of the Tab order") << -1 << true << 1;
+    QTest::newRow("ActiveControl") << 2 << true << 2;
+    QTest::newRow("disabled ActiveControl") << 0 << false << 1;
+}
+
+void TestForms::firstShowingFocuses()
+{
+    QFETCH(int, active);
+    QFETCH(bool, activeEnabled);
+    QFETCH(int, focused);
+    ThreeEdits *form = nullptr;
+    vcl::Application->CreateForm(form);
+    std::unique_ptr<ThreeEdits> owned(form);
+    if (active >= 0) {
+        form->SetActiveControl(form->edits[active]);
+        form->edits[active]->SetEnabled(activeEnabled);
+    }
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(QApplication::focusWidget(), form->edits[focused]);
+}
+
+void TestForms::clickOnTheFormKeepsFocus()
+{
+    focus(m_form->edits[1]);
+    m_events.clear();
+    QTest::mouseClick(m_form, Qt::LeftButton, {}, QPoint(m_form->width() - 5, m_form->height() - 5));
+    QCOMPARE(QApplication::focusWidget(), m_form->edits[1]);
+    QCOMPARE(m_events, QStringList());
+    QTest::keyClick(m_form->edits[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->edits[2]);
 }
 
 void TestForms::guardReportsErrorsAndSwallowsAborts()
