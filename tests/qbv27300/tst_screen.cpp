@@ -1,5 +1,6 @@
 // The quote inquiry screen as the host creates it: its components, their state, typing and Tab
 // as a person would, and its message catalogue.
+#include "../host/DbFixture.h"
 #include "Cli_qbv27300.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
@@ -57,6 +58,12 @@ QPoint bareSpot(const QWidget *widget)
     return {};
 }
 
+// A branch the demo database holds, so that the code's exit check lets the focus move on.
+void typeKnownBranch(TfrmConsOrca *form)
+{
+    qobject_cast<vcl::TMaskEdit *>(form->FindComponent(QStringLiteral("medCdFilial")))->SetText(QStringLiteral("0001"));
+}
+
 } // namespace
 
 class TestScreen : public QObject
@@ -65,6 +72,7 @@ class TestScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -115,6 +123,13 @@ void TestScreen::initTestCase()
     m_area.resize(900, 600);
     m_area.show();
     m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+    host::TdtmDBGeral::open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+}
+
+void TestScreen::cleanupTestCase()
+{
+    delete host::dtmDBGeral;
+    dbtest::releaseDemoDatabases();
 }
 
 void TestScreen::init()
@@ -388,6 +403,8 @@ void TestScreen::typing()
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QWidget *edit = widget(qPrintable(name));
+    if (name != QLatin1StringView("medCdFilial"))
+        typeKnownBranch(m_form);
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, keys);
@@ -414,6 +431,7 @@ void TestScreen::tabOrder()
         QStringLiteral("chbAprovado"), QStringLiteral("chbFechado"), QStringLiteral("chbProducao"),
         QStringLiteral("chbMateriais"), QStringLiteral("chbTotalmente"), QStringLiteral("chbEncerrado"),
         QStringLiteral("chbCancelado") };
+    typeKnownBranch(m_form);
     QWidget *first = widget("medCdFilial");
     first->setFocus();
     QTRY_VERIFY(first->hasFocus());
@@ -430,6 +448,7 @@ void TestScreen::tabReachesCheckedRadioButton()
     auto *lista = widget<vcl::TRadioButton>("rbtLTipoEven");
     QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(5, lista->height() / 2));
     QVERIFY(lista->Checked());
+    typeKnownBranch(m_form);
     QWidget *last = widget("depAteEvento");
     last->setFocus();
     QTRY_VERIFY(last->hasFocus());
@@ -577,6 +596,7 @@ void TestScreen::clickActivatesAnInactiveScreen()
 void TestScreen::tabNeverStopsOnTheForm()
 {
     // The last status box leads round to the report picker and on to the branch code; back alike.
+    typeKnownBranch(m_form);
     QWidget *last = widget("chbCancelado");
     last->setFocus();
     QTRY_VERIFY(last->hasFocus());
@@ -614,6 +634,7 @@ void TestScreen::clickInMaskEdit()
     QFETCH(int, clickAt);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
+    typeKnownBranch(m_form);
     auto *date = widget<host::TDateEditPlus>("depDeEvento");
     date->SetText(text);
     QPoint at(date->width() * 3 / 5, date->height() / 2);
@@ -633,6 +654,7 @@ void TestScreen::iniProcRestoresMinimisedScreen()
     IniProc();
     QPointer<TfrmConsOrca> screen(frmConsOrca);
     QVERIFY(screen && screen != m_form);
+    typeKnownBranch(screen);
     auto *interval = qobject_cast<vcl::TMaskEdit *>(screen->FindComponent(QStringLiteral("medDeIntervalo")));
     QVERIFY(interval);
     interval->setFocus();
