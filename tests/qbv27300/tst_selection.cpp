@@ -372,10 +372,8 @@ void TestSelection::searchStartsOnTheAssociatedCode()
     QCOMPARE(shown.text, QStringLiteral("Código|Nome"));
     QVERIFY(!shown.multiSelect);
     QCOMPARE(shown.current, current);
-    // FIXME: the click gives the focus to the form (it takes click focus), so the edit's exit
-    // runs; the button itself never takes it.
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!button->hasFocus());
+    // The click left the focus on the code: its exit check did not run.
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 void TestSelection::searchReportsTheChosenRow()
@@ -419,7 +417,7 @@ void TestSelection::emptyBranchTableIsRefusedOnce()
     QCOMPARE((*m_dialogs)->shown.first().messageKind, vcl::MessageKind::Error);
     QCOMPARE((*m_dialogs)->shown.size(), 1);
     QCOMPARE(after, 0);
-    QVERIFY(!component<TBtnPesquisa>("btnFilial")->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), edit);
     delete m_form->Frame();
     m_form = nullptr;
     vcl::Application->CreateForm(m_form);
