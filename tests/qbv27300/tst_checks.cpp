@@ -48,6 +48,12 @@ private Q_SLOTS:
     void codeChangeClearsTheName();
     void lowerQuoteNumberCopiedOnExit_data();
     void lowerQuoteNumberCopiedOnExit();
+    void f9RunsTheLookup_data();
+    void f9RunsTheLookup();
+    void emptyLookupIsRefused_data();
+    void emptyLookupIsRefused();
+    void selectionSurvivesCloseAndReopen();
+    void branchSearchWritesCodeThenName();
 
 private:
     // The screen shown over the shared module opened on `url`, the focus on the branch code.
@@ -409,6 +415,140 @@ void TestChecks::lowerQuoteNumberCopiedOnExit()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("medAteIntervalo"));
     QCOMPARE(widget<vcl::TMaskEdit>("medAteIntervalo")->Text(), upper);
+}
+
+void TestChecks::f9RunsTheLookup_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("title"); // empty: no lookup
+    QTest::newRow("event types") << "rbtLTipoEven" << int(Qt::NoModifier) << "Tipo de Evento";
+    QTest::newRow("event types, Shift") << "rbtLTipoEven" << int(Qt::ShiftModifier) << "Tipo de Evento";
+    QTest::newRow("clients, Ctrl") << "rbtLCliente" << int(Qt::ControlModifier) << "Cliente";
+    QTest::newRow("on Todos") << "rbtTTipoEven" << int(Qt::NoModifier) << "";
+}
+
+// F9 on a "Lista" button runs its lookup at once, with the list button still disabled and "Todos"
+// still checked, and changes neither.
+void TestChecks::f9RunsTheLookup()
+{
+    QFETCH(QString, radio);
+    QFETCH(int, modifiers);
+    QFETCH(QString, title);
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    fillValidInputs();
+    widget(radio.toLatin1().constData())->setFocus();
+    dialogs().pickAnswers = { { 0, 1 } };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::KeyboardModifiers(modifiers));
+
+    const bool clients = radio == QLatin1StringView("rbtLCliente");
+    QList<ScriptedDialogs::Shown> picks;
+    for (const ScriptedDialogs::Shown &s : std::as_const(dialogs().shown))
+        if (s.kind == QLatin1StringView("pick"))
+            picks << s;
+    const QString &selection = clients ? ListaCliente : ListaTipoEven;
+    if (title.isEmpty()) {
+        QVERIFY(picks.isEmpty());
+        QVERIFY(ListaTipoEven.isEmpty());
+        return;
+    }
+    QCOMPARE(picks.size(), 1);
+    QCOMPARE(picks.constFirst().title, title);
+    QVERIFY(picks.constFirst().multiSelect);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^'[^']+','[^']+'$")).match(selection).hasMatch(), qPrintable(selection));
+    QVERIFY(dialogs().messages().isEmpty());
+    QVERIFY(widget<vcl::TRadioButton>("rbtTTipoEven")->Checked());
+    QVERIFY(widget<vcl::TRadioButton>("rbtTCliente")->Checked());
+    QVERIFY(!widget("sbtTipoEven")->isEnabled());
+    QVERIFY(!widget("sbtCliente")->isEnabled());
+}
+
+void TestChecks::emptyLookupIsRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("event types") << "TIPOEVENTO"
+                                 << "rbtLTipoEven"
+                                 << "sbtTipoEven"
+                                 << "Tipo de evento deve ser informado.";
+    QTest::newRow("clients") << "ENDECLIE"
+                             << "rbtLCliente"
+                             << "sbtCliente"
+                             << "Cliente deve ser informado.";
+}
+
+// A lookup with no rows: its message once, the focus on "Lista", no dialog, the selection kept.
+void TestChecks::emptyLookupIsRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, radio);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    dbtest::TestDatabase db(QStringLiteral("sqlite"));
+    demo::DemoOptions options;
+    options.clients = 10;
+    options.quotes = 0;
+    options.branches = 2;
+    demo::createDemoDatabase(db.url(), options);
+    dbtest::run(db.url(), { QStringLiteral("DELETE FROM %1").arg(table) });
+    open(db.url());
+    fillValidInputs();
+    ListaTipoEven = ListaCliente = QStringLiteral("'antes'");
+    click(radio.toLatin1().constData());
+    widget<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    click(button.toLatin1().constData());
+    QCOMPARE(dialogs().messages(), QStringList { message });
+    QCOMPARE(dialogs().shown.size(), 1);
+    QCOMPARE(focusName(), radio);
+    QCOMPARE(ListaTipoEven, QStringLiteral("'antes'"));
+    QCOMPARE(ListaCliente, QStringLiteral("'antes'"));
+    delete m_form->Frame();
+    m_form = nullptr;
+    delete dtmDBGeral;
+}
+
+// The selection outlives the screen: a new instance finds it and the client check passes.
+void TestChecks::selectionSurvivesCloseAndReopen()
+{
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    click("rbtLCliente");
+    dialogs().pickAnswers = { { 3 } };
+    click("sbtCliente");
+    const QString picked = ListaCliente;
+    QVERIFY(!picked.isEmpty());
+    QPointer<TfrmConsOrca> closed(m_form);
+    m_form->Close();
+    QTRY_VERIFY(!closed);
+    m_form = nullptr;
+
+    vcl::Application->CreateForm(m_form);
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    QCOMPARE(ListaCliente, picked);
+    fillValidInputs();
+    click("rbtLCliente");
+    dialogs().clear();
+    click("sbtPreview");
+    QCOMPARE(dialogs().messages().size(), 1);
+    QVERIFY2(dialogs().messages().constFirst().contains(QStringLiteral("QBV273")),
+        qPrintable(dialogs().messages().constFirst()));
+}
+
+// The branch picked in the search: its code, then its name; the next keystroke clears the name.
+void TestChecks::branchSearchWritesCodeThenName()
+{
+    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    dialogs().pickAnswers = { { 4 } };
+    click("btnFilial");
+    QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), QStringLiteral("0005"));
+    QVERIFY(widget<vcl::TEdit>("edtNmFilial")->Text().endsWith(QStringLiteral(" 5")));
+    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QVERIFY(widget<vcl::TEdit>("edtNmFilial")->Text().isEmpty());
 }
 
 QTEST_MAIN(TestChecks)
