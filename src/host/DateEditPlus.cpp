@@ -109,7 +109,10 @@ void TDateEditPlus::updateLook()
 {
     const std::optional<vcl::TDateTime> date = vcl::StrToDate(Text());
     QPalette p = palette();
-    p.setColor(QPalette::Text, date ? vcl::toQColor(m_validDateColor) : vcl::toQColor(vcl::clWindowText));
+    // Active and inactive only: a disabled date edit keeps the grey of disabled text.
+    const QColor text = date ? vcl::toQColor(m_validDateColor) : vcl::toQColor(vcl::clWindowText);
+    p.setColor(QPalette::Active, QPalette::Text, text);
+    p.setColor(QPalette::Inactive, QPalette::Text, text);
     setPalette(p);
     QString weekday;
     if (const std::optional<QDate> day = date ? vcl::DateTimeToQDate(*date) : std::nullopt)

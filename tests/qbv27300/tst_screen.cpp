@@ -100,7 +100,8 @@ private Q_SLOTS:
     void clickInMaskEdit_data();
     void clickInMaskEdit();
     void iniProcRestoresMinimisedScreen();
-    void disabledNameBoxLooksDisabled();
+    void disabledControlsLookDisabled_data();
+    void disabledControlsLookDisabled();
 
 private:
     template <class T = QWidget> T *widget(const char *name) const
@@ -677,12 +678,25 @@ void TestScreen::iniProcRestoresMinimisedScreen()
     QVERIFY(!ConsOrcaCriado);
 }
 
-void TestScreen::disabledNameBoxLooksDisabled()
+void TestScreen::disabledControlsLookDisabled_data()
 {
-    QWidget *name = widget("edtNmFilial");
-    QVERIFY(!name->isEnabled());
-    const QPalette own = name->palette();
-    const QColor disabledText = QApplication::palette(name).color(QPalette::Disabled, QPalette::Text);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name box") << "edtNmFilial" << "";
+    // A date edit paints a valid date in its own colour, but not while disabled.
+    QTest::newRow("date edit with a date") << "depDeEvento" << "15/03/2026";
+}
+
+void TestScreen::disabledControlsLookDisabled()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget *control = widget(qPrintable(name));
+    control->setEnabled(false);
+    if (!text.isEmpty())
+        control->setProperty("Text", text);
+    const QPalette own = control->palette();
+    const QColor disabledText = QApplication::palette(control).color(QPalette::Disabled, QPalette::Text);
     QCOMPARE(own.color(QPalette::Disabled, QPalette::Text), disabledText);
     QVERIFY(own.color(QPalette::Disabled, QPalette::Text) != own.color(QPalette::Active, QPalette::Text));
     // An enabled edit keeps the font colour of the definition.
