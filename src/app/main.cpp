@@ -224,6 +224,9 @@ int main(int argc, char *argv[])
         MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
         window.resize(1000, 700);
         window.show();
+        // Started by the user, the program takes the keyboard: without this, a display with no
+        // window manager sends keys to a window Qt holds inactive, and focus moves run no exit checks.
+        window.activateWindow();
         if (options.database) {
             openDatabase(*options.database);
         } else {
