@@ -39,15 +39,15 @@ public:
             const QString error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            connection->RaiseError(QStringLiteral("Erro ao executar a consulta"),
-                error.isEmpty() ? QStringLiteral("a consulta está vazia") : error);
+            connection->RaiseError(TADOConnection::tr("Error running the query"),
+                error.isEmpty() ? TADOConnection::tr("the query is empty") : error);
         }
         const qsizetype used = static_cast<const char16_t *>(tail) - text;
         if (!QStringView(sql).sliced(used).trimmed().isEmpty() && QStringView(sql).sliced(used).trimmed() != u";") {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            connection->RaiseError(
-                QStringLiteral("Erro ao executar a consulta"), QStringLiteral("o texto tem mais de um comando"));
+            connection->RaiseError(TADOConnection::tr("Error running the query"),
+                TADOConnection::tr("the text holds more than one statement"));
         }
         for (int i = 0; i < values.size(); ++i) {
             const QVariant &v = values.at(i);
@@ -74,7 +74,7 @@ public:
                 const QString error = QString::fromUtf8(sqlite3_errmsg(db));
                 sqlite3_finalize(m_stmt);
                 m_stmt = nullptr;
-                connection->RaiseError(QStringLiteral("Erro ao executar a consulta"), error);
+                connection->RaiseError(TADOConnection::tr("Error running the query"), error);
             }
         }
         m_db = db;
@@ -102,7 +102,7 @@ public:
             if (rc != SQLITE_ROW) {
                 m_done = true;
                 m_connection->RaiseError(
-                    QStringLiteral("Erro ao ler as linhas da consulta"), QString::fromUtf8(sqlite3_errmsg(m_db)));
+                    TADOConnection::tr("Error reading the query's rows"), QString::fromUtf8(sqlite3_errmsg(m_db)));
             }
             QVariantList row;
             row.reserve(n);
@@ -211,8 +211,8 @@ void refuseNul(const QString &name, const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
         throw vcl::EDatabaseError(
-            QStringLiteral("Parâmetro '%1': o texto tem um caractere nulo (código 0), que não pode ir ao banco de "
-                           "dados. Apague esse caractere do valor e tente de novo.")
+            TADOIBQuery::tr("Parameter '%1': the text holds a null character (code 0), which cannot go to the "
+                            "database. Delete that character from the value and try again.")
                 .arg(name));
 }
 
@@ -436,8 +436,8 @@ void TADOIBDataSet::adoptColumns()
     for (vcl::TField *field : Fields()) {
         const int column = ColumnIndex(field->FieldName());
         if (column < 0)
-            throw vcl::EDatabaseError(QStringLiteral("%1: o campo '%2' não está no resultado da consulta.")
-                                          .arg(m_query->objectName(), field->FieldName()));
+            throw vcl::EDatabaseError(
+                tr("%1: the field '%2' is not in the query's result.").arg(m_query->objectName(), field->FieldName()));
         if (field->Visible()) {
             m_visible << field;
             m_visibleColumn << column;
@@ -548,8 +548,7 @@ TADOConnection *TADOIBQuery::Connection() const
         return m_connection;
     if (m_database && m_database->Connection())
         return m_database->Connection();
-    throw vcl::EDatabaseError(
-        QStringLiteral("%1: nenhuma conexão com o banco de dados foi definida.").arg(objectName()));
+    throw vcl::EDatabaseError(tr("%1: no database connection was set.").arg(objectName()));
 }
 
 void TADOIBQuery::Open()
@@ -571,14 +570,14 @@ vcl::TParam *TADOIBQuery::ParamByName(const QString &name) const
 {
     if (vcl::TParam *param = m_params->FindParam(name))
         return param;
-    throw vcl::EDatabaseError(QStringLiteral("%1: parâmetro '%2' não encontrado.").arg(objectName(), name));
+    throw vcl::EDatabaseError(tr("%1: parameter '%2' not found.").arg(objectName(), name));
 }
 
 vcl::TField *TADOIBQuery::FieldByName(const QString &name) const
 {
     if (vcl::TField *field = m_dataSet->FindField(name))
         return field;
-    throw vcl::EDatabaseError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    throw vcl::EDatabaseError(tr("%1: field '%2' not found.").arg(objectName(), name));
 }
 
 vcl::TField *TADOIBQuery::FindField(const QString &name) const
@@ -609,18 +608,17 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     const int type = v.metaType().id();
     const bool text = type == QMetaType::QString;
     const QString s = text ? v.toString().trimmed() : QString();
-    auto refuse = [&](const char *what) -> QVariant {
-        throw vcl::EDatabaseError(
-            QStringLiteral("Parâmetro '%1': '%2' não é %3.").arg(param.Name(), v.toString(), QLatin1StringView(what)));
-    };
+    // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
+    auto refuse
+        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
     // A date goes as the text both engines read as a date or a timestamp.
     auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
         if (!days)
-            return refuse("uma data");
+            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
         try {
             return vcl::DateTimeToIsoText(*days);
         } catch (const vcl::EConvertError &e) {
-            throw vcl::EDatabaseError(QStringLiteral("Parâmetro '%1': %2").arg(param.Name(), e.Message()));
+            throw vcl::EDatabaseError(tr("Parameter '%1': %2").arg(param.Name(), e.Message()));
         }
     };
     const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
@@ -655,7 +653,8 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
             return {};
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
-        return ok ? QVariant(n) : refuse("um número inteiro");
+        return ok ? QVariant(n)
+                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a whole number."));
     }
     case vcl::TDataSetEnums::ftFloat:
     case vcl::TDataSetEnums::ftCurrency:
@@ -666,7 +665,8 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
             return {};
         bool ok = false;
         const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d) : refuse("um número");
+        return ok ? QVariant(d)
+                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a number."));
     }
     case vcl::TDataSetEnums::ftBoolean: {
         if (!text)
@@ -678,7 +678,7 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
             return QVariant(false);
         if (l.isEmpty())
             return {};
-        return refuse("verdadeiro nem falso");
+        return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is neither true nor false."));
     }
     case vcl::TDataSetEnums::ftString:
     case vcl::TDataSetEnums::ftFixedChar:
@@ -713,8 +713,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
         for (const QString &name : std::as_const(names)) {
             vcl::TParam *param = m_params->FindParam(name);
             if (!param)
-                throw vcl::EDatabaseError(
-                    QStringLiteral("%1: o parâmetro '%2' não foi declarado.").arg(objectName(), name));
+                throw vcl::EDatabaseError(tr("%1: the parameter '%2' was not declared.").arg(objectName(), name));
             QVariant value;
             if (param->Bound()) {
                 try {
@@ -728,8 +727,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                 vcl::TField *field
                     = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
                 if (!field)
-                    throw vcl::EDatabaseError(
-                        QStringLiteral("%1: o parâmetro '%2' não tem valor.").arg(objectName(), name));
+                    throw vcl::EDatabaseError(tr("%1: the parameter '%2' has no value.").arg(objectName(), name));
                 value = field->Value();
                 refuseNul(name, value);
             }
@@ -741,7 +739,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
         return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        connection->RaiseError(QStringLiteral("Conexão sem suporte a consultas"), QString());
+        connection->RaiseError(TADOConnection::tr("The connection does not support queries"), QString());
     sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
     return std::make_unique<SqliteRows>(connection, native, statement, values);
 }

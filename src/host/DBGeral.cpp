@@ -2,6 +2,7 @@
 
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,9 +21,36 @@ TdtmDBGeral *dtmDBGeral = nullptr;
 
 namespace {
 
-const QString postgresHint = QStringLiteral(
-    "a senha vem da variável de ambiente BACKOFFICE_DB_PASSWORD, de PGPASSWORD ou do arquivo de senhas do "
-    "PostgreSQL (~/.pgpass)");
+// Texts of the URL parser, which has no object to translate them.
+struct UrlTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(host::DatabaseUrl)
+};
+
+// Functions, not constants: a text is translated when it is shown, after the translations are in.
+QString postgresHint()
+{
+    return UrlTexts::tr("the password comes from the environment variable BACKOFFICE_DB_PASSWORD, from PGPASSWORD "
+                        "or from PostgreSQL's password file (~/.pgpass)");
+}
+
+// Qt's part of a driver's error, in the user's language with Qt's translations, leads; the
+// database's own words follow as the database gives them.
+QString sqlErrorText(const QSqlError &error)
+{
+    const QString driver = error.driverText().trimmed();
+    const QString database = error.databaseText().trimmed();
+    if (driver.isEmpty() || database.isEmpty())
+        return driver + database;
+    return driver + QStringLiteral(": ") + database;
+}
+
+// Where our sentence already says what failed, the database's own words are the detail.
+QString sqlErrorDetail(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.driverText().trimmed() : database;
+}
 
 bool isUtf8(const QString &characterSet)
 {
@@ -164,7 +192,10 @@ QString withoutPassword(const QString &text)
     return s.left(question + 1) + items.join(QLatin1Char('&'));
 }
 
-const QString postgresForm = QStringLiteral("postgresql://usuario@servidor:porta/banco");
+QString postgresForm()
+{
+    return UrlTexts::tr("postgresql://user@host:port/database");
+}
 
 // What is wrong with the server part `user@host:port` of a PostgreSQL URL, if anything.
 QString authorityError(const QString &authority)
@@ -175,10 +206,10 @@ QString authorityError(const QString &authority)
     if (hostPort.startsWith(QLatin1Char('['))) {
         const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
         if (close < 0)
-            return QStringLiteral("o endereço IPv6 '%1' não termina com ']'").arg(hostPort);
+            return UrlTexts::tr("the IPv6 address '%1' does not end with ']'").arg(hostPort);
         const QString after = hostPort.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
-            return QStringLiteral("depois do endereço IPv6 vem ':' e a porta, não '%1'").arg(after);
+            return UrlTexts::tr("after the IPv6 address come ':' and the port, not '%1'").arg(after);
         port = after.mid(1);
     } else {
         const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
@@ -188,13 +219,13 @@ QString authorityError(const QString &authority)
             return {};
     }
     if (port.isEmpty())
-        return hostPort.contains(QLatin1Char(':')) ? QStringLiteral("falta a porta depois de ':'") : QString();
+        return hostPort.contains(QLatin1Char(':')) ? UrlTexts::tr("the port is missing after ':'") : QString();
     bool ok = false;
     const uint number = port.toUInt(&ok);
     if (!ok || port.contains(QLatin1Char('+')))
-        return QStringLiteral("a porta '%1' não é um número").arg(port);
+        return UrlTexts::tr("the port '%1' is not a number").arg(port);
     if (number < 1 || number > 65535)
-        return QStringLiteral("a porta %1 não existe (use um número de 1 a 65535)").arg(port);
+        return UrlTexts::tr("there is no port %1 (use a number from 1 to 65535)").arg(port);
     return {};
 }
 
@@ -211,7 +242,7 @@ DatabaseUrl DatabaseUrl::parse(const QString &text)
         url.engine = Engine::Sqlite;
         url.path = path;
         if (path.isEmpty())
-            url.error = QStringLiteral("a URL sqlite: não diz qual é o arquivo do banco de dados");
+            url.error = UrlTexts::tr("the sqlite: URL does not say which file the database is");
         return url;
     }
     auto fail = [&](const QString &why) {
@@ -222,30 +253,29 @@ DatabaseUrl DatabaseUrl::parse(const QString &text)
     const bool postgresql = s.startsWith(QLatin1StringView("postgresql://"), Qt::CaseInsensitive);
     if (!postgresql && !s.startsWith(QLatin1StringView("postgres://"), Qt::CaseInsensitive)) {
         url.engine = Engine::Invalid;
-        return fail(
-            QStringLiteral("URL de banco de dados não reconhecida (use sqlite:ARQUIVO ou %1)").arg(postgresForm));
+        return fail(UrlTexts::tr("unrecognised database URL (use sqlite:FILE or %1)").arg(postgresForm()));
     }
     url.engine = Engine::Postgres;
     const QString rest = s.mid(postgresql ? 13 : 11);
     if (rest.contains(QLatin1Char('#')))
-        return fail(QStringLiteral("a URL não pode ter '#' (um '#' num nome vai escrito como %23)"));
+        return fail(UrlTexts::tr("the URL cannot hold '#' (a '#' in a name is written as %23)"));
     const qsizetype question = rest.indexOf(QLatin1Char('?'));
     const QString beforeQuery = question < 0 ? rest : rest.left(question);
     const qsizetype slash = beforeQuery.indexOf(QLatin1Char('/'));
     const QString authority = slash < 0 ? beforeQuery : beforeQuery.left(slash);
     const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
     if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
-        return fail(QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint));
+        return fail(UrlTexts::tr("the password cannot be in the URL: %1").arg(postgresHint()));
     if (const QString why = authorityError(authority); !why.isEmpty())
         return fail(why);
     const QString path = slash < 0 ? QString() : beforeQuery.mid(slash + 1);
     if (path.contains(QLatin1Char('/')))
-        return fail(QStringLiteral("o nome do banco de dados '%1' não pode ter '/'").arg(path));
+        return fail(UrlTexts::tr("the database name '%1' cannot hold '/'").arg(path));
 
     const QUrl parsed(s, QUrl::StrictMode);
     if (!parsed.isValid())
-        return fail(QStringLiteral("a URL do servidor PostgreSQL tem caracteres que não valem numa URL (escreva-os "
-                                   "como %XX, por exemplo um espaço como %20)"));
+        return fail(UrlTexts::tr("the PostgreSQL server's URL holds characters a URL cannot hold (write them as "
+                                 "%XX, a blank for example as %20)"));
     url.user = parsed.userName();
     url.host = parsed.host();
     url.port = parsed.port(0);
@@ -255,11 +285,11 @@ DatabaseUrl DatabaseUrl::parse(const QString &text)
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
         const QString name = optionName(key);
         if (name == QLatin1StringView("password"))
-            return fail(QStringLiteral("a senha não pode vir na URL: %1").arg(postgresHint));
+            return fail(UrlTexts::tr("the password cannot be in the URL: %1").arg(postgresHint()));
         if (!isPlainOptionName(name))
-            return fail(QStringLiteral("opção de conexão inválida: '%1' (o nome de uma opção tem só letras, números "
-                                       "e '_')")
-                            .arg(visible(key)));
+            return fail(
+                UrlTexts::tr("invalid connection option: '%1' (an option's name holds only letters, digits and '_')")
+                    .arg(visible(key)));
         if (name == QLatin1StringView("host")) {
             url.host = value;
         } else {
@@ -271,8 +301,7 @@ DatabaseUrl DatabaseUrl::parse(const QString &text)
     }
     url.options = options.join(QLatin1Char(';'));
     if (url.database.isEmpty())
-        return fail(
-            QStringLiteral("a URL do servidor PostgreSQL não diz qual é o banco de dados (%1)").arg(postgresForm));
+        return fail(UrlTexts::tr("the PostgreSQL server's URL does not say which database (%1)").arg(postgresForm()));
     return url;
 }
 
@@ -347,7 +376,7 @@ void TADOConnection::SetConnected(bool connected)
 QString TADOConnection::DisplayUrl() const
 {
     const QString shown = m_parsed.display();
-    return shown.isEmpty() ? QStringLiteral("(sem URL)") : shown;
+    return shown.isEmpty() ? tr("(no URL)") : shown;
 }
 
 // A driver's text could in theory echo what it was given; the password never reaches a message.
@@ -378,27 +407,27 @@ void TADOConnection::Open()
             return;
         Close();
     }
-    const QString failed = lost ? QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita")
-                                : QStringLiteral("Não foi possível abrir o banco de dados");
+    const QString failed = lost ? tr("The connection to the database was lost and could not be made again")
+                                : tr("The database could not be opened");
     if (m_url.trimmed().isEmpty())
-        throw vcl::EDatabaseError(failed + QStringLiteral(": nenhuma URL de banco de dados foi informada."));
+        throw vcl::EDatabaseError(tr("%1: no database URL was given.").arg(failed));
     if (m_parsed.engine == DatabaseUrl::Engine::Invalid || !m_parsed.error.isEmpty())
         throw vcl::EDatabaseError(QStringLiteral("%1 %2: %3.").arg(failed, DisplayUrl(), m_parsed.error));
     if (!isUtf8(m_characterSet))
         RaiseError(failed,
-            QStringLiteral("o conjunto de caracteres '%1' não é suportado; a conexão troca textos em UTF8 e o "
-                           "servidor converte da codificação em que o banco os guarda")
+            tr("the character set '%1' is not supported; the connection exchanges texts in UTF8 and the "
+               "server converts them from the encoding the database stores them in")
                 .arg(m_characterSet));
 
     const bool sqlite = m_parsed.engine == DatabaseUrl::Engine::Sqlite;
     const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
         RaiseError(failed,
-            QStringLiteral("o driver %1 do Qt não está instalado (pacote %2)")
+            tr("Qt's driver %1 is not installed (package %2)")
                 .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-psql")));
     const bool file = sqlite && m_parsed.path != QLatin1StringView(":memory:");
     if (file && !m_createIfMissing && !QFileInfo::exists(m_parsed.path))
-        RaiseError(failed, QStringLiteral("o arquivo não existe"));
+        RaiseError(failed, tr("the file does not exist"));
     // The screens only read. A file this user cannot write is opened for reading only: SQLite
     // opens a database in WAL mode that way, and refuses it otherwise.
     const QByteArray native = QFile::encodeName(m_parsed.path);
@@ -431,7 +460,7 @@ void TADOConnection::Open()
         QString error;
         bool ok = db.open();
         if (!ok) {
-            error = db.lastError().text();
+            error = sqlErrorText(db.lastError());
         } else {
             // SQLite opens any file lazily; reading its catalogue tells a database from anything else.
             QSqlQuery probe(db);
@@ -439,7 +468,7 @@ void TADOConnection::Open()
                 = sqlite ? QStringLiteral("SELECT count(*) FROM sqlite_master") : QStringLiteral("SELECT 1");
             ok = probe.exec(check);
             if (!ok)
-                error = probe.lastError().text();
+                error = sqlErrorText(probe.lastError());
             else if (sqlite)
                 probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         }
@@ -448,7 +477,7 @@ void TADOConnection::Open()
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        return error.isEmpty() ? QStringLiteral("erro desconhecido") : error;
+        return error.isEmpty() ? tr("unknown error") : error;
     };
 
     const QString sqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
@@ -457,8 +486,8 @@ void TADOConnection::Open()
         if (!error.isEmpty())
             RaiseError(failed,
                 lost ? error
-                        + QStringLiteral(". Verifique se o servidor está no ar e se a rede chega até ele, e "
-                                         "repita a operação")
+                        + tr(". Check that the server is up and that the network reaches it, and try "
+                             "again")
                      : error);
         return;
     }
@@ -479,8 +508,8 @@ void TADOConnection::Open()
             return;
     }
     RaiseError(failed,
-        QStringLiteral("o arquivo não pode ser gravado por este usuário e foi aberto só para leitura, mas não pôde "
-                       "ser lido: %1")
+        tr("this user cannot write the file, so it was opened for reading only, but it could not be "
+           "read: %1")
             .arg(error));
 }
 
@@ -532,16 +561,16 @@ void *PgCursorHost::connection()
     if (!QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase reader = QSqlDatabase::cloneDatabase(m_owner->Database(), m_connectionName);
         if (!reader.open()) {
-            const QString error = reader.lastError().text();
+            const QString error = sqlErrorText(reader.lastError());
             reader = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            m_owner->RaiseError(QStringLiteral("Não foi possível abrir a conexão de leitura"), error);
+            m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
         }
         m_open = 0;
         ++m_generation;
         PGconn *conn = pgHandle(reader);
         if (!conn)
-            m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"),
+            m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"),
                 QString::fromLatin1(reader.driver()->handle().typeName()));
         // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
         // saves.
@@ -549,7 +578,7 @@ void *PgCursorHost::connection()
     }
     PGconn *conn = pgHandle(QSqlDatabase::database(m_connectionName, false));
     if (!conn)
-        m_owner->RaiseError(QStringLiteral("A conexão de leitura não é do PostgreSQL"), QString());
+        m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"), QString());
     return conn;
 }
 
@@ -563,7 +592,7 @@ void *PgCursorHost::exec(const QByteArray &statement, bool raise)
     const QString error = pgMessage(conn);
     PQclear(result);
     if (raise)
-        m_owner->RaiseError(QStringLiteral("Erro no banco de dados"), error);
+        m_owner->RaiseError(TADOConnection::tr("Database error"), error);
     return nullptr;
 }
 
@@ -625,20 +654,20 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
         }
         if (PQstatus(asConn(connection())) != CONNECTION_OK) {
             disconnect();
-            m_owner->RaiseError(QStringLiteral("A conexão de leitura com o banco de dados foi perdida e não pôde ser "
-                                               "refeita"),
-                error + QStringLiteral(". Verifique se o servidor está no ar e repita a operação"));
+            m_owner->RaiseError(TADOConnection::tr("The reading connection to the database was lost and could not be "
+                                                   "made again"),
+                error + TADOConnection::tr(". Check that the server is up and try again"));
         }
-        m_owner->RaiseError(QStringLiteral("Erro ao executar a consulta"), error);
+        m_owner->RaiseError(TADOConnection::tr("Error running the query"), error);
     }
 }
 
 PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
 {
     if (cursor.generation != m_generation)
-        m_owner->RaiseError(QStringLiteral("Erro ao ler as linhas da consulta"),
-            QStringLiteral("a conexão com o servidor caiu e as linhas que faltavam se perderam; abra a consulta de "
-                           "novo"));
+        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"),
+            TADOConnection::tr("the connection to the server dropped and the rows still to come were lost; open the "
+                               "query again"));
     auto *result = static_cast<PGresult *>(
         exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8(), false));
     if (!result) {
@@ -651,9 +680,9 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
             ++m_generation;
         } else {
             disconnect();
-            error += QStringLiteral(". A conexão com o servidor caiu; abra a consulta de novo");
+            error += TADOConnection::tr(". The connection to the server dropped; open the query again");
         }
-        m_owner->RaiseError(QStringLiteral("Erro ao ler as linhas da consulta"), error);
+        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"), error);
     }
     Batch batch;
     const int columns = PQnfields(result);
@@ -720,7 +749,7 @@ TIBDatabase::TIBDatabase(QObject *owner)
 void TIBDatabase::SetConnected(bool connected)
 {
     if (!m_connection)
-        throw vcl::EDatabaseError(QStringLiteral("%1: nenhuma conexão foi definida.").arg(objectName()));
+        throw vcl::EDatabaseError(tr("%1: no connection was set.").arg(objectName()));
     m_connection->SetConnected(connected);
 }
 
@@ -732,7 +761,7 @@ TIBTransaction::TIBTransaction(QObject *owner)
 TADOConnection *TIBTransaction::connection() const
 {
     if (!m_database || !m_database->Connection())
-        throw vcl::EDatabaseError(QStringLiteral("%1: nenhum banco de dados foi definido.").arg(objectName()));
+        throw vcl::EDatabaseError(tr("%1: no database was set.").arg(objectName()));
     return m_database->Connection();
 }
 
@@ -740,10 +769,10 @@ void TIBTransaction::StartTransaction()
 {
     TADOConnection *c = connection();
     if (m_active)
-        throw vcl::EDatabaseError(QStringLiteral("%1: a transação já está ativa.").arg(objectName()));
+        throw vcl::EDatabaseError(tr("%1: the transaction is already active.").arg(objectName()));
     QSqlDatabase db = c->Database();
     if (!db.transaction())
-        c->RaiseError(QStringLiteral("Não foi possível iniciar a transação"), db.lastError().text());
+        c->RaiseError(tr("The transaction could not be started"), sqlErrorDetail(db.lastError()));
     m_active = true;
     // A connection that closes takes its transaction with it.
     disconnect(c, &TADOConnection::aboutToClose, this, nullptr);
@@ -754,10 +783,10 @@ void TIBTransaction::Commit()
 {
     TADOConnection *c = connection();
     if (!m_active)
-        throw vcl::EDatabaseError(QStringLiteral("%1: nenhuma transação ativa.").arg(objectName()));
+        throw vcl::EDatabaseError(tr("%1: no transaction is active.").arg(objectName()));
     QSqlDatabase db = c->Database();
     if (!db.commit())
-        c->RaiseError(QStringLiteral("Não foi possível confirmar a transação"), db.lastError().text());
+        c->RaiseError(tr("The transaction could not be committed"), sqlErrorDetail(db.lastError()));
     m_active = false;
 }
 
@@ -765,11 +794,11 @@ void TIBTransaction::Rollback()
 {
     TADOConnection *c = connection();
     if (!m_active)
-        throw vcl::EDatabaseError(QStringLiteral("%1: nenhuma transação ativa.").arg(objectName()));
+        throw vcl::EDatabaseError(tr("%1: no transaction is active.").arg(objectName()));
     m_active = false;
     QSqlDatabase db = c->Database();
     if (!db.rollback())
-        c->RaiseError(QStringLiteral("Não foi possível desfazer a transação"), db.lastError().text());
+        c->RaiseError(tr("The transaction could not be rolled back"), sqlErrorDetail(db.lastError()));
 }
 
 // --- TdtmDBGeral -------------------------------------------------------------------------------
@@ -801,7 +830,7 @@ TdtmDBGeral::~TdtmDBGeral()
 TdtmDBGeral *TdtmDBGeral::open(const QString &url)
 {
     if (!vcl::Application)
-        throw vcl::EDatabaseError(QStringLiteral("A aplicação ainda não foi iniciada."));
+        throw vcl::EDatabaseError(tr("The application has not been started yet."));
     if (!dtmDBGeral)
         vcl::Application->CreateDataModule(dtmDBGeral);
     dtmDBGeral->adcGeral->SetConnectionString(url);

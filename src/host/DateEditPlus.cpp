@@ -22,7 +22,7 @@ bool hasDigit(const QString &text)
 
 QString notADate(const QString &text)
 {
-    return QStringLiteral("'%1' não é uma data válida.").arg(text);
+    return TDateEditPlus::tr("'%1' is not a valid date.").arg(text);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "DateUtils.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <chrono>
@@ -61,8 +62,9 @@ bool IsValidDateTime(TDateTime value)
 TDateTime CheckDateTime(TDateTime value)
 {
     if (!IsValidDateTime(value))
-        throw EConvertError(QStringLiteral("%1 não é uma data: as datas vão de 01/01/0001 a 31/12/9999.")
-                                .arg(QString::number(value, 'g', QLocale::FloatingPointShortest)));
+        throw EConvertError(
+            QCoreApplication::translate("vcl::DateUtils", "%1 is not a date: dates run from 01/01/0001 to 31/12/9999.")
+                .arg(QString::number(value, 'g', QLocale::FloatingPointShortest)));
     return value;
 }
 

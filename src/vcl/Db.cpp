@@ -102,7 +102,7 @@ void TParam::checkDayCount(TFieldType type, const QVariant &value) const
     try {
         CheckDateTime(value.toDouble());
     } catch (const EConvertError &e) {
-        throw EConvertError(QStringLiteral("Parâmetro '%1': %2").arg(m_name, e.Message()));
+        throw EConvertError(tr("Parameter '%1': %2").arg(m_name, e.Message()));
     }
 }
 
@@ -328,7 +328,7 @@ TParam *TParams::ParamByName(const QString &name) const
 {
     if (TParam *param = FindParam(name))
         return param;
-    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+    throw EDatabaseError(tr("Parameter '%1' not found.").arg(name));
 }
 
 void TParams::ParseSQL(const QString &sql)
@@ -446,8 +446,8 @@ TField *TDataSet::FieldByName(const QString &name) const
         return field;
     const QString owner = objectName().isEmpty() && parent() ? parent()->objectName() : objectName();
     if (owner.isEmpty())
-        throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    throw EDatabaseError(QStringLiteral("%1: campo '%2' não encontrado.").arg(owner, name));
+        throw EDatabaseError(tr("Field '%1' not found.").arg(name));
+    throw EDatabaseError(tr("%1: field '%2' not found.").arg(owner, name));
 }
 
 void TDataSet::AddField(TField *field)

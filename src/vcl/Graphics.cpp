@@ -240,7 +240,7 @@ void TBitmap::SetData(const QByteArray &data)
     else if (file.startsWith("\x89PNG\r\n\x1a\n"))
         format = "png";
     else
-        throw EReadError(QStringLiteral("The image data is neither a BMP nor a PNG file."));
+        throw EReadError(tr("The image data is neither a BMP nor a PNG file."));
     if (format == "bmp" && file.size() >= 34) {
         // Qt reads a cut-off BMP without complaint; its header tells how many bytes it needs.
         auto le = [&](int at, int bytes) {
@@ -264,9 +264,8 @@ void TBitmap::SetData(const QByteArray &data)
                 const qint64 pixelBytes = height > most / rowBytes ? most : rowBytes * height;
                 const qint64 needed = pixelBytes > most - qint64(offset) ? most : qint64(offset) + pixelBytes;
                 if (file.size() < needed)
-                    throw EReadError(QStringLiteral("The BMP image data is incomplete: %1 bytes of %2.")
-                                         .arg(file.size())
-                                         .arg(needed));
+                    throw EReadError(
+                        tr("The BMP image data is incomplete: %1 bytes of %2.").arg(file.size()).arg(needed));
             }
         }
     }
@@ -275,7 +274,7 @@ void TBitmap::SetData(const QByteArray &data)
     QImageReader reader(&buffer, format);
     QImage image = reader.read();
     if (image.isNull())
-        throw EReadError(QStringLiteral("The image data cannot be read: %1.").arg(reader.errorString()));
+        throw EReadError(tr("The image data cannot be read: %1.").arg(reader.errorString()));
     m_data = file;
     m_image = std::move(image);
     Q_EMIT changed();

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -31,7 +32,8 @@ public:
 
 [[noreturn]] void fail(const QString &source, int line, const QString &what)
 {
-    throw LocatedError(QStringLiteral("%1, line %2: %3").arg(source).arg(line).arg(what));
+    throw LocatedError(
+        QCoreApplication::translate("vcl::Streaming", "%1, line %2: %3").arg(source).arg(line).arg(what));
 }
 
 QString unqualified(const char *name)
@@ -77,6 +79,8 @@ constexpr qint64 MaxGeometry = QWIDGETSIZE_MAX;
 
 class Parser
 {
+    Q_DECLARE_TR_FUNCTIONS(vcl::Streaming)
+
 public:
     Parser(const QString &text, const QString &source)
         : m_text(text)
@@ -90,10 +94,10 @@ public:
     DfmNode parseRoot()
     {
         if (!isEntryKeyword())
-            error(QStringLiteral("expected 'object', 'inherited' or 'inline', found %1").arg(describe()));
+            error(tr("expected 'object', 'inherited' or 'inline', found %1").arg(describe()));
         DfmNode root = parseEntry(0);
         if (m_tok.type != Tok::End)
-            error(QStringLiteral("unexpected %1 after the final 'end'").arg(describe()));
+            error(tr("unexpected %1 after the final 'end'").arg(describe()));
         return root;
     }
 
@@ -116,9 +120,9 @@ private:
     {
         switch (m_tok.type) {
         case Tok::End:
-            return QStringLiteral("the end of the text");
+            return tr("the end of the text");
         case Tok::String:
-            return QStringLiteral("a string");
+            return tr("a string");
         case Tok::Ident:
         case Tok::Integer:
         case Tok::Float:
@@ -219,7 +223,7 @@ private:
             m_tok.text = QStringView(m_text).sliced(start, 1);
             return;
         }
-        error(QStringLiteral("unexpected character '%1'").arg(c));
+        error(tr("unexpected character '%1'").arg(c));
     }
 
     void lexNumber()
@@ -235,18 +239,18 @@ private:
             quint64 value = 0;
             while (m_pos < n && hexDigit(m_text.at(m_pos)) >= 0) {
                 if (value > (std::numeric_limits<quint64>::max() >> 4))
-                    error(QStringLiteral("number out of range"));
+                    error(tr("number out of range"));
                 value = (value << 4) | quint64(hexDigit(m_text.at(m_pos)));
                 ++m_pos;
             }
             m_tok.text = QStringView(m_text).sliced(start, m_pos - start);
             if (m_pos == digits)
-                error(QStringLiteral("expected hexadecimal digits after '$'"));
+                error(tr("expected hexadecimal digits after '$'"));
             if (m_pos < n && isIdentPart(m_text.at(m_pos)))
-                error(QStringLiteral("invalid number '%1'").arg(numberText()));
+                error(tr("invalid number '%1'").arg(numberText()));
             const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
             if (value > limit)
-                error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+                error(tr("number out of range: %1").arg(m_tok.text));
             m_tok.type = Tok::Integer;
             m_tok.integer = negative ? qint64(0 - value) : qint64(value);
             return;
@@ -273,25 +277,25 @@ private:
         }
         m_tok.text = QStringView(m_text).sliced(start, m_pos - start);
         if (m_pos < n && isIdentPart(m_text.at(m_pos)))
-            error(QStringLiteral("invalid number '%1'").arg(numberText()));
+            error(tr("invalid number '%1'").arg(numberText()));
         bool ok = false;
         if (isFloat) {
             m_tok.type = Tok::Float;
             m_tok.real = m_tok.text.toDouble(&ok);
             if (!ok || !std::isfinite(m_tok.real))
-                error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+                error(tr("number out of range: %1").arg(m_tok.text));
         } else {
             m_tok.type = Tok::Integer;
             quint64 value = 0;
             for (qsizetype i = negative || m_tok.text.front() == QLatin1Char('+') ? 1 : 0; i < m_tok.text.size(); ++i) {
                 const quint64 digit = quint64(m_tok.text.at(i).unicode() - '0');
                 if (value > (std::numeric_limits<quint64>::max() - digit) / 10)
-                    error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+                    error(tr("number out of range: %1").arg(m_tok.text));
                 value = value * 10 + digit;
             }
             const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
             if (value > limit)
-                error(QStringLiteral("number out of range: %1").arg(m_tok.text));
+                error(tr("number out of range: %1").arg(m_tok.text));
             m_tok.integer = negative ? qint64(0 - value) : qint64(value);
         }
     }
@@ -321,7 +325,7 @@ private:
                         && m_text.at(end) != QLatin1Char('\r'))
                         ++end;
                     if (end >= n || m_text.at(end) != QLatin1Char('\''))
-                        error(QStringLiteral("unterminated string"));
+                        error(tr("unterminated string"));
                     if (out.size() + (end - m_pos) > MaxStringLength)
                         stringTooLong();
                     out += QStringView(m_text).sliced(m_pos, end - m_pos);
@@ -347,11 +351,11 @@ private:
                         break;
                     code = code * (hex ? 16 : 10) + quint32(d);
                     if (code > 0x10FFFF)
-                        error(QStringLiteral("character code out of range"));
+                        error(tr("character code out of range"));
                     ++m_pos;
                 }
                 if (m_pos == digits)
-                    error(QStringLiteral("expected a character code after '#'"));
+                    error(tr("expected a character code after '#'"));
                 if (out.size() + 2 > MaxStringLength)
                     stringTooLong();
                 if (code > 0xFFFF) {
@@ -368,10 +372,7 @@ private:
         m_tok.text = QStringView(m_text).sliced(start, m_pos - start);
     }
 
-    [[noreturn]] void stringTooLong() const
-    {
-        error(QStringLiteral("string longer than %1 characters").arg(MaxStringLength));
-    }
+    [[noreturn]] void stringTooLong() const { error(tr("string longer than %1 characters").arg(MaxStringLength)); }
 
     // Reads `{ hex }` straight from the text: the digits are no tokens of their own.
     QByteArray readBinary()
@@ -381,7 +382,7 @@ private:
         int high = -1;
         for (;;) {
             if (m_pos >= n)
-                error(QStringLiteral("unterminated binary data: '}' expected"));
+                error(tr("unterminated binary data: '}' expected"));
             const QChar c = m_text.at(m_pos++);
             if (c == QLatin1Char('}'))
                 break;
@@ -394,7 +395,7 @@ private:
             const int d = hexDigit(c);
             if (d < 0) {
                 m_tok.line = m_line;
-                error(QStringLiteral("invalid character '%1' in binary data").arg(c));
+                error(tr("invalid character '%1' in binary data").arg(c));
             }
             if (high < 0) {
                 high = d;
@@ -405,16 +406,16 @@ private:
         }
         if (high >= 0) {
             m_tok.line = m_line;
-            error(QStringLiteral("binary data has an odd number of hexadecimal digits"));
+            error(tr("binary data has an odd number of hexadecimal digits"));
         }
         return bytes;
     }
 
-    // `what` is a message pattern with %1 for `arg`, built only when it is needed.
+    // `what` is a message pattern with %1 for `arg` (marked for translation), built only when it is needed.
     QString expectIdent(const char *what, const QString &arg)
     {
         if (m_tok.type != Tok::Ident)
-            error(QStringLiteral("expected %1, found %2").arg(QString::fromLatin1(what).arg(arg), describe()));
+            error(tr("expected %1, found %2").arg(tr(what).arg(arg), describe()));
         QString s = m_tok.text.toString();
         next();
         return s;
@@ -423,7 +424,7 @@ private:
     DfmNode parseEntry(int depth)
     {
         if (depth > MaxDepth)
-            error(QStringLiteral("objects nested too deeply"));
+            error(tr("objects nested too deeply"));
         DfmNode node;
         node.line = m_tok.line;
         node.kind = isWord("object") ? DfmNode::Kind::Object
@@ -431,21 +432,22 @@ private:
                                      : DfmNode::Kind::Inline;
         const QStringView keyword = m_tok.text;
         next();
-        QString first = expectIdent("a component name after '%1'", keyword.toString());
+        QString first
+            = expectIdent(QT_TRANSLATE_NOOP("vcl::Streaming", "a component name after '%1'"), keyword.toString());
         if (isSymbol(':')) {
             next();
             node.name = std::move(first);
-            node.className = expectIdent("a class name after '%1:'", node.name);
+            node.className = expectIdent(QT_TRANSLATE_NOOP("vcl::Streaming", "a class name after '%1:'"), node.name);
         } else {
             node.className = std::move(first);
         }
         if (node.name.contains(QLatin1Char('.')))
-            errorAt(node.line, QStringLiteral("invalid component name '%1'").arg(node.name));
+            errorAt(node.line, tr("invalid component name '%1'").arg(node.name));
         if (node.className.contains(QLatin1Char('.')))
-            errorAt(node.line, QStringLiteral("invalid class name '%1'").arg(node.className));
+            errorAt(node.line, tr("invalid class name '%1'").arg(node.className));
         for (;;) {
             if (m_tok.type == Tok::End)
-                error(QStringLiteral("unexpected end of the text: 'end' missing for '%1' of line %2")
+                error(tr("unexpected end of the text: 'end' missing for '%1' of line %2")
                           .arg(node.name.isEmpty() ? node.className : node.name)
                           .arg(node.line));
             if (isWord("end")) {
@@ -457,7 +459,7 @@ private:
                 continue;
             }
             if (m_tok.type != Tok::Ident)
-                error(QStringLiteral("expected a property name, 'object' or 'end', found %1").arg(describe()));
+                error(tr("expected a property name, 'object' or 'end', found %1").arg(describe()));
             // Most entries set a handful of properties: one allocation instead of a few regrowths.
             if (node.properties.empty())
                 node.properties.reserve(8);
@@ -471,7 +473,7 @@ private:
         prop.path = m_tok.text.toString();
         next();
         if (!isSymbol('='))
-            error(QStringLiteral("expected '=' after property name '%1'").arg(prop.path));
+            error(tr("expected '=' after property name '%1'").arg(prop.path));
         next();
         parseValue(prop.value, prop.path, depth);
     }
@@ -483,7 +485,7 @@ private:
         while (isSymbol('+')) {
             next();
             if (m_tok.type != Tok::String)
-                error(QStringLiteral("expected a string after '+', found %1").arg(describe()));
+                error(tr("expected a string after '+', found %1").arg(describe()));
             if (s.size() + m_tok.string.size() > MaxStringLength)
                 stringTooLong();
             s += m_tok.string;
@@ -527,13 +529,14 @@ private:
                 return;
             }
             for (;;) {
-                v.items.append(expectIdent("an identifier in the set of '%1'", name));
+                v.items.append(
+                    expectIdent(QT_TRANSLATE_NOOP("vcl::Streaming", "an identifier in the set of '%1'"), name));
                 if (isSymbol(']')) {
                     next();
                     return;
                 }
                 if (!isSymbol(','))
-                    error(QStringLiteral("expected ',' or ']' in the set of '%1', found %2").arg(name, describe()));
+                    error(tr("expected ',' or ']' in the set of '%1', found %2").arg(name, describe()));
                 next();
             }
         }
@@ -542,9 +545,9 @@ private:
             next();
             while (!isSymbol(')')) {
                 if (m_tok.type == Tok::End)
-                    errorAt(v.line, QStringLiteral("unterminated list of '%1': ')' expected").arg(name));
+                    errorAt(v.line, tr("unterminated list of '%1': ')' expected").arg(name));
                 if (m_tok.type != Tok::String)
-                    error(QStringLiteral("the list of '%1' holds only strings, found %2").arg(name, describe()));
+                    error(tr("the list of '%1' holds only strings, found %2").arg(name, describe()));
                 v.items.append(parseStringExpr());
             }
             next();
@@ -558,22 +561,21 @@ private:
         }
         if (isSymbol('<')) {
             if (depth >= MaxDepth)
-                error(QStringLiteral("collections nested too deeply"));
+                error(tr("collections nested too deeply"));
             v.kind = DfmValue::Kind::Collection;
             next();
             while (!isSymbol('>')) {
                 if (!isWord("item"))
-                    error(QStringLiteral("expected 'item' or '>' in the collection '%1', found %2")
-                              .arg(name, describe()));
+                    error(tr("expected 'item' or '>' in the collection '%1', found %2").arg(name, describe()));
                 const int itemLine = m_tok.line;
                 next();
                 DfmValue::Item item;
                 while (!isWord("end")) {
                     if (m_tok.type == Tok::End)
-                        errorAt(itemLine, QStringLiteral("'end' missing for an item of '%1'").arg(name));
+                        errorAt(itemLine, tr("'end' missing for an item of '%1'").arg(name));
                     if (m_tok.type != Tok::Ident)
-                        error(QStringLiteral("expected a property name or 'end' in an item of '%1', found %2")
-                                  .arg(name, describe()));
+                        error(
+                            tr("expected a property name or 'end' in an item of '%1', found %2").arg(name, describe()));
                     parseProperty(item.properties.emplace_back(), depth + 1);
                 }
                 next();
@@ -582,7 +584,7 @@ private:
             next();
             return;
         }
-        error(QStringLiteral("expected a value for '%1', found %2").arg(name, describe()));
+        error(tr("expected a value for '%1', found %2").arg(name, describe()));
     }
 
     const QString &m_text;
@@ -664,7 +666,8 @@ void appendString(QString &out, const QString &s, int indent)
 QString formatFloat(double value)
 {
     if (!std::isfinite(value))
-        throw Exception(QStringLiteral("The number %1 cannot be written to a definition").arg(value));
+        throw Exception(QCoreApplication::translate("vcl::Streaming", "The number %1 cannot be written to a definition")
+                            .arg(value));
     QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
         s += QLatin1StringView(".0");
@@ -976,12 +979,14 @@ void setReference(
     const QMetaObject *wanted = p.metaType().metaObject();
     if (value && wanted && !value->metaObject()->inherits(wanted))
         fail(source, line,
-            QStringLiteral("'%1' is a %2, but property '%3' takes a %4")
+            QCoreApplication::translate("vcl::Streaming", "'%1' is a %2, but property '%3' takes a %4")
                 .arg(path, unqualified(value->metaObject()->className()), QString::fromLatin1(p.name()),
                     unqualified(wanted->className())));
     // A Q_OBJECT class has QObject as its first base, so the pointer needs no adjustment.
     if (!p.write(target, QVariant(p.metaType(), &value)))
-        fail(source, line, QStringLiteral("cannot set property '%1' to '%2'").arg(QString::fromLatin1(p.name()), path));
+        fail(source, line,
+            QCoreApplication::translate("vcl::Streaming", "cannot set property '%1' to '%2'")
+                .arg(QString::fromLatin1(p.name()), path));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -989,6 +994,8 @@ void setReference(
 
 class Applier
 {
+    Q_DECLARE_TR_FUNCTIONS(vcl::Streaming)
+
 public:
     Applier(QObject *root, ComponentRoot *components, const QString &source)
         : m_root(root)
@@ -1002,7 +1009,7 @@ public:
     {
         if (!inheritsNamed(m_root->metaObject(), node.className))
             fail(m_source, node.line,
-                QStringLiteral("the definition is of class '%1', which '%2' (%3) does not derive from")
+                tr("the definition is of class '%1', which '%2' (%3) does not derive from")
                     .arg(node.className, m_root->objectName(), unqualified(m_root->metaObject()->className())));
         if (m_root->objectName().isEmpty() && !node.name.isEmpty())
             m_root->setObjectName(node.name);
@@ -1084,11 +1091,10 @@ private:
         if (existing) {
             obj = m_components->FindComponent(node.name);
             if (!obj)
-                error(node.line, QStringLiteral("inherited component '%1' does not exist").arg(node.name));
+                error(node.line, tr("inherited component '%1' does not exist").arg(node.name));
             if (!inheritsNamed(obj->metaObject(), node.className))
                 error(node.line,
-                    QStringLiteral("inherited component '%1' is a %2, not a %3")
-                        .arg(node.name, className(obj), node.className));
+                    tr("inherited component '%1' is a %2, not a %3").arg(node.name, className(obj), node.className));
         } else {
             obj = create(node, container);
         }
@@ -1102,19 +1108,19 @@ private:
     {
         const ClassEntry *entry = m_registry.findClass(node.className);
         if (!entry)
-            error(node.line, QStringLiteral("unknown class '%1'").arg(node.className));
+            error(node.line, tr("unknown class '%1'").arg(node.className));
         if (!entry->create)
-            error(node.line, QStringLiteral("class '%1' cannot be created").arg(node.className));
+            error(node.line, tr("class '%1' cannot be created").arg(node.className));
         const bool isWidget = entry->meta->inherits(&QWidget::staticMetaObject);
         if (isWidget && !container->isWidgetType())
             error(node.line,
-                QStringLiteral("control '%1' (%2) cannot be placed on %3, which is not a control")
+                tr("control '%1' (%2) cannot be placed on %3, which is not a control")
                     .arg(node.name, node.className, describe(container)));
         if (!node.name.isEmpty() && m_components->FindComponent(node.name))
-            error(node.line, QStringLiteral("a component named '%1' already exists").arg(node.name));
+            error(node.line, tr("a component named '%1' already exists").arg(node.name));
         QObject *obj = entry->create(container);
         if (!obj)
-            error(node.line, QStringLiteral("class '%1' cannot be created").arg(node.className));
+            error(node.line, tr("class '%1' cannot be created").arg(node.className));
         obj->setObjectName(node.name);
         m_components->InsertComponent(obj);
         // Created before their container is shown, controls appear with it; `Visible = False` below
@@ -1148,16 +1154,13 @@ private:
             for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
                 const Slot s = slot(target->metaObject(), segments.at(i));
                 if (s.index < 0)
-                    error(
-                        prop.line, QStringLiteral("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
+                    error(prop.line, tr("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
                 if (s.kind != PropKind::Object && s.kind != PropKind::Collection)
                     error(prop.line,
-                        QStringLiteral("property '%1' of %2 has no properties of its own")
-                            .arg(segments.at(i), describe(target)));
+                        tr("property '%1' of %2 has no properties of its own").arg(segments.at(i), describe(target)));
                 QObject *sub = s.property.read(target).value<QObject *>();
                 if (!sub)
-                    error(prop.line,
-                        QStringLiteral("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
+                    error(prop.line, tr("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
                 target = sub;
             }
             last = segments.back();
@@ -1170,21 +1173,20 @@ private:
                 bindEvent(target, last, *s.event, prop);
                 return;
             }
-            error(prop.line, QStringLiteral("unknown property '%1' of %2").arg(prop.path, describe(target)));
+            error(prop.line, tr("unknown property '%1' of %2").arg(prop.path, describe(target)));
         }
         setValue(target, s, prop);
     }
 
     [[noreturn]] void wrongValue(const DfmProperty &prop, const char *expected) const
     {
-        error(prop.value.line ? prop.value.line : prop.line,
-            QStringLiteral("property '%1' takes %2").arg(prop.path, QLatin1StringView(expected)));
+        error(prop.value.line ? prop.value.line : prop.line, tr("property '%1' takes %2").arg(prop.path, tr(expected)));
     }
 
     void write(QObject *target, const Slot &s, const DfmProperty &prop, const QVariant &value)
     {
         if (!s.property.write(target, value))
-            error(prop.line, QStringLiteral("cannot set property '%1' of %2").arg(prop.path, describe(target)));
+            error(prop.line, tr("cannot set property '%1' of %2").arg(prop.path, describe(target)));
     }
 
     void setValue(QObject *target, const Slot &s, const DfmProperty &prop)
@@ -1196,7 +1198,7 @@ private:
             return;
         }
         if (!p.isWritable())
-            error(prop.line, QStringLiteral("property '%1' of %2 cannot be set").arg(prop.path, describe(target)));
+            error(prop.line, tr("property '%1' of %2 cannot be set").arg(prop.path, describe(target)));
         switch (s.kind) {
         case PropKind::Integer: {
             qint64 value = 0;
@@ -1205,37 +1207,34 @@ private:
             } else if (v.kind == DfmValue::Kind::Ident) {
                 if (!IdentTable::identToInt(s.identType, v.text, &value))
                     error(prop.line,
-                        QStringLiteral("unknown value '%1' for property '%2' of type %3")
+                        tr("unknown value '%1' for property '%2' of type %3")
                             .arg(v.text, prop.path, QString::fromLatin1(s.identType)));
             } else {
-                wrongValue(prop, "an integer");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "an integer"));
             }
             const int id = p.metaType().id();
             if (!integerFits(id, value))
-                error(
-                    prop.line, QStringLiteral("value %1 is out of range for property '%2'").arg(value).arg(prop.path));
+                error(prop.line, tr("value %1 is out of range for property '%2'").arg(value).arg(prop.path));
             checkGeometry(target, s, prop, value);
             write(target, s, prop, id == QMetaType::Int ? QVariant(int(value)) : QVariant(value));
             return;
         }
         case PropKind::Bool:
             if (v.kind != DfmValue::Kind::Ident)
-                wrongValue(prop, "True or False");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "True or False"));
             if (sameName(v.text, u"True"))
                 write(target, s, prop, QVariant(true));
             else if (sameName(v.text, u"False"))
                 write(target, s, prop, QVariant(false));
             else
-                wrongValue(prop, "True or False");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "True or False"));
             return;
         case PropKind::String:
             if (v.kind != DfmValue::Kind::String)
-                wrongValue(prop, "a string");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a string"));
             if (v.text.size() > MaxEditMaskLength && std::strcmp(p.name(), "EditMask") == 0)
                 error(prop.line,
-                    QStringLiteral("the mask of property '%1' is longer than %2 characters")
-                        .arg(prop.path)
-                        .arg(MaxEditMaskLength));
+                    tr("the mask of property '%1' is longer than %2 characters").arg(prop.path).arg(MaxEditMaskLength));
             write(target, s, prop, QVariant(v.text));
             return;
         case PropKind::Double:
@@ -1244,7 +1243,7 @@ private:
             else if (v.kind == DfmValue::Kind::Integer)
                 write(target, s, prop, QVariant(double(v.integer)));
             else
-                wrongValue(prop, "a number");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a number"));
             return;
         case PropKind::Enum:
         case PropKind::Flags:
@@ -1252,12 +1251,12 @@ private:
             return;
         case PropKind::StringList:
             if (v.kind != DfmValue::Kind::List)
-                wrongValue(prop, "a list of strings");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a list of strings"));
             write(target, s, prop, QVariant(v.items));
             return;
         case PropKind::ByteArray:
             if (v.kind != DfmValue::Kind::Binary)
-                wrongValue(prop, "binary data");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "binary data"));
             write(target, s, prop, QVariant(v.bytes));
             return;
         case PropKind::Variant:
@@ -1265,7 +1264,7 @@ private:
             return;
         case PropKind::Object:
             if (v.kind != DfmValue::Kind::Ident)
-                wrongValue(prop, "a component name");
+                wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a component name"));
             if (sameName(v.text, u"nil")) {
                 dropPending(target, s.index);
                 QObject *none = nullptr;
@@ -1279,7 +1278,7 @@ private:
             break;
         }
         error(prop.line,
-            QStringLiteral("property '%1' of type %2 cannot be set from a definition")
+            tr("property '%1' of type %2 cannot be set from a definition")
                 .arg(prop.path, QString::fromLatin1(p.typeName())));
     }
 
@@ -1307,7 +1306,7 @@ private:
         case DfmValue::Kind::Collection:
             break;
         }
-        wrongValue(prop, "a number, a string, True or False");
+        wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a number, a string, True or False"));
     }
 
     void setEnum(QObject *target, const Slot &s, const DfmProperty &prop)
@@ -1317,34 +1316,35 @@ private:
         int value = 0;
         if (v.kind == DfmValue::Kind::Integer) {
             if (!integerFits(QMetaType::Int, v.integer))
-                error(prop.line,
-                    QStringLiteral("value %1 is out of range for property '%2'").arg(v.integer).arg(prop.path));
+                error(prop.line, tr("value %1 is out of range for property '%2'").arg(v.integer).arg(prop.path));
             value = int(v.integer);
             // A value the type does not declare would be undefined behaviour once it is stored.
             if (s.kind == PropKind::Enum && !e.valueToKey(value))
                 error(prop.line,
-                    QStringLiteral("value %1 is not one of the values of property '%2' (%3)")
+                    tr("value %1 is not one of the values of property '%2' (%3)")
                         .arg(value)
                         .arg(prop.path, QString::fromLatin1(e.enumName())));
             if (s.kind == PropKind::Flags && (value & ~allFlags(e)) != 0)
                 error(prop.line,
-                    QStringLiteral("value %1 holds flags that property '%2' (%3) does not have")
+                    tr("value %1 holds flags that property '%2' (%3) does not have")
                         .arg(value)
                         .arg(prop.path, QString::fromLatin1(e.enumName())));
         } else if (s.kind == PropKind::Enum && v.kind == DfmValue::Kind::Ident) {
             bool ok = false;
             value = e.keyToValue(v.text.toLatin1().constData(), &ok);
             if (!ok)
-                error(prop.line, QStringLiteral("unknown value '%1' for property '%2'").arg(v.text, prop.path));
+                error(prop.line, tr("unknown value '%1' for property '%2'").arg(v.text, prop.path));
         } else if (s.kind == PropKind::Flags && v.kind == DfmValue::Kind::Set) {
             for (const QString &key : v.items) {
                 bool ok = false;
                 value |= e.keyToValue(key.toLatin1().constData(), &ok);
                 if (!ok)
-                    error(prop.line, QStringLiteral("unknown value '%1' in the set of '%2'").arg(key, prop.path));
+                    error(prop.line, tr("unknown value '%1' in the set of '%2'").arg(key, prop.path));
             }
         } else {
-            wrongValue(prop, s.kind == PropKind::Flags ? "a set" : "an identifier");
+            wrongValue(prop,
+                s.kind == PropKind::Flags ? QT_TRANSLATE_NOOP("vcl::Streaming", "a set")
+                                          : QT_TRANSLATE_NOOP("vcl::Streaming", "an identifier"));
         }
         const QMetaType type = s.property.metaType();
         write(target, s, prop, type.sizeOf() == sizeof(int) ? QVariant(type, &value) : QVariant(value));
@@ -1374,7 +1374,7 @@ private:
         const bool isPosition = name == QLatin1StringView("Left") || name == QLatin1StringView("Top");
         if (isPosition ? (value < -MaxGeometry || value > MaxGeometry) : (value < 0 || value > MaxGeometry))
             error(prop.line,
-                QStringLiteral("value %1 of property '%2' is outside the range a control can take (%3 to %4)")
+                tr("value %1 of property '%2' is outside the range a control can take (%3 to %4)")
                     .arg(value)
                     .arg(prop.path)
                     .arg(isPosition ? -MaxGeometry : 0)
@@ -1387,7 +1387,7 @@ private:
         const qint64 extent = value + target->metaObject()->property(index).read(target).toLongLong();
         if (extent < -MaxGeometry || extent > MaxGeometry)
             error(prop.line,
-                QStringLiteral("property '%1' = %2 puts the edge of %3 at %4, beyond the range a control can take")
+                tr("property '%1' = %2 puts the edge of %3 at %4, beyond the range a control can take")
                     .arg(prop.path)
                     .arg(value)
                     .arg(describe(target))
@@ -1397,15 +1397,15 @@ private:
     void setCollection(QObject *target, const Slot &s, const DfmProperty &prop)
     {
         if (prop.value.kind != DfmValue::Kind::Collection)
-            wrongValue(prop, "a collection '< item ... end >'");
+            wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a collection '< item ... end >'"));
         auto *collection = qobject_cast<TCollection *>(s.property.read(target).value<QObject *>());
         if (!collection)
-            error(prop.line, QStringLiteral("property '%1' of %2 is not set").arg(prop.path, describe(target)));
+            error(prop.line, tr("property '%1' of %2 is not set").arg(prop.path, describe(target)));
         collection->Clear();
         for (const DfmValue::Item &item : prop.value.collection) {
             QObject *obj = collection->AddItem();
             if (!obj)
-                error(prop.line, QStringLiteral("property '%1' of %2 takes no items").arg(prop.path, describe(target)));
+                error(prop.line, tr("property '%1' of %2 takes no items").arg(prop.path, describe(target)));
             applyProperties(obj, item.properties);
         }
     }
@@ -1446,14 +1446,13 @@ private:
     void bindEvent(QObject *target, const QString &event, const EventEntry &entry, const DfmProperty &prop)
     {
         if (prop.value.kind != DfmValue::Kind::Ident || prop.value.text.contains(QLatin1Char('.')))
-            error(prop.line, QStringLiteral("event '%1' takes the name of a handler").arg(prop.path));
+            error(prop.line, tr("event '%1' takes the name of a handler").arg(prop.path));
         const QString &handler = prop.value.text;
         const QString rootClass = className(m_root);
         const QList<int> &candidates = methodsNamed(handler);
         if (candidates.isEmpty())
             error(prop.line,
-                QStringLiteral("handler '%1' for event '%2' does not exist in class %3")
-                    .arg(handler, prop.path, rootClass));
+                tr("handler '%1' for event '%2' does not exist in class %3").arg(handler, prop.path, rootClass));
         const QMetaObject *meta = m_root->metaObject();
         const auto count = entry.parameterTypes.size();
         for (int index : candidates) {
@@ -1473,7 +1472,7 @@ private:
         for (const QMetaType &t : entry.parameterTypes)
             wanted.append(QString::fromLatin1(t.name()));
         error(prop.line,
-            QStringLiteral("handler '%1' of class %2 has the wrong parameters for event '%3' (%4 expected)")
+            tr("handler '%1' of class %2 has the wrong parameters for event '%3' (%4 expected)")
                 .arg(handler, rootClass, prop.path, wanted.join(QLatin1StringView(", "))));
     }
 
@@ -1498,7 +1497,7 @@ private:
             }
             QObject *found = walk(first, segments, 1);
             if (!found)
-                error(f.line, QStringLiteral("unknown component '%1'").arg(f.path));
+                error(f.line, tr("unknown component '%1'").arg(f.path));
             dropPending(f.target, f.property.propertyIndex());
             setReference(f.target, f.property, found, f.path, m_source, f.line);
         }
@@ -1855,7 +1854,9 @@ private:
 DfmNode parseDfm(const QString &text, const QString &source)
 {
     if (text.size() > MaxDefinitionLength)
-        fail(source, 1, QStringLiteral("the definition is longer than %1 characters").arg(MaxDefinitionLength));
+        fail(source, 1,
+            QCoreApplication::translate("vcl::Streaming", "the definition is longer than %1 characters")
+                .arg(MaxDefinitionLength));
     return Parser(text, source).parseRoot();
 }
 
@@ -1869,7 +1870,9 @@ QString writeDfm(const DfmNode &node)
 void applyDfm(const DfmNode &node, QObject *root, ComponentRoot *components, const QString &source)
 {
     if (!root || !components)
-        throw EReadError(QStringLiteral("%1: no form or data module to read the definition into").arg(source));
+        throw EReadError(
+            QCoreApplication::translate("vcl::Streaming", "%1: no form or data module to read the definition into")
+                .arg(source));
     Applier(root, components, source).run(node);
 }
 
@@ -1877,11 +1880,13 @@ DfmNode loadDfm(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("Cannot read the definition '%1': %2").arg(path, file.errorString()));
+        throw EReadError(QCoreApplication::translate("vcl::Streaming", "Cannot read the definition '%1': %2")
+                             .arg(path, file.errorString()));
     // Bytes: a text within the limit in characters may still be refused here, never the reverse.
     if (file.size() > MaxDefinitionLength)
         fail(QFileInfo(path).fileName(), 1,
-            QStringLiteral("the definition is longer than %1 characters").arg(MaxDefinitionLength));
+            QCoreApplication::translate("vcl::Streaming", "the definition is longer than %1 characters")
+                .arg(MaxDefinitionLength));
     const QString text = QString::fromUtf8(file.readAll());
     return parseDfm(text, QFileInfo(path).fileName());
 }
@@ -1916,7 +1921,8 @@ void notifyGlobalComponentCreated(QObject *root)
         try {
             QObject *found = walk(root, ref.rest, 0);
             if (!found)
-                fail(ref.source, ref.line, QStringLiteral("unknown component '%1'").arg(ref.path));
+                fail(ref.source, ref.line,
+                    QCoreApplication::translate("vcl::Streaming", "unknown component '%1'").arg(ref.path));
             setReference(ref.target, ref.property, found, ref.path, ref.source, ref.line);
         } catch (const EReadError &e) {
             if (firstError.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+#include <QCoreApplication>
+
 namespace vcl {
 
 Exception::Exception(QString message)
@@ -11,7 +13,7 @@ Exception::Exception(QString message)
 }
 
 EAbort::EAbort()
-    : Exception(QStringLiteral("Operation aborted"))
+    : Exception(QCoreApplication::translate("vcl::SysUtils", "Operation aborted"))
 {
 }
 
@@ -30,7 +32,7 @@ void EventGuard::run(const std::function<void()> &handler)
             Application->HandleException(e);
     } catch (...) {
         if (Application)
-            Application->HandleException(std::runtime_error("Unknown error"));
+            Application->HandleException(Exception(QCoreApplication::translate("vcl::SysUtils", "Unknown error")));
     }
 }
 

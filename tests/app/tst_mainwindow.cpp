@@ -1,8 +1,11 @@
 // The host's main window: opening the screen through the loader, telling the user what failed,
 // and unloading safely.
+#include "ADOIBQuery.h"
+#include "DBGeral.h"
 #include "Forms.h"
 #include "HostFixture.h"
 #include "MainWindow.h"
+#include "PackageCopy.h"
 #include "Packages.h"
 #include "ScriptedDialogs.h"
 
@@ -16,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -155,6 +159,71 @@ private Q_SLOTS:
         QCOMPARE(dialogs->messages(),
             QStringList { QStringLiteral("Não foi possível abrir a tela \"Consulta Orçamento\".\n\n"
                                          "O pacote " FIXTURES "/Pkg_absent.so não foi encontrado.") });
+    }
+
+    // Under the C locale a reader error and the database layer's errors read in Portuguese: the
+    // platform's sentences and Qt's driver texts translated, the database's own words as it gives
+    // them, after ours.
+    void platformErrorsReadInPortuguese()
+    {
+        PackageCopy broken(QStringLiteral(SCREEN_PACKAGE), QStringLiteral(FIXTURES "/screen-broken.rcc"));
+        QVERIFY(broken.isValid());
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(broken.fileName());
+        window.show();
+        QVERIFY(!window.openConsOrca());
+        QCOMPARE(dialogs->messages().size(), 1);
+        const QString told = dialogs->messages().first();
+        QVERIFY2(told.startsWith(QStringLiteral("Não foi possível abrir a tela \"Consulta Orçamento\".\n\n"
+                                                "Cli_qbv27300.dfm, linha 3: propriedade desconhecida 'Tamanho' de ")),
+            qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("(TfrmConsOrca)")), qPrintable(told));
+        window.close();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto errorOf = [](const std::function<void()> &action) {
+            try {
+                action();
+            } catch (const vcl::EDatabaseError &e) {
+                return e.Message();
+            }
+            return QString();
+        };
+        host::TADOConnection connection;
+        connection.SetCreateIfMissing(true);
+        const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("vazio.sqlite"));
+        connection.SetConnectionString(url);
+        host::TADOIBQuery query;
+        query.SetADOConnection(&connection);
+        query.SQL()->SetStrings({ QStringLiteral("SELECT CDFILIAL FROM FILIAL") });
+        QCOMPARE(errorOf([&] { query.Open(); }),
+            QStringLiteral("Erro ao executar a consulta (%1): no such table: FILIAL").arg(url));
+
+        host::TADOConnection missing;
+        const QString missingUrl = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("nada.sqlite"));
+        missing.SetConnectionString(missingUrl);
+        QCOMPARE(errorOf([&] { missing.Open(); }),
+            QStringLiteral("Não foi possível abrir o banco de dados (%1): o arquivo não existe").arg(missingUrl));
+
+        // Not a database: Qt's driver says what failed, in Portuguese, and SQLite why.
+        const QString notDatabase = dir.filePath(QStringLiteral("texto.sqlite"));
+        QFile file(notDatabase);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        host::TADOConnection text;
+        text.SetConnectionString(QStringLiteral("sqlite:") + notDatabase);
+        QCOMPARE(errorOf([&] { text.Open(); }),
+            QStringLiteral("Não foi possível abrir o banco de dados (sqlite:%1): "
+                           "Não foi possível executar a instrução: file is not a database")
+                .arg(notDatabase));
+
+        host::TADOConnection unknownScheme;
+        unknownScheme.SetConnectionString(QStringLiteral("mysql://ana@db.local/vendas"));
+        QCOMPARE(errorOf([&] { unknownScheme.Open(); }),
+            QStringLiteral("Não foi possível abrir o banco de dados mysql://ana@db.local/vendas: URL de banco de dados "
+                           "não reconhecida (use sqlite:ARQUIVO ou postgresql://usuario@servidor:porta/banco)."));
     }
 
     // The list dialog the search buttons open: Qt's own buttons in Portuguese.

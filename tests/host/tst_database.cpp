@@ -169,7 +169,7 @@ void TestDatabase::connectionErrors_data()
     QTest::newRow("sqlite file missing") << "sqlite" << QStringLiteral("sqlite:") + missing << QString()
                                          << QStringLiteral("sqlite:") + missing << QString();
     QTest::newRow("unknown scheme") << "sqlite"
-                                    << "mysql://u@h/db" << QString() << QString() << QString();
+                                    << "mysql://u@h/db" << QString() << "mysql://u@h/db" << QString();
     QTest::newRow("password in the URL is refused")
         << "sqlite"
         << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString() << "postgresql://ana@127.0.0.1:5432/vendas"
@@ -205,9 +205,8 @@ void TestDatabase::connectionErrors()
         QFAIL("the connection opened");
     } catch (const vcl::EDatabaseError &e) {
         const QString m = e.Message();
-        QVERIFY2(m.startsWith(QStringLiteral("Não foi possível abrir o banco de dados")), qPrintable(m));
-        if (!shown.isEmpty())
-            QVERIFY2(m.contains(shown), qPrintable(m));
+        // The URL is named, whatever the words around it.
+        QVERIFY2(m.contains(shown), qPrintable(m));
         if (!secret.isEmpty())
             QVERIFY2(!m.contains(secret), qPrintable(m));
     }
@@ -535,7 +534,7 @@ void TestDatabase::urlErrors()
         if (!shown.isEmpty())
             QVERIFY2(m.contains(shown), qPrintable(m));
         QVERIFY2(!m.contains(QStringLiteral("s3cr3t")), qPrintable(m));
-        QVERIFY2(!m.contains(QStringLiteral("(sem URL)")), qPrintable(m));
+        QVERIFY2(!m.contains(TADOConnection().DisplayUrl()), qPrintable(m));
     }
 }
 

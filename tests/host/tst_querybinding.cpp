@@ -132,7 +132,9 @@ void TestQueryBinding::outOfRangeRefused()
         vcl::applyDfm(vcl::parseDfm(text, QStringLiteral("Datas.dfm")), &module, &module, QStringLiteral("Datas.dfm"));
         QFAIL("a day count outside the calendar was read");
     } catch (const vcl::EReadError &e) {
-        QVERIFY2(e.Message().startsWith(QStringLiteral("Datas.dfm, line %1: ").arg(line)), qPrintable(e.Message()));
+        // The file and the line come first, in whatever words the language puts around them.
+        const QRegularExpression place(QStringLiteral("^Datas\\.dfm, [^\\d:]+ %1: ").arg(line));
+        QVERIFY2(place.match(e.Message()).hasMatch(), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QStringLiteral("P_DTINICIAL")), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QStringLiteral("31/12/9999")), qPrintable(e.Message()));
     }

@@ -4,6 +4,7 @@
 #include "Mask.h"
 #include "Streaming.h"
 #include "SysUtils.h"
+#include "Translations.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -204,6 +205,21 @@ namespace {
 
 const QString Source = QStringLiteral("Cli_test.dfm");
 
+// The reader's sentence for an error that names nothing, as the installed translation words it.
+QString said(const char *text)
+{
+    return QCoreApplication::translate("vcl::Streaming", text);
+}
+
+// The place a reader error names first, "<file>, <line word> <n>: ", whatever the language.
+using Place = std::pair<QString, int>;
+Place placeOf(const QString &message)
+{
+    static const QRegularExpression place(QStringLiteral("^([^,]+), [^\\d:]+ (\\d+): "));
+    const QRegularExpressionMatch m = place.match(message);
+    return m.hasMatch() ? Place(m.captured(1), m.captured(2).toInt()) : Place(message.left(80), -1);
+}
+
 // A definition with every kind of value, a nested control, a component inside a component and
 // bound events.
 const char *const RichDefinition = R"(object frmTest: TTestForm
@@ -365,6 +381,8 @@ private Q_SLOTS:
 void tst_Streaming::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // In the program's language: the tests read the facts of a message, not its words.
+    vcl::installTranslations();
     auto &registry = vcl::ClassRegistry::instance();
     registry.addClass<TTestComponent>();
     registry.addClass<TTestPanel>();
@@ -473,99 +491,105 @@ void tst_Streaming::writerEscapesAndSplits()
 
 void tst_Streaming::readErrors_data()
 {
+    // The facts each message names, whatever language it is worded in; where an error names
+    // nothing, the sentence the reader's translation gives for it.
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("facts");
 
     auto form = [](const QString &body) { return "object frmTest: TTestForm\n" + body + "end\n"; };
 
     // Errors of the text itself.
-    QTest::newRow("missing equals") << form("  Caption = 'x'\n  Tag 5\n") << 3
-                                    << "expected '=' after property name 'Tag'";
-    QTest::newRow("unterminated string") << form("  Caption = 'Consulta\n") << 2 << "unterminated string";
+    QTest::newRow("missing equals") << form("  Caption = 'x'\n  Tag 5\n") << 3 << QStringList { "'='", "'Tag'" };
+    QTest::newRow("unterminated string") << form("  Caption = 'Consulta\n") << 2
+                                         << QStringList { said("unterminated string") };
     QTest::newRow("missing end") << "object frmTest: TTestForm\n  object cmpMain: TTestComponent\n    Number = 1\n"
-                                 << 4 << "'end' missing for 'cmpMain' of line 2";
-    QTest::newRow("missing value") << form("  Caption = =\n") << 2 << "expected a value for 'Caption', found '='";
+                                 << 4 << QStringList { "'end'", "'cmpMain'", " 2" };
+    QTest::newRow("missing value") << form("  Caption = =\n") << 2 << QStringList { "'Caption'", "'='" };
     QTest::newRow("number in a list") << form("  object c: TTestComponent\n    Lines = (\n      'a'\n      5)\n  end\n")
-                                      << 5 << "holds only strings";
+                                      << 5 << QStringList { "'Lines'", "'5'" };
     QTest::newRow("odd binary") << form("  object c: TTestComponent\n    Data = {\n      ABC}\n  end\n") << 4
-                                << "odd number";
+                                << QStringList { said("binary data has an odd number of hexadecimal digits") };
     QTest::newRow("bad binary digit") << form("  object c: TTestComponent\n    Data = {\n      0G}\n  end\n") << 4
-                                      << "invalid character 'G'";
-    QTest::newRow("integer too large") << form("  Tag = 99999999999999999999\n") << 2 << "out of range";
-    QTest::newRow("trailing text") << form("") + "object x: TTestForm\nend\n" << 3 << "after the final 'end'";
-    QTest::newRow("empty text") << QString() << 1 << "expected 'object'";
+                                      << QStringList { "'G'" };
+    QTest::newRow("integer too large") << form("  Tag = 99999999999999999999\n") << 2
+                                       << QStringList { said("number out of range: %1").arg("99999999999999999999") };
+    QTest::newRow("trailing text") << form("") + "object x: TTestForm\nend\n"
+                                   << 3 << QStringList { "'object'", "'end'" };
+    QTest::newRow("empty text") << QString() << 1 << QStringList { "'object'", "'inherited'", "'inline'" };
 
     // Errors found while applying.
     QTest::newRow("unknown class") << form("  object cmpMain: TTestComponent\n  end\n  object x: TNoSuchClass\n  end\n")
-                                   << 4 << "unknown class 'TNoSuchClass'";
+                                   << 4 << QStringList { "'TNoSuchClass'" };
     QTest::newRow("unknown property") << form("  object cmpMain: TTestComponent\n    Nmber = 1\n  end\n") << 3
-                                      << "unknown property 'Nmber' of 'cmpMain' (TTestComponent)";
+                                      << QStringList { "'Nmber'", "'cmpMain' (TTestComponent)" };
     QTest::newRow("unknown sub-property") << form("  object cmpMain: TTestComponent\n    Messages.Lines = ()\n  end\n")
-                                          << 3 << "unknown property 'Messages.Lines'";
+                                          << 3 << QStringList { "'Messages.Lines'" };
     QTest::newRow("unknown inherited") << form("  inherited cmpMain: TTestComponent\n  end\n") << 2
-                                       << "inherited component 'cmpMain' does not exist";
+                                       << QStringList {
+                                              said("inherited component '%1' does not exist").arg("cmpMain")
+                                          };
     QTest::newRow("duplicate name") << form("  object cmpMain: TTestComponent\n  end\n  object pnlMain: TTestPanel\n"
                                             "    object cmpMain: TTestComponent\n    end\n  end\n")
-                                    << 5 << "a component named 'cmpMain' already exists";
-    QTest::newRow("unknown handler")
-        << form("  object cmpMain: TTestComponent\n    OnChange = HandleNothing\n  end\n") << 3
-        << "handler 'HandleNothing' for event 'OnChange' does not exist in class TTestForm";
+                                    << 5
+                                    << QStringList { said("a component named '%1' already exists").arg("cmpMain") };
+    QTest::newRow("unknown handler") << form("  object cmpMain: TTestComponent\n    OnChange = HandleNothing\n  end\n")
+                                     << 3 << QStringList { "'HandleNothing'", "'OnChange'", "TTestForm" };
     QTest::newRow("handler with wrong parameters")
         << form("  object cmpMain: TTestComponent\n    OnChange = WrongParams\n  end\n") << 3
-        << "handler 'WrongParams' of class TTestForm has the wrong parameters for event 'OnChange'";
+        << QStringList { "'WrongParams'", "TTestForm", "'OnChange'", "QObject*" };
     QTest::newRow("key handler on notify event")
-        << form("  object cmpMain: TTestComponent\n    OnChange = HandleKey\n  end\n") << 3 << "wrong parameters";
+        << form("  object cmpMain: TTestComponent\n    OnChange = HandleKey\n  end\n") << 3
+        << QStringList { "'HandleKey'", "QObject*" };
     QTest::newRow("wrong reference class")
         << form("  object pnlMain: TTestPanel\n  end\n  object cmpMain: TTestComponent\n"
                 "    Partner = pnlMain\n  end\n")
-        << 5 << "'pnlMain' is a TTestPanel, but property 'Partner' takes a TTestComponent";
+        << 5 << QStringList { "'pnlMain'", "TTestPanel", "'Partner'", "TTestComponent" };
     QTest::newRow("unknown reference") << form(
         "  object cmpMain: TTestComponent\n    Partner = cmpMain.Nothing\n  end\n")
-                                       << 3 << "unknown component 'cmpMain.Nothing'";
+                                       << 3 << QStringList { "'cmpMain.Nothing'" };
     QTest::newRow("control inside a component")
         << form("  object cmpMain: TTestComponent\n    object pnlMain: TTestPanel\n    end\n  end\n") << 3
-        << "control 'pnlMain' (TTestPanel) cannot be placed on 'cmpMain' (TTestComponent)";
+        << QStringList { "'pnlMain' (TTestPanel)", "'cmpMain' (TTestComponent)" };
     QTest::newRow("wrong root class") << QString("object frmTest: TTestPanel\nend\n") << 1
-                                      << "the definition is of class 'TTestPanel'";
-    QTest::newRow("inherited of another class")
-        << form("  object cmpMain: TTestComponent\n  end\n"
-                "  inherited cmpMain: TTestPanel\n  end\n")
-        << 4 << "inherited component 'cmpMain' is a TTestComponent, not a TTestPanel";
+                                      << QStringList { "'TTestPanel'", "(TTestForm)" };
+    QTest::newRow("inherited of another class") << form("  object cmpMain: TTestComponent\n  end\n"
+                                                        "  inherited cmpMain: TTestPanel\n  end\n")
+                                                << 4 << QStringList { "'cmpMain'", "TTestComponent", "TTestPanel" };
     QTest::newRow("bool from number") << form("  object cmpMain: TTestComponent\n    Flag = 1\n  end\n") << 3
-                                      << "property 'Flag' takes True or False";
+                                      << QStringList { "'Flag'", said("True or False") };
     QTest::newRow("unknown enum key") << form("  object cmpMain: TTestComponent\n    Mode = mdSometimes\n  end\n") << 3
-                                      << "unknown value 'mdSometimes' for property 'Mode'";
+                                      << QStringList { "'mdSometimes'", "'Mode'" };
     QTest::newRow("unknown set key") << form("  object cmpMain: TTestComponent\n    Options = [opA, opZ]\n  end\n") << 3
-                                     << "unknown value 'opZ'";
+                                     << QStringList { "'opZ'", "'Options'" };
     QTest::newRow("unknown constant") << form("  object cmpMain: TTestComponent\n    Shade = clInfoBk\n  end\n") << 3
-                                      << "unknown value 'clInfoBk' for property 'Shade' of type testns::TShade";
+                                      << QStringList { "'clInfoBk'", "'Shade'", "testns::TShade" };
     QTest::newRow("integer out of range") << form("  object cmpMain: TTestComponent\n    Number = 4294967296\n  end\n")
-                                          << 3 << "out of range for property 'Number'";
-    QTest::newRow("string for a number") << form("  Tag = '7'\n") << 2 << "property 'Tag' takes an integer";
+                                          << 3 << QStringList { "4294967296", "'Number'" };
+    QTest::newRow("string for a number") << form("  Tag = '7'\n") << 2 << QStringList { "'Tag'", said("an integer") };
     QTest::newRow("read-only sub-object") << form("  object cmpMain: TTestComponent\n    Messages = cmpMain\n  end\n")
-                                          << 3 << "property 'Messages' of 'cmpMain' (TTestComponent) cannot be set";
+                                          << 3 << QStringList { "'Messages'", "'cmpMain' (TTestComponent)" };
     QTest::newRow("items in a plain property") << form("  object cmpMain: TTestComponent\n    Items = ()\n  end\n") << 3
-                                               << "property 'Items' takes a collection";
+                                               << QStringList { "'Items'", "'< item ... end >'" };
     QTest::newRow("unknown item property") << form("  object cmpMain: TTestComponent\n    Items = <\n      item\n"
                                                    "        Weight = 1\n      end>\n  end\n")
-                                           << 5 << "unknown property 'Weight' of TTestItem";
+                                           << 5 << QStringList { "'Weight'", "TTestItem" };
 }
 
 void tst_Streaming::readErrors()
 {
     QFETCH(QString, text);
     QFETCH(int, line);
-    QFETCH(QString, message);
+    QFETCH(QStringList, facts);
 
     auto form = std::make_unique<TTestForm>();
     try {
         vcl::applyDfm(vcl::parseDfm(text, Source), form.get(), form.get(), Source);
         QFAIL("no error raised");
     } catch (const vcl::EReadError &e) {
-        const QString prefix = QStringLiteral("Cli_test.dfm, line %1: ").arg(line);
-        QVERIFY2(e.Message().startsWith(prefix), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
+        QCOMPARE(placeOf(e.Message()), Place(Source, line));
+        for (const QString &fact : std::as_const(facts))
+            QVERIFY2(e.Message().contains(fact), qPrintable(fact + " not in: " + e.Message()));
     }
 }
 
@@ -582,7 +606,7 @@ void tst_Streaming::damagedTextNeverCrashes()
             vcl::applyDfm(node, form.get(), form.get(), Source);
         } catch (const vcl::EReadError &e) {
             ++failures;
-            if (!e.Message().startsWith(Source + ", line "))
+            if (placeOf(e.Message()).first != Source)
                 QTest::qFail(qPrintable("message without place: " + e.Message()), __FILE__, __LINE__);
         }
     };
@@ -707,8 +731,7 @@ void tst_Streaming::hostileValuesRefused()
         QFAIL("no error raised");
     } catch (const vcl::EReadError &e) {
         const QString message = e.Message();
-        QVERIFY2(
-            message.startsWith(QStringLiteral("Cli_test.dfm, line %1: ").arg(line)), qPrintable(message.left(300)));
+        QCOMPARE(placeOf(message), Place(Source, line));
         for (const QString &fact : facts)
             QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
     }
@@ -777,7 +800,8 @@ void tst_Streaming::loadFromFile()
         vcl::loadDfm(path);
         QFAIL("no error raised");
     } catch (const vcl::EReadError &e) {
-        QVERIFY2(e.Message().startsWith("Cli_test.dfm, line 3: expected '='"), qPrintable(e.Message()));
+        QCOMPARE(placeOf(e.Message()), Place(Source, 3));
+        QVERIFY2(e.Message().contains("'='") && e.Message().contains("'Tag'"), qPrintable(e.Message()));
     }
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -979,7 +1003,8 @@ void tst_Streaming::pendingGlobalReferences()
         vcl::notifyGlobalComponentCreated(&shared);
         QFAIL("the missing component was not reported");
     } catch (const vcl::EReadError &e) {
-        QCOMPARE(e.Message(), QString("Broken.dfm, line 4: unknown component 'dtmShared.cmpMissing'"));
+        QCOMPARE(placeOf(e.Message()), Place("Broken.dfm", 4));
+        QVERIFY2(e.Message().contains("'dtmShared.cmpMissing'"), qPrintable(e.Message()));
     }
     // The good references are set all the same, the dead form's is dropped.
     QCOMPARE(main->Partner(), target);
