@@ -242,39 +242,38 @@ void TfrmConsOrca::sbtClienteClick(QObject *Sender)
         QStringLiteral("CLIE"), rbtLCliente, ListaCliente);
 }
 
-void TfrmConsOrca::sbtPreviewClick(QObject *Sender)
+// Every action checks the branch again, then the other inputs, and only then runs the base action
+// with the same sender.
+void TfrmConsOrca::runChecked(QObject *Sender, void (host::TfrmDadosGerRel::*action)(QObject *))
 {
     Vd_CdFilial(true);
     ValidaCampos();
-    host::TfrmDadosGerRel::sbtPreviewClick(Sender);
+    (this->*action)(Sender);
+}
+
+void TfrmConsOrca::sbtPreviewClick(QObject *Sender)
+{
+    runChecked(Sender, &host::TfrmDadosGerRel::sbtPreviewClick);
 }
 
 void TfrmConsOrca::sbtPrintClick(QObject *Sender)
 {
-    Vd_CdFilial(true);
-    ValidaCampos();
-    host::TfrmDadosGerRel::sbtPrintClick(Sender);
+    runChecked(Sender, &host::TfrmDadosGerRel::sbtPrintClick);
 }
 
 void TfrmConsOrca::sbtSalvarComoClick(QObject *Sender)
 {
-    Vd_CdFilial(true);
-    ValidaCampos();
-    host::TfrmDadosGerRel::sbtSalvarComoClick(Sender);
+    runChecked(Sender, &host::TfrmDadosGerRel::sbtSalvarComoClick);
 }
 
 void TfrmConsOrca::sbtReportEditClick(QObject *Sender)
 {
-    Vd_CdFilial(true);
-    ValidaCampos();
-    host::TfrmDadosGerRel::sbtReportEditClick(Sender);
+    runChecked(Sender, &host::TfrmDadosGerRel::sbtReportEditClick);
 }
 
 void TfrmConsOrca::sbtConfigImprClick(QObject *Sender)
 {
-    Vd_CdFilial(true);
-    ValidaCampos();
-    host::TfrmDadosGerRel::sbtConfigImprClick(Sender);
+    runChecked(Sender, &host::TfrmDadosGerRel::sbtConfigImprClick);
 }
 
 // Fills every parameter the report's query declares among the twelve filter names. A name the

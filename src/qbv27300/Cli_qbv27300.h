@@ -48,6 +48,7 @@ protected:
     void bindComponents() override;
 
 private:
+    void runChecked(QObject *Sender, void (host::TfrmDadosGerRel::*action)(QObject *));
     // One selection lookup: the rows of `query` offered in the selection dialog, the picks left in
     // `selection`. No rows: the message of `emptyKey` and the focus on `listButton`.
     void selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *source, const QString &keyField,

@@ -81,6 +81,18 @@ private:
     QString m_name;
 };
 
+// A small demo database of its own, for a test that changes or breaks its tables.
+inline std::unique_ptr<TestDatabase> smallDemoDatabase(const QString &engine, int branches = 3)
+{
+    auto db = std::make_unique<TestDatabase>(engine);
+    demo::DemoOptions options;
+    options.clients = 10;
+    options.quotes = 0;
+    options.branches = branches;
+    demo::createDemoDatabase(db->url(), options);
+    return db;
+}
+
 // Skips a PostgreSQL row when no test server was started.
 #define DBTEST_REQUIRE_ENGINE(engine)                                                                                  \
     do {                                                                                                               \

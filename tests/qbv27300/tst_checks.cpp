@@ -314,19 +314,14 @@ void TestChecks::actionLooksTheBranchUpAgain()
 {
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
-    dbtest::TestDatabase db(engine);
-    demo::DemoOptions options;
-    options.clients = 10;
-    options.quotes = 0;
-    options.branches = 3;
-    demo::createDemoDatabase(db.url(), options);
-    open(db.url());
+    const auto db = dbtest::smallDemoDatabase(engine);
+    open(db->url());
     fillValidInputs();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(dialogs().messages().isEmpty());
     QVERIFY(!widget<vcl::TEdit>("edtNmFilial")->Text().isEmpty());
 
-    dbtest::run(db.url(), { QStringLiteral("DELETE FROM FILIAL WHERE CDFILIAL = '0001'") });
+    dbtest::run(db->url(), { QStringLiteral("DELETE FROM FILIAL WHERE CDFILIAL = '0001'") });
     click("sbtPrint");
     QCOMPARE(dialogs().messages(), QStringList { filialNaoCadastrada });
     QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
@@ -340,14 +335,9 @@ void TestChecks::actionLooksTheBranchUpAgain()
 // the focus goes back to the code.
 void TestChecks::databaseErrorInTheBranchCheck()
 {
-    dbtest::TestDatabase db(QStringLiteral("sqlite"));
-    demo::DemoOptions options;
-    options.clients = 10;
-    options.quotes = 0;
-    options.branches = 3;
-    demo::createDemoDatabase(db.url(), options);
-    open(db.url());
-    dbtest::run(db.url(), { QStringLiteral("ALTER TABLE FILIAL RENAME TO FILIAL_OLD") });
+    const auto db = dbtest::smallDemoDatabase(QStringLiteral("sqlite"));
+    open(db->url());
+    dbtest::run(db->url(), { QStringLiteral("ALTER TABLE FILIAL RENAME TO FILIAL_OLD") });
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QStringList shown = dialogs().messages();
@@ -487,14 +477,9 @@ void TestChecks::emptyLookupIsRefused()
     QFETCH(QString, radio);
     QFETCH(QString, button);
     QFETCH(QString, message);
-    dbtest::TestDatabase db(QStringLiteral("sqlite"));
-    demo::DemoOptions options;
-    options.clients = 10;
-    options.quotes = 0;
-    options.branches = 2;
-    demo::createDemoDatabase(db.url(), options);
-    dbtest::run(db.url(), { QStringLiteral("DELETE FROM %1").arg(table) });
-    open(db.url());
+    const auto db = dbtest::smallDemoDatabase(QStringLiteral("sqlite"), 2);
+    dbtest::run(db->url(), { QStringLiteral("DELETE FROM %1").arg(table) });
+    open(db->url());
     fillValidInputs();
     ListaTipoEven = ListaCliente = QStringLiteral("'antes'");
     click(radio.toLatin1().constData());
