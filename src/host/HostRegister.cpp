@@ -1,11 +1,11 @@
-#include "HostRegister.h"
+#include "host/HostRegister.h"
 
-#include "Classes.h"
-#include "DadosGerRel.h"
-#include "DateEditPlus.h"
-#include "FlatButtons.h"
-#include "Messages.h"
-#include "ReportDesigner.h"
+#include "host/screens/DadosGerRel.h"
+#include "host/utils/Messages.h"
+#include "host/widgets/DateEditPlus.h"
+#include "host/widgets/FlatButtons.h"
+#include "report/ReportDesigner.h"
+#include "vcl/kernel/Classes.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host_export.h"
+#include "host/host_export.h"
 
 // The host layer registers its classes with the stored-definition reader once, after the
 // platform's own (vcl::registerClasses()).

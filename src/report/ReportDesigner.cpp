@@ -1,4 +1,4 @@
-#include "ReportDesigner.h"
+#include "report/ReportDesigner.h"
 
 namespace report {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes.h"
-#include "Db.h"
-#include "report_export.h"
+#include "report/report_export.h"
+#include "vcl/data/Db.h"
+#include "vcl/kernel/Classes.h"
 
 namespace report {
 

@@ -1,5 +1,6 @@
-#include "Classes.h"
-#include "Register.h"
+#include "vcl/Register.h"
+
+#include "vcl/kernel/Classes.h"
 
 namespace vcl {
 

@@ -1,10 +1,10 @@
 // The host's main window: opening the screen through the loader, telling the user what failed,
 // and unloading safely.
-#include "Forms.h"
 #include "HostFixture.h"
-#include "MainWindow.h"
-#include "Packages.h"
 #include "ScriptedDialogs.h"
+#include "app/MainWindow.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QAction>
 #include <QDialog>
