@@ -1,8 +1,18 @@
 #include "vcl/kernel/SysUtils.h"
 
-#include "vcl/widgets/Forms.h"
+#include <stdexcept>
 
 namespace vcl {
+
+namespace {
+
+EventGuard::ExceptionHandler &exceptionHandler()
+{
+    static EventGuard::ExceptionHandler handler;
+    return handler;
+}
+
+} // namespace
 
 Exception::Exception(QString message)
     : m_message(std::move(message))
@@ -26,12 +36,17 @@ void EventGuard::run(const std::function<void()> &handler)
         handler();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        if (Application)
-            Application->HandleException(e);
+        if (exceptionHandler())
+            exceptionHandler()(e);
     } catch (...) {
-        if (Application)
-            Application->HandleException(std::runtime_error("Unknown error"));
+        if (exceptionHandler())
+            exceptionHandler()(std::runtime_error("Unknown error"));
     }
+}
+
+void EventGuard::setExceptionHandler(ExceptionHandler handler)
+{
+    exceptionHandler() = std::move(handler);
 }
 
 } // namespace vcl

@@ -47,12 +47,16 @@ public:
 [[noreturn]] VCL_EXPORT void Abort();
 
 // Every event handler runs through here: an abort ends the user action quietly, anything else is
-// reported through Application->HandleException and the event loop goes on. Nothing escapes
-// into Qt's event loop.
+// passed to the exception handler and the event loop goes on. Nothing escapes into Qt's event loop.
 class VCL_EXPORT EventGuard
 {
 public:
     static void run(const std::function<void()> &handler);
+
+    // Reports what a handler raised: the application object installs its HandleException while it
+    // lives. With none installed, the exception is dropped.
+    using ExceptionHandler = std::function<void(const std::exception &)>;
+    static void setExceptionHandler(ExceptionHandler handler);
 };
 
 // Calls an event handler, if one is set, inside the guard.

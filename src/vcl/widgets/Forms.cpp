@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResource>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace vcl {
@@ -449,10 +450,13 @@ TApplication::TApplication(QObject *parent)
     : QObject(parent)
     , m_title(QCoreApplication::applicationName())
 {
+    EventGuard::setExceptionHandler([this](const std::exception &e) { HandleException(e); });
 }
 
 TApplication::~TApplication()
 {
+    // What the forms raise while they go is still reported; afterwards nobody is there to.
+    const auto detach = qScopeGuard([] { EventGuard::setExceptionHandler(nullptr); });
     // The application owns its forms: whatever is still open goes with it. Once the QApplication
     // is being torn down, widgets can no longer be destroyed safely; the process is ending anyway.
     if (QCoreApplication::closingDown())
