@@ -2,6 +2,7 @@
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
 #include "vcl/packages/Packages.h"
+#include "vcl/streaming/DefinitionCache.h"
 #include "vcl/widgets/Forms.h"
 
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "vcl/packages/Packages.h"
 
+#include "vcl/streaming/DefinitionCache.h"
 #include "vcl/widgets/Forms.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QResource>
 #include <dlfcn.h>
 #include <exception>
 #include <link.h>
@@ -70,15 +70,14 @@ void attachModule(const void *address)
         if (module.base == info.dli_fbase)
             return;
     }
-    static int serial = 0;
     Module module;
     module.base = info.dli_fbase;
     module.fileName = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
     const QFileInfo file(module.fileName);
     const QString rcc = file.absolutePath() + QLatin1Char('/') + file.baseName() + QStringLiteral(".rcc");
     if (QFileInfo::exists(rcc)) {
-        const QString root = QStringLiteral("/vcl-modules/%1").arg(++serial);
-        if (QResource::registerResource(rcc, root)) {
+        const QString root = registerResourceModule(rcc);
+        if (!root.isEmpty()) {
             module.resourceFile = rcc;
             module.mapRoot = root;
         } else {
@@ -97,7 +96,7 @@ void detachModule(const void *base)
         if (module.base != base)
             continue;
         if (!module.resourceFile.isEmpty())
-            QResource::unregisterResource(module.resourceFile, module.mapRoot);
+            unregisterResourceModule(module.resourceFile, module.mapRoot);
         modules().removeAt(i);
         return;
     }
@@ -181,22 +180,6 @@ QList<ModuleInfo> loadedModules()
     for (const Module &module : std::as_const(modules()))
         list << ModuleInfo { module.fileName, module.resourceFile };
     return list;
-}
-
-QString resolveResource(const QString &path)
-{
-    if (!path.startsWith(QLatin1String(":/")))
-        return path;
-    const QString inside = path.mid(1);
-    const QList<Module> &list = modules();
-    for (auto it = list.crbegin(); it != list.crend(); ++it) {
-        if (it->mapRoot.isEmpty())
-            continue;
-        const QString candidate = QLatin1Char(':') + it->mapRoot + inside;
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return path;
 }
 
 QString libraryDirectory()

@@ -65,10 +65,6 @@ struct ModuleInfo
 };
 VCL_EXPORT QList<ModuleInfo> loadedModules();
 
-// The path a resource is read from: the same file in a loaded resource module when one holds it
-// (the module loaded last wins), else the path unchanged. Takes resource paths (":/...").
-VCL_EXPORT QString resolveResource(const QString &path);
-
 // The folder the platform's libraries were loaded from; packages are installed beside them.
 VCL_EXPORT QString libraryDirectory();
 

@@ -3,14 +3,13 @@
 #include "vcl/Register.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
-#include "vcl/packages/Packages.h"
+#include "vcl/streaming/DefinitionCache.h"
 #include "vcl/streaming/Streaming.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QResource>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -20,25 +19,6 @@ TApplication *Application = nullptr;
 TScreen *Screen = nullptr;
 
 namespace {
-
-// A definition compiled in (or in a registered resource module) is read once: each further form
-// of the class applies the same tree. The resource's data address tells one module's copy from
-// another's, so a resource module registered later is read afresh.
-std::shared_ptr<const DfmNode> definitionAt(const QString &path)
-{
-    static QHash<QString, std::pair<const uchar *, std::shared_ptr<const DfmNode>>> cache;
-    const QResource resource(path);
-    const uchar *identity = resource.isValid() ? resource.data() : nullptr;
-    if (identity) {
-        const auto cached = cache.constFind(path);
-        if (cached != cache.constEnd() && cached->first == identity)
-            return cached->second;
-    }
-    auto node = std::make_shared<const DfmNode>(loadDfm(path));
-    if (identity)
-        cache.insert(path, { identity, node });
-    return node;
-}
 
 // Reads the definitions of a root's class chain, base class first, each over the previous one.
 void readDefinitions(QObject *root, ComponentRoot *components, const QMetaObject *stopAt)
