@@ -2,6 +2,7 @@
 // of a form of a class of its own whose definition is the input.
 #include "FuzzApp.h"
 #include "report/ReportDesigner.h"
+#include "report/ReportRegister.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/streaming/Streaming.h"

@@ -25,17 +25,4 @@ TNetConnection::TNetConnection(QObject *owner)
 {
 }
 
-void registerClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    vcl::registerClasses();
-    vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
-    registry.addClass<TReportDesignerDialog>();
-    registry.addEvent<TReportDesignerDialog>("BeforeGetQueryParams", &TReportDesignerDialog::BeforeGetQueryParams);
-    registry.addClass<TNetConnection>();
-}
-
 } // namespace report

@@ -55,7 +55,4 @@ private:
     bool m_active = false;
 };
 
-// Registers the report layer's classes and events with the stored-definition reader.
-REPORT_EXPORT void registerClasses();
-
 } // namespace report

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "vcl/Register.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/streaming/Streaming.h"
 #include "vcl/widgets/Buttons.h"

@@ -1,3 +1,4 @@
+#include "vcl/Register.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/streaming/Streaming.h"

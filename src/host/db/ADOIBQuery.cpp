@@ -1,6 +1,5 @@
 #include "host/db/ADOIBQuery.h"
 
-#include "host/HostRegister.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -744,16 +743,6 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
         connection->RaiseError(QStringLiteral("Conexão sem suporte a consultas"), QString());
     sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
     return std::make_unique<SqliteRows>(connection, native, statement, values);
-}
-
-void registerDatabaseClasses()
-{
-    vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
-    registry.addClass<TADOConnection>();
-    registry.addClass<TIBDatabase>();
-    registry.addClass<TIBTransaction>();
-    registry.addClass<TADOIBQuery>();
-    registry.addClass<TADOIBStringField>();
 }
 
 } // namespace host

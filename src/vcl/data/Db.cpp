@@ -1,6 +1,5 @@
 #include "vcl/data/Db.h"
 
-#include "vcl/Register.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QDate>
@@ -473,14 +472,6 @@ void TDataSet::RemoveField(TField *field)
 TDataSource::TDataSource(QObject *owner)
     : TComponent(owner)
 {
-}
-
-void registerDbClasses()
-{
-    ClassRegistry &registry = ClassRegistry::instance();
-    registry.addClass<TParam>();
-    registry.addClass<TField>();
-    registry.addClass<TDataSource>();
 }
 
 } // namespace vcl

@@ -197,7 +197,4 @@ VCL_EXPORT QObject *findGlobalComponent(const QString &name);
 // the others have been set.
 VCL_EXPORT void notifyGlobalComponentCreated(QObject *root);
 
-// Registers the platform's classes, events and constants with the stored-definition reader.
-VCL_EXPORT void registerClasses();
-
 } // namespace vcl

@@ -536,13 +536,8 @@ void finalize()
     Screen = nullptr;
 }
 
-void registerFormClasses()
+void registerCursorIdents()
 {
-    ClassRegistry &registry = ClassRegistry::instance();
-    registry.addEvent<TForm>("OnCreate", &TForm::OnCreate);
-    registry.addEvent<TForm>("OnShow", &TForm::OnShow);
-    registry.addEvent<TForm>("OnClose", &TForm::OnClose);
-    registry.addEvent<TDataModule>("OnCreate", &TDataModule::OnCreate);
     IdentTable::add("TCursor",
         { { QStringLiteral("crDefault"), crDefault }, { QStringLiteral("crArrow"), crArrow },
             { QStringLiteral("crHourGlass"), crHourGlass } });

@@ -313,7 +313,7 @@ void registerFontSubstitutes()
         QStringLiteral("Times New Roman"), { QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif") });
 }
 
-void registerGraphicsClasses()
+void registerGraphicsIdents()
 {
     IdentTable::add("TColor",
         {

@@ -1,11 +1,6 @@
 #include "vcl/widgets/StdCtrls.h"
 
-#include "vcl/Register.h"
 #include "vcl/kernel/SysUtils.h"
-#include "vcl/widgets/Buttons.h"
-#include "vcl/widgets/ExtCtrls.h"
-#include "vcl/widgets/Mask.h"
-#include "vcl/widgets/Menus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -406,68 +401,6 @@ TButton::TButton(QWidget *parent)
     SetParentColor(true);
     setAutoDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
-}
-
-// --- Registration ------------------------------------------------------------------------------
-
-namespace {
-
-template <class T> void addFocusEvents(ClassRegistry &registry)
-{
-    registry.addEvent<T>("OnEnter", &TControl::OnEnter);
-    registry.addEvent<T>("OnExit", &TControl::OnExit);
-    registry.addEvent<T>("OnKeyDown", &TControl::OnKeyDown);
-}
-
-} // namespace
-
-void registerControlClasses()
-{
-    ClassRegistry &registry = ClassRegistry::instance();
-
-    registry.addClass<TLabel>();
-    registry.addEvent<TLabel>("OnClick", &TLabel::OnClick);
-
-    registry.addClass<TEdit>();
-    addFocusEvents<TEdit>(registry);
-    registry.addEvent<TEdit>("OnChange", &TEdit::OnChange);
-    registry.addEvent<TEdit>("OnClick", &TEdit::OnClick);
-
-    registry.addClass<TMaskEdit>();
-    addFocusEvents<TMaskEdit>(registry);
-    registry.addEvent<TMaskEdit>("OnChange", &TMaskEdit::OnChange);
-    registry.addEvent<TMaskEdit>("OnClick", &TMaskEdit::OnClick);
-
-    registry.addClass<TGroupBox>();
-
-    registry.addClass<TCheckBox>();
-    addFocusEvents<TCheckBox>(registry);
-    registry.addEvent<TCheckBox>("OnClick", &TCheckBox::OnClick);
-
-    registry.addClass<TRadioButton>();
-    addFocusEvents<TRadioButton>(registry);
-    registry.addEvent<TRadioButton>("OnClick", &TRadioButton::OnClick);
-
-    registry.addClass<TComboBox>();
-    addFocusEvents<TComboBox>(registry);
-    registry.addEvent<TComboBox>("OnChange", &TComboBox::OnChange);
-    registry.addEvent<TComboBox>("OnClick", &TComboBox::OnClick);
-
-    registry.addClass<TButton>();
-    addFocusEvents<TButton>(registry);
-    registry.addEvent<TButton>("OnClick", &TButton::OnClick);
-
-    registry.addClass<TBevel>();
-    registry.addClass<TPanel>();
-    registry.addClass<TImage>();
-
-    registry.addClass<TSpeedButton>();
-    registry.addEvent<TSpeedButton>("OnClick", &TSpeedButton::OnClick);
-
-    registry.addClass<TPopupMenu>();
-    registry.addEvent<TPopupMenu>("OnPopup", &TPopupMenu::OnPopup);
-    registry.addClass<TMenuItem>();
-    registry.addEvent<TMenuItem>("OnClick", &TMenuItem::OnClick);
 }
 
 } // namespace vcl
