@@ -5,10 +5,10 @@
 // 100 rows of the same text through a cursor (the floor), with the server's JIT off as the lookups
 // run and, for comparison, on.
 //   bench_lookups --database sqlite:PATH [--postgres postgresql://...] [--repeat N] [--checks N]
-#include "ADOIBQuery.h"
-#include "Cli_qbv27300.h"
-#include "DBGeral.h"
-#include "HostRegister.h"
+#include "host/HostRegister.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "qbv27300/Cli_qbv27300.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 // Creating, showing and freeing the quote inquiry screen, 200 times, beside the floor: the same
 // widget tree (classes, parents, geometry, captions) built directly, without reading definitions.
 // An argument sets another number of rounds, e.g. for a profiler.
-#include "Cli_qbv27300.h"
-#include "Forms.h"
-#include "HostRegister.h"
+#include "host/HostRegister.h"
+#include "qbv27300/Cli_qbv27300.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,13 +3,13 @@
 // End to the last row, the first rows of a typed filter, the longest wait of a keystroke, and
 // the peak memory of the whole.
 //   bench_selection --database sqlite:PATH
-#include "ADOIBQuery.h"
-#include "Cli_qbv27300.h"
-#include "DBGeral.h"
-#include "Dialogs.h"
-#include "HostRegister.h"
-#include "PickDialog.h"
-#include "SelectionList.h"
+#include "host/HostRegister.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "host/dialogs/SelectionList.h"
+#include "qbv27300/Cli_qbv27300.h"
+#include "vcl/dialogs/Dialogs.h"
+#include "vcl/dialogs/PickDialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

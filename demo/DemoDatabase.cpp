@@ -1,7 +1,7 @@
 #include "DemoDatabase.h"
 
-#include "DBGeral.h"
-#include "SysUtils.h"
+#include "host/db/DBGeral.h"
+#include "vcl/kernel/SysUtils.h"
 
 #include <QDate>
 #include <QFile>

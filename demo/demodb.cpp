@@ -1,7 +1,7 @@
 // Creates the demo database: `demodb --database URL --clients N --quotes M --seed S`.
 #include "DemoDatabase.h"
-#include "SysUtils.h"
-#include "Translations.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/kernel/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The date parser: a text it takes is a real date, and the date written out reads back the same.
-#include "DateUtils.h"
 #include "FuzzApp.h"
+#include "vcl/kernel/DateUtils.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The database URL parser: a URL it takes hands libpq no password, in any spelling libpq reads.
-#include "DBGeral.h"
 #include "FuzzApp.h"
+#include "host/db/DBGeral.h"
 
 namespace {
 

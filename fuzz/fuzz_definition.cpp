@@ -1,11 +1,12 @@
 // The stored-definition reader: text to tree and back, onto a bare form, and the whole creation
 // of a form of a class of its own whose definition is the input.
-#include "Classes.h"
-#include "Forms.h"
 #include "FuzzApp.h"
-#include "ReportDesigner.h"
-#include "Streaming.h"
-#include "SysUtils.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportRegister.h"
+#include "vcl/kernel/Classes.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/streaming/Streaming.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The mask edit: the input's first line is the mask (no longer than a definition may give), the
 // rest is set as the text and then typed, control bytes standing for the editing keys.
 #include "FuzzApp.h"
-#include "Mask.h"
+#include "vcl/widgets/Mask.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // The SQL parameter scanner: every parameter it finds stands where it says, in order.
-#include "Db.h"
 #include "FuzzApp.h"
+#include "vcl/data/Db.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

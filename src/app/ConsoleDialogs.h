@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "vcl/dialogs/Dialogs.h"
 
 // Dialogs for a run without a screen to answer them (rendering to a file, batch runs): messages
 // go to the standard error, and every question is answered no.

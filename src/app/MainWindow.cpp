@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "Packages.h"
-#include "SysUtils.h"
+#include "vcl/dialogs/Dialogs.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QCloseEvent>
 #include <QIcon>

@@ -1,13 +1,13 @@
 // backoffice: the host application. Opens the report screens of its packages in an MDI window.
-#include "ConsoleDialogs.h"
-#include "DBGeral.h"
-#include "DadosGerRel.h"
-#include "Forms.h"
-#include "HostRegister.h"
-#include "MainWindow.h"
-#include "Packages.h"
-#include "SysUtils.h"
-#include "Translations.h"
+#include "app/ConsoleDialogs.h"
+#include "app/MainWindow.h"
+#include "host/HostRegister.h"
+#include "host/db/DBGeral.h"
+#include "host/screens/DadosGerRel.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/kernel/Translations.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,11 +1,13 @@
-#include "HostRegister.h"
+#include "host/HostRegister.h"
 
-#include "Classes.h"
-#include "DadosGerRel.h"
-#include "DateEditPlus.h"
-#include "FlatButtons.h"
-#include "Messages.h"
-#include "ReportDesigner.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "host/utils/Messages.h"
+#include "host/widgets/DateEditPlus.h"
+#include "host/widgets/FlatButtons.h"
+#include "report/ReportRegister.h"
+#include "vcl/Register.h"
+#include "vcl/kernel/Classes.h"
 
 namespace host {
 
@@ -17,18 +19,19 @@ void registerClasses()
     done = true;
     vcl::registerClasses();
     report::registerClasses();
-    registerUtilityClasses();
-    registerDatabaseClasses();
-}
-
-void registerUtilityClasses()
-{
     vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
+
     registry.addClass<TMessages>();
     registry.addClass<TDateEditPlus>();
     registry.addClass<TButtonFlat>();
     registry.addClass<TBtnPesquisa>();
     registry.addEvent<TBtnPesquisa>("OnAfterPesq", &TBtnPesquisa::OnAfterPesq);
+
+    registry.addClass<TADOConnection>();
+    registry.addClass<TIBDatabase>();
+    registry.addClass<TIBTransaction>();
+    registry.addClass<TADOIBQuery>();
+    registry.addClass<TADOIBStringField>();
 }
 
 } // namespace host

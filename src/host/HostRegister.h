@@ -1,11 +1,11 @@
 #pragma once
 
-#include "host_export.h"
+#include "host/host_export.h"
 
-// The host layer registers its classes with the stored-definition reader once, after the
-// platform's own (vcl::registerClasses()).
 namespace host {
+
+// Registers every class of the host layer and its events with the stored-definition reader, after
+// the platform's and the report layer's own. Once; later calls do nothing.
 HOST_EXPORT void registerClasses();
-void registerDatabaseClasses();
-void registerUtilityClasses();
+
 } // namespace host

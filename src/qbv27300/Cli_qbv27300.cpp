@@ -1,9 +1,9 @@
-#include "Cli_qbv27300.h"
+#include "qbv27300/Cli_qbv27300.h"
 
-#include "Packages.h"
-#include "PesquisaLista.h"
-#include "ReportDesigner.h"
-#include "Utils.h"
+#include "host/dialogs/PesquisaLista.h"
+#include "host/utils/Utils.h"
+#include "report/ReportDesigner.h"
+#include "vcl/packages/Packages.h"
 
 #include <algorithm>
 

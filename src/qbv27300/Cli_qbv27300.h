@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ADOIBQuery.h"
-#include "DadosGerRel.h"
-#include "DateEditPlus.h"
-#include "Mask.h"
-#include "qbv27300_export.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/screens/DadosGerRel.h"
+#include "host/widgets/DateEditPlus.h"
+#include "qbv27300/qbv27300_export.h"
+#include "vcl/widgets/Mask.h"
 
 // The quote inquiry screen: the filters of the quote reports over the base report screen.
 class QBV27300_EXPORT TfrmConsOrca : public host::TfrmDadosGerRel

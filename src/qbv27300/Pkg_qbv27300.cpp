@@ -1,8 +1,8 @@
 // The package's load and unload entry points, which the platform's package loader calls by these
 // plain names, and its unit table. The screen unit comes last.
-#include "Cli_qbv27300.h"
-#include "Packages.h"
-#include "qbv27300_export.h"
+#include "qbv27300/Cli_qbv27300.h"
+#include "qbv27300/qbv27300_export.h"
+#include "vcl/packages/Packages.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "ReportDesigner.h"
+#include "report/ReportDesigner.h"
 
 namespace report {
 
@@ -23,19 +23,6 @@ bool ExistParam(const vcl::TParams *params, const QString &name)
 TNetConnection::TNetConnection(QObject *owner)
     : vcl::TComponent(owner)
 {
-}
-
-void registerClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    vcl::registerClasses();
-    vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
-    registry.addClass<TReportDesignerDialog>();
-    registry.addEvent<TReportDesignerDialog>("BeforeGetQueryParams", &TReportDesignerDialog::BeforeGetQueryParams);
-    registry.addClass<TNetConnection>();
 }
 
 } // namespace report

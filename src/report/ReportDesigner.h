@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes.h"
-#include "Db.h"
-#include "report_export.h"
+#include "report/report_export.h"
+#include "vcl/data/Db.h"
+#include "vcl/kernel/Classes.h"
 
 namespace report {
 
@@ -54,8 +54,5 @@ private:
     int m_port = 0;
     bool m_active = false;
 };
-
-// Registers the report layer's classes and events with the stored-definition reader.
-REPORT_EXPORT void registerClasses();
 
 } // namespace report

@@ -1,18 +1,92 @@
-#include "Classes.h"
-#include "Register.h"
+#include "vcl/Register.h"
+
+#include "vcl/data/Db.h"
+#include "vcl/kernel/Classes.h"
+#include "vcl/widgets/Buttons.h"
+#include "vcl/widgets/ExtCtrls.h"
+#include "vcl/widgets/Forms.h"
+#include "vcl/widgets/Mask.h"
+#include "vcl/widgets/Menus.h"
+#include "vcl/widgets/StdCtrls.h"
 
 namespace vcl {
 
+namespace {
+
+template <class T> void addFocusEvents(ClassRegistry &registry)
+{
+    registry.addEvent<T>("OnEnter", &TControl::OnEnter);
+    registry.addEvent<T>("OnExit", &TControl::OnExit);
+    registry.addEvent<T>("OnKeyDown", &TControl::OnKeyDown);
+}
+
+} // namespace
+
+// Every class a stored definition may name, with the events a definition may bind.
 void registerClasses()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    registerGraphicsClasses();
-    registerControlClasses();
-    registerDbClasses();
-    registerFormClasses();
+    registerGraphicsIdents();
+
+    ClassRegistry &registry = ClassRegistry::instance();
+
+    registry.addClass<TLabel>();
+    registry.addEvent<TLabel>("OnClick", &TLabel::OnClick);
+
+    registry.addClass<TEdit>();
+    addFocusEvents<TEdit>(registry);
+    registry.addEvent<TEdit>("OnChange", &TEdit::OnChange);
+    registry.addEvent<TEdit>("OnClick", &TEdit::OnClick);
+
+    registry.addClass<TMaskEdit>();
+    addFocusEvents<TMaskEdit>(registry);
+    registry.addEvent<TMaskEdit>("OnChange", &TMaskEdit::OnChange);
+    registry.addEvent<TMaskEdit>("OnClick", &TMaskEdit::OnClick);
+
+    registry.addClass<TGroupBox>();
+
+    registry.addClass<TCheckBox>();
+    addFocusEvents<TCheckBox>(registry);
+    registry.addEvent<TCheckBox>("OnClick", &TCheckBox::OnClick);
+
+    registry.addClass<TRadioButton>();
+    addFocusEvents<TRadioButton>(registry);
+    registry.addEvent<TRadioButton>("OnClick", &TRadioButton::OnClick);
+
+    registry.addClass<TComboBox>();
+    addFocusEvents<TComboBox>(registry);
+    registry.addEvent<TComboBox>("OnChange", &TComboBox::OnChange);
+    registry.addEvent<TComboBox>("OnClick", &TComboBox::OnClick);
+
+    registry.addClass<TButton>();
+    addFocusEvents<TButton>(registry);
+    registry.addEvent<TButton>("OnClick", &TButton::OnClick);
+
+    registry.addClass<TBevel>();
+    registry.addClass<TPanel>();
+    registry.addClass<TImage>();
+
+    registry.addClass<TSpeedButton>();
+    registry.addEvent<TSpeedButton>("OnClick", &TSpeedButton::OnClick);
+
+    registry.addClass<TPopupMenu>();
+    registry.addEvent<TPopupMenu>("OnPopup", &TPopupMenu::OnPopup);
+    registry.addClass<TMenuItem>();
+    registry.addEvent<TMenuItem>("OnClick", &TMenuItem::OnClick);
+
+    registry.addClass<TParam>();
+    registry.addClass<TField>();
+    registry.addClass<TDataSource>();
+
+    // Forms are created by their own classes, never by name: only their events are listed.
+    registry.addEvent<TForm>("OnCreate", &TForm::OnCreate);
+    registry.addEvent<TForm>("OnShow", &TForm::OnShow);
+    registry.addEvent<TForm>("OnClose", &TForm::OnClose);
+    registry.addEvent<TDataModule>("OnCreate", &TDataModule::OnCreate);
+    registerCursorIdents();
 }
 
 } // namespace vcl

@@ -1,10 +1,15 @@
 #pragma once
 
-// Each family of the platform registers its own classes, events and constants; registerClasses()
-// (Classes.h) calls them all, once.
+#include "vcl/vcl_export.h"
+
 namespace vcl {
-void registerGraphicsClasses();
-void registerControlClasses();
-void registerDbClasses();
-void registerFormClasses();
+
+// Registers every class of the platform and its events with the stored-definition reader, with the
+// names of the constants a definition may use. Once; later calls do nothing.
+VCL_EXPORT void registerClasses();
+
+// The names of a type's constants, kept beside the type; registerClasses() calls them.
+void registerGraphicsIdents(); // TColor, TFontCharset, and the stand-ins for absent fonts
+void registerCursorIdents(); // TCursor
+
 } // namespace vcl

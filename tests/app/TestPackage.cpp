@@ -1,9 +1,9 @@
 // A package for the loader's tests: two units that note their initialization and finalization
 // in the test program's log, a form of its own with a compiled-in definition, and entry points
 // that open forms or fail.
-#include "Forms.h"
-#include "Packages.h"
-#include "SysUtils.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QPointer>
 #include <dlfcn.h>

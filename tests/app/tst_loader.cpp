@@ -1,8 +1,9 @@
 // The platform's package loader against a package of the tests' own.
-#include "Forms.h"
 #include "PackageCopy.h"
-#include "Packages.h"
 #include "ScriptedDialogs.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/streaming/DefinitionCache.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
 // The host's main window: opening the screen through the loader, telling the user what failed,
 // and unloading safely.
-#include "ADOIBQuery.h"
-#include "DBGeral.h"
-#include "Forms.h"
 #include "HostFixture.h"
-#include "MainWindow.h"
 #include "PackageCopy.h"
-#include "Packages.h"
 #include "ScriptedDialogs.h"
+#include "app/MainWindow.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // The quote inquiry package through its exported names, loaded as the host loads it.
-#include "Forms.h"
 #include "HostFixture.h"
 #include "PackageCopy.h"
-#include "Packages.h"
 #include "ScriptedDialogs.h"
+#include "vcl/packages/Packages.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -3,9 +3,9 @@
 // Test databases on both engines: an SQLite file in a temporary folder, and a database of its own
 // on the private PostgreSQL server whose URL scripts/run-tests.sh puts in BACKOFFICE_TEST_PG_URL.
 
-#include "DBGeral.h"
 #include "DemoDatabase.h"
-#include "SysUtils.h"
+#include "host/db/DBGeral.h"
+#include "vcl/kernel/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

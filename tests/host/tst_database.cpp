@@ -1,7 +1,7 @@
-#include "ADOIBQuery.h"
-#include "DBGeral.h"
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,10 +1,10 @@
 // Values bound through a real query: each engine must read the moment a day count means, and
 // the parameters it binds are the ones its own quoting leaves outside literals.
-#include "ADOIBQuery.h"
 #include "DbFixture.h"
-#include "Forms.h"
 #include "HostFixture.h"
-#include "Streaming.h"
+#include "host/db/ADOIBQuery.h"
+#include "vcl/streaming/Streaming.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QTest>
 

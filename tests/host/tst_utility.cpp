@@ -1,11 +1,11 @@
 // The utility library the report screens call: emptiness, the zero-padded code, the error
 // message that ends a user action, the message catalogue and the date edit.
-#include "DateEditPlus.h"
 #include "HostFixture.h"
-#include "Messages.h"
 #include "ScriptedDialogs.h"
-#include "SysUtils.h"
-#include "Utils.h"
+#include "host/utils/Messages.h"
+#include "host/utils/Utils.h"
+#include "host/widgets/DateEditPlus.h"
+#include "vcl/kernel/SysUtils.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The report parameters the screen fills from its filters, for screen states and for the subsets
 // of the twelve names a report query may declare.
-#include "Cli_qbv27300.h"
 #include "HostFixture.h"
-#include "ReportDesigner.h"
 #include "ScriptedDialogs.h"
+#include "qbv27300/Cli_qbv27300.h"
+#include "report/ReportDesigner.h"
 
 #include <QtTest>
 

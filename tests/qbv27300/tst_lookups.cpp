@@ -1,9 +1,9 @@
 #include "../host/DbFixture.h"
-#include "ADOIBQuery.h"
-#include "Cli_qbv27300.h"
-#include "DBGeral.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "qbv27300/Cli_qbv27300.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -1,15 +1,15 @@
 // The selection dialog and the branch search of the quote inquiry screen, on the demo database:
 // the text a selection is stored as, the real dialog driven with keys, and the search button.
 #include "../host/DbFixture.h"
-#include "ADOIBQuery.h"
-#include "Cli_qbv27300.h"
-#include "DBGeral.h"
-#include "FlatButtons.h"
 #include "HostFixture.h"
-#include "PesquisaLista.h"
-#include "PickDialog.h"
 #include "ScriptedDialogs.h"
-#include "SelectionList.h"
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "host/dialogs/PesquisaLista.h"
+#include "host/dialogs/SelectionList.h"
+#include "host/widgets/FlatButtons.h"
+#include "qbv27300/Cli_qbv27300.h"
+#include "vcl/dialogs/PickDialog.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Forms.h"
-#include "HostRegister.h"
-#include "Translations.h"
+#include "host/HostRegister.h"
+#include "vcl/kernel/Translations.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QStandardPaths>
 

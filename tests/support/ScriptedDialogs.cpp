@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 
-#include "PickDialog.h"
+#include "vcl/dialogs/PickDialog.h"
 
 #include <QAbstractItemModel>
 

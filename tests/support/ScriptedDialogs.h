@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "vcl/dialogs/Dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,13 @@
-#include "Buttons.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "Mask.h"
-#include "Menus.h"
 #include "ScriptedDialogs.h"
-#include "StdCtrls.h"
-#include "Streaming.h"
-#include "SysUtils.h"
+#include "vcl/Register.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/streaming/Streaming.h"
+#include "vcl/widgets/Buttons.h"
+#include "vcl/widgets/ExtCtrls.h"
+#include "vcl/widgets/Forms.h"
+#include "vcl/widgets/Mask.h"
+#include "vcl/widgets/Menus.h"
+#include "vcl/widgets/StdCtrls.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
 // Day counts since 30/12/1899 and their dd/mm/yyyy texts.
-#include "DateUtils.h"
+#include "vcl/kernel/DateUtils.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "Db.h"
-#include "SysUtils.h"
+#include "vcl/data/Db.h"
+#include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractItemModel>
 #include <QDate>

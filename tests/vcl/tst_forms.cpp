@@ -1,9 +1,9 @@
 // Forms, the application object and the screen: exit events, the Tab chain, the event guard,
 // the cursor, and creating a form that fails.
-#include "Forms.h"
 #include "ScriptedDialogs.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/widgets/Forms.h"
+#include "vcl/widgets/StdCtrls.h"
 
 #include <QApplication>
 #include <QStandardPaths>

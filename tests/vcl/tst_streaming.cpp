@@ -1,10 +1,11 @@
-#include "Classes.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "Mask.h"
-#include "Streaming.h"
-#include "SysUtils.h"
-#include "Translations.h"
+#include "vcl/Register.h"
+#include "vcl/kernel/Classes.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/kernel/Translations.h"
+#include "vcl/streaming/Streaming.h"
+#include "vcl/widgets/ExtCtrls.h"
+#include "vcl/widgets/Forms.h"
+#include "vcl/widgets/Mask.h"
 
 #include <QFile>
 #include <QRandomGenerator>

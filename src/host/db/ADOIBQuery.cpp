@@ -1,0 +1,746 @@
+#include "host/db/ADOIBQuery.h"
+
+#include "vcl/kernel/DateUtils.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace host {
+
+// --- where rows come from ----------------------------------------------------------------------
+
+// One running statement whose rows are read a window at a time.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    virtual QStringList columns() const = 0;
+    // Appends up to `count` rows; returns false once the statement has no more.
+    virtual bool fetch(int count, QList<QVariantList> &rows) = 0;
+};
+
+namespace {
+
+// SQLite through its own interface: the statement steps as rows are asked for.
+class SqliteRows : public RowSource
+{
+public:
+    SqliteRows(TADOConnection *connection, sqlite3 *db, const QString &sql, const QVariantList &values)
+    {
+        const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
+        const void *tail = nullptr;
+        if (sqlite3_prepare16_v2(db, text, int(sql.size() * 2), &m_stmt, &tail) != SQLITE_OK || !m_stmt) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            connection->RaiseError(TADOConnection::tr("Error running the query"),
+                error.isEmpty() ? TADOConnection::tr("the query is empty") : error);
+        }
+        const qsizetype used = static_cast<const char16_t *>(tail) - text;
+        if (!QStringView(sql).sliced(used).trimmed().isEmpty() && QStringView(sql).sliced(used).trimmed() != u";") {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            connection->RaiseError(TADOConnection::tr("Error running the query"),
+                TADOConnection::tr("the text holds more than one statement"));
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            int rc = SQLITE_OK;
+            switch (v.metaType().id()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(m_stmt, i + 1);
+                break;
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                break;
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+            if (rc != SQLITE_OK) {
+                const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(m_stmt);
+                m_stmt = nullptr;
+                connection->RaiseError(TADOConnection::tr("Error running the query"), error);
+            }
+        }
+        m_db = db;
+        m_connection = connection;
+        const int n = sqlite3_column_count(m_stmt);
+        for (int c = 0; c < n; ++c)
+            m_columns << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(m_stmt, c)));
+    }
+    ~SqliteRows() override { sqlite3_finalize(m_stmt); }
+
+    QStringList columns() const override { return m_columns; }
+
+    bool fetch(int count, QList<QVariantList> &rows) override
+    {
+        if (m_done)
+            return false;
+        const int n = int(m_columns.size());
+        for (int i = 0; i < count; ++i) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE) {
+                m_done = true;
+                sqlite3_reset(m_stmt);
+                return false;
+            }
+            if (rc != SQLITE_ROW) {
+                m_done = true;
+                m_connection->RaiseError(
+                    TADOConnection::tr("Error reading the query's rows"), QString::fromUtf8(sqlite3_errmsg(m_db)));
+            }
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(m_stmt, c)) {
+                case SQLITE_NULL:
+                    row << QVariant();
+                    break;
+                case SQLITE_INTEGER:
+                    row << QVariant(qlonglong(sqlite3_column_int64(m_stmt, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row << QVariant(sqlite3_column_double(m_stmt, c));
+                    break;
+                default: {
+                    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, c));
+                    row << QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, c) / 2));
+                }
+                }
+            }
+            rows << std::move(row);
+        }
+        return true;
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3 *m_db = nullptr;
+    TADOConnection *m_connection = nullptr;
+    QStringList m_columns;
+    bool m_done = false;
+};
+
+// PostgreSQL through a server-side cursor, so the server keeps what has not been shown yet.
+class PgCursorRows : public RowSource
+{
+public:
+    PgCursorRows(PgCursorHost *host, const QString &sql, const QVariantList &values)
+        : m_host(host)
+    {
+        QList<QByteArray> texts;
+        for (const QVariant &v : values) {
+            switch (v.metaType().id()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                texts << QByteArray();
+                break;
+            case QMetaType::Bool:
+                texts << QByteArray(v.toBool() ? "t" : "f");
+                break;
+            case QMetaType::Double:
+                texts << QByteArray::number(v.toDouble(), 'g', 17);
+                break;
+            default: {
+                QByteArray text = v.toString().toUtf8();
+                if (text.isNull())
+                    text = QByteArray("");
+                texts << text;
+            }
+            }
+        }
+        m_cursor = host->declare(sql, texts);
+    }
+    ~PgCursorRows() override
+    {
+        // A cursor read to its end was closed then.
+        if (m_cursor.name.isEmpty())
+            return;
+        try {
+            m_host->close(m_cursor);
+        } catch (...) {
+            // The reader connection is gone; its cursors went with it.
+        }
+    }
+
+    QStringList columns() const override { return m_columns; }
+
+    bool fetch(int count, QList<QVariantList> &rows) override
+    {
+        if (m_done)
+            return false;
+        PgCursorHost::Batch batch = m_host->fetch(m_cursor, count);
+        if (m_columns.isEmpty())
+            m_columns = batch.columns;
+        const bool more = batch.rows.size() == count;
+        rows.append(std::move(batch.rows));
+        if (!more) {
+            m_done = true;
+            // Every row is here: the cursor and, if it was the last, its transaction can go.
+            m_host->close(m_cursor);
+            m_cursor = {};
+        }
+        return more;
+    }
+
+private:
+    PgCursorHost *m_host;
+    PgCursorHost::Cursor m_cursor;
+    QStringList m_columns;
+    bool m_done = false;
+};
+
+// libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
+// engine gets such a text.
+void refuseNul(const QString &name, const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw vcl::EDatabaseError(
+            TADOIBQuery::tr("Parameter '%1': the text holds a null character (code 0), which cannot go to the "
+                            "database. Delete that character from the value and try again.")
+                .arg(name));
+}
+
+} // namespace
+
+// --- the model a data source shows -------------------------------------------------------------
+
+class QueryModel : public QAbstractTableModel
+{
+public:
+    explicit QueryModel(TADOIBDataSet *dataSet)
+        : QAbstractTableModel(dataSet)
+        , m_dataSet(dataSet)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_dataSet->m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_dataSet->m_visible.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_dataSet->m_rows.size()
+            || index.column() >= m_dataSet->m_visibleColumn.size())
+            return {};
+        const int column = m_dataSet->m_visibleColumn.at(index.column());
+        const QVariant &v = m_dataSet->m_rows.at(index.row()).at(column);
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return v.isNull() ? QString() : v.toString();
+        if (role == Qt::UserRole)
+            return v;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_dataSet->m_visible.size())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const vcl::TField *field = m_dataSet->m_visible.at(section);
+        if (role == Qt::DisplayRole)
+            return field->DisplayLabel();
+        // The field a column shows, and its width in characters, for lists that size columns.
+        if (role == Qt::UserRole)
+            return field->FieldName();
+        if (role == Qt::UserRole + 1)
+            return field->DisplayWidth();
+        return {};
+    }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_dataSet->CanFetchMore();
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        // A view asks from its paint or scroll code: an error is reported, not thrown through Qt.
+        vcl::EventGuard::run([this] { m_dataSet->FetchMore(); });
+    }
+
+    void beginAppend(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void endAppend() { endInsertRows(); }
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    TADOIBDataSet *m_dataSet;
+};
+
+// --- TADOIBDataSet -----------------------------------------------------------------------------
+
+TADOIBDataSet::TADOIBDataSet(TADOIBQuery *query)
+    : TDataSet(query)
+    , m_query(query)
+    , m_model(new QueryModel(this))
+{
+}
+
+TADOIBDataSet::~TADOIBDataSet()
+{
+    releaseSource();
+}
+
+void TADOIBDataSet::releaseSource() noexcept
+{
+    try {
+        m_source.reset();
+    } catch (...) {
+    }
+}
+
+bool TADOIBDataSet::IsEmpty() const
+{
+    return !Active() || m_rows.isEmpty();
+}
+
+QAbstractItemModel *TADOIBDataSet::Model()
+{
+    return m_model;
+}
+
+int TADOIBDataSet::ColumnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant TADOIBDataSet::ValueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+QVariant TADOIBDataSet::CurrentValue(const QString &column) const
+{
+    return ValueAt(RecNo(), ColumnIndex(column));
+}
+
+bool TADOIBDataSet::CanFetchMore() const
+{
+    if (!m_source)
+        return false;
+    const int max = m_query->ADOMaxRecords();
+    return max == 0 || m_rows.size() < max;
+}
+
+bool TADOIBDataSet::FetchMore()
+{
+    if (!CanFetchMore())
+        return false;
+    int count = WindowSize;
+    const int max = m_query->ADOMaxRecords();
+    if (max > 0)
+        count = std::min(count, max - int(m_rows.size()));
+    QList<QVariantList> batch;
+    bool more = false;
+    try {
+        more = m_source->fetch(count, batch);
+    } catch (...) {
+        // The rows read so far are not the whole list: the data set closes, so that the next
+        // open reads again instead of showing part of it as if it were all.
+        releaseSource();
+        Close();
+        throw;
+    }
+    const bool added = !batch.isEmpty();
+    if (added) {
+        const int first = int(m_rows.size());
+        m_model->beginAppend(first, first + int(batch.size()) - 1);
+        m_rows.append(std::move(batch));
+        m_model->endAppend();
+    }
+    if (!more)
+        releaseSource();
+    return added;
+}
+
+void TADOIBDataSet::DoOpen()
+{
+    m_model->beginReset();
+    try {
+        m_rows.clear();
+        m_columns.clear();
+        m_source = m_query->execute();
+        const int max = m_query->ADOMaxRecords();
+        QList<QVariantList> first;
+        const bool more = m_source->fetch(max > 0 ? std::min(max, WindowSize) : WindowSize, first);
+        m_columns = m_source->columns();
+        m_rows = std::move(first);
+        adoptColumns();
+        if (!more)
+            releaseSource();
+    } catch (...) {
+        releaseSource();
+        m_rows.clear();
+        m_columns.clear();
+        m_visible.clear();
+        m_visibleColumn.clear();
+        m_model->endReset();
+        throw;
+    }
+    m_model->endReset();
+}
+
+void TADOIBDataSet::DoClose()
+{
+    m_model->beginReset();
+    releaseSource();
+    m_rows.clear();
+    m_columns.clear();
+    m_visible.clear();
+    m_visibleColumn.clear();
+    const QList<vcl::TField *> dynamic = std::exchange(m_dynamicFields, {});
+    for (vcl::TField *field : dynamic) {
+        RemoveField(field);
+        delete field;
+    }
+    m_model->endReset();
+}
+
+// Persistent fields must name columns of the result; without any, every column becomes a field.
+void TADOIBDataSet::adoptColumns()
+{
+    if (Fields().isEmpty()) {
+        for (const QString &column : std::as_const(m_columns)) {
+            auto *field = new TADOIBStringField(this);
+            field->SetFieldName(column);
+            AddField(field);
+            m_dynamicFields << field;
+        }
+    }
+    m_visible.clear();
+    m_visibleColumn.clear();
+    for (vcl::TField *field : Fields()) {
+        const int column = ColumnIndex(field->FieldName());
+        if (column < 0)
+            throw vcl::EDatabaseError(
+                tr("%1: the field '%2' is not in the query's result.").arg(m_query->objectName(), field->FieldName()));
+        if (field->Visible()) {
+            m_visible << field;
+            m_visibleColumn << column;
+        }
+    }
+}
+
+// --- TCheckConstraints, TADOIBStringField ------------------------------------------------------
+
+TCheckConstraint::TCheckConstraint(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TCheckConstraints::TCheckConstraints(QObject *parent)
+    : TCollection(parent)
+{
+}
+
+QObject *TCheckConstraints::AddItem()
+{
+    auto *item = new TCheckConstraint(this);
+    m_items << item;
+    return item;
+}
+
+void TCheckConstraints::Clear()
+{
+    const QList<TCheckConstraint *> items = std::exchange(m_items, {});
+    qDeleteAll(items);
+}
+
+TADOIBStringField::TADOIBStringField(QObject *owner)
+    : TField(owner)
+{
+}
+
+// --- TADOIBQuery -------------------------------------------------------------------------------
+
+TADOIBQuery::TADOIBQuery(QObject *owner)
+    : TComponent(owner)
+    , m_sql(new vcl::TStrings(this))
+    , m_params(new vcl::TParams(this))
+    , m_dataSet(new TADOIBDataSet(this))
+    , m_constraints(new TCheckConstraints(this))
+{
+    connect(m_sql, &vcl::TStrings::changed, this, &TADOIBQuery::sqlChanged);
+}
+
+TADOIBQuery::~TADOIBQuery()
+{
+    disconnect(m_closeWatch);
+    try {
+        m_dataSet->Close();
+    } catch (...) {
+    }
+}
+
+void TADOIBQuery::sqlChanged()
+{
+    Close();
+    if (m_paramCheck)
+        m_params->ParseSQL(SqlText());
+}
+
+void TADOIBQuery::SetParamCheck(bool check)
+{
+    m_paramCheck = check;
+    if (check)
+        m_params->ParseSQL(SqlText());
+}
+
+QString TADOIBQuery::SqlText() const
+{
+    return m_sql->Strings().join(QLatin1Char('\n'));
+}
+
+bool TADOIBQuery::Active() const
+{
+    return m_dataSet->Active();
+}
+
+void TADOIBQuery::SetActive(bool active)
+{
+    if (!active) {
+        m_openWhenLoaded = false;
+        Close();
+        return;
+    }
+    // A definition sets Active before the references to the connection are resolved.
+    if (!m_loaded && !m_connection && !(m_database && m_database->Connection())) {
+        m_openWhenLoaded = true;
+        return;
+    }
+    Open();
+}
+
+void TADOIBQuery::SetADOConnection(TADOConnection *connection)
+{
+    if (connection != m_connection)
+        Close();
+    m_connection = connection;
+}
+
+TADOConnection *TADOIBQuery::Connection() const
+{
+    if (m_connection)
+        return m_connection;
+    if (m_database && m_database->Connection())
+        return m_database->Connection();
+    throw vcl::EDatabaseError(tr("%1: no database connection was set.").arg(objectName()));
+}
+
+void TADOIBQuery::Open()
+{
+    m_dataSet->Open();
+}
+
+void TADOIBQuery::Close()
+{
+    m_dataSet->Close();
+}
+
+bool TADOIBQuery::IsEmpty() const
+{
+    return m_dataSet->IsEmpty();
+}
+
+vcl::TParam *TADOIBQuery::ParamByName(const QString &name) const
+{
+    if (vcl::TParam *param = m_params->FindParam(name))
+        return param;
+    throw vcl::EDatabaseError(tr("%1: parameter '%2' not found.").arg(objectName(), name));
+}
+
+vcl::TField *TADOIBQuery::FieldByName(const QString &name) const
+{
+    if (vcl::TField *field = m_dataSet->FindField(name))
+        return field;
+    throw vcl::EDatabaseError(tr("%1: field '%2' not found.").arg(objectName(), name));
+}
+
+vcl::TField *TADOIBQuery::FindField(const QString &name) const
+{
+    return m_dataSet->FindField(name);
+}
+
+void TADOIBQuery::Loaded()
+{
+    m_loaded = true;
+    for (QObject *child : children()) {
+        auto *field = qobject_cast<vcl::TField *>(child);
+        if (field && !m_dataSet->Fields().contains(field))
+            m_dataSet->AddField(field);
+    }
+    if (m_openWhenLoaded) {
+        m_openWhenLoaded = false;
+        Open();
+    }
+}
+
+QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
+{
+    const QVariant &v = param.Value();
+    if (v.isNull() || !v.isValid())
+        return {};
+    refuseNul(param.Name(), v);
+    const int type = v.metaType().id();
+    const bool text = type == QMetaType::QString;
+    const QString s = text ? v.toString().trimmed() : QString();
+    // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
+    auto refuse
+        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
+    // A date goes as the text both engines read as a date or a timestamp.
+    auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
+        if (!days)
+            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
+        try {
+            return vcl::DateTimeToIsoText(*days);
+        } catch (const vcl::EConvertError &e) {
+            throw vcl::EDatabaseError(tr("Parameter '%1': %2").arg(param.Name(), e.Message()));
+        }
+    };
+    const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    auto calendarText = [&] {
+        return dateText(
+            type == QMetaType::QDate ? vcl::QDateToDateTime(v.toDate()) : vcl::QDateTimeToDateTime(v.toDateTime()));
+    };
+    switch (param.DataType()) {
+    case vcl::TDataSetEnums::ftDate:
+    case vcl::TDataSetEnums::ftDateTime:
+    case vcl::TDataSetEnums::ftTime:
+        if (calendar)
+            return calendarText();
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            return dateText(v.toDouble());
+        if (text && s.isEmpty())
+            return {};
+        if (text) {
+            if (const auto day = vcl::StrToDate(s))
+                return dateText(*day);
+        }
+        return v;
+    case vcl::TDataSetEnums::ftSmallint:
+    case vcl::TDataSetEnums::ftInteger:
+    case vcl::TDataSetEnums::ftWord:
+    case vcl::TDataSetEnums::ftLargeint: {
+        if (!text)
+            return type == QMetaType::Double ? QVariant(qlonglong(std::llround(v.toDouble())))
+                                             : QVariant(v.toLongLong());
+        // The placeholder of an open range is an empty text: no value.
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong n = s.toLongLong(&ok);
+        return ok ? QVariant(n)
+                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a whole number."));
+    }
+    case vcl::TDataSetEnums::ftFloat:
+    case vcl::TDataSetEnums::ftCurrency:
+    case vcl::TDataSetEnums::ftBCD: {
+        if (!text)
+            return QVariant(v.toDouble());
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? QVariant(d)
+                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a number."));
+    }
+    case vcl::TDataSetEnums::ftBoolean: {
+        if (!text)
+            return QVariant(v.toBool());
+        const QString l = s.toLower();
+        if (l == u"t" || l == u"true" || l == u"1" || l == u"s" || l == u"sim")
+            return QVariant(true);
+        if (l == u"f" || l == u"false" || l == u"0" || l == u"n" || l == u"não" || l == u"nao")
+            return QVariant(false);
+        if (l.isEmpty())
+            return {};
+        return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is neither true nor false."));
+    }
+    case vcl::TDataSetEnums::ftString:
+    case vcl::TDataSetEnums::ftFixedChar:
+    case vcl::TDataSetEnums::ftWideString:
+    case vcl::TDataSetEnums::ftMemo:
+        return calendar ? calendarText() : QVariant(v.toString());
+    case vcl::TDataSetEnums::ftUnknown:
+        break;
+    }
+    return calendar ? calendarText() : v;
+}
+
+std::unique_ptr<RowSource> TADOIBQuery::execute()
+{
+    TADOConnection *connection = Connection();
+    QSqlDatabase db = connection->Database();
+    disconnect(m_closeWatch);
+    // Statements end before their connection does.
+    m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] { Close(); });
+
+    const QString sql = SqlText();
+    const bool postgres = connection->Engine() == DatabaseUrl::Engine::Postgres;
+    QString statement;
+    QVariantList values;
+    if (!m_paramCheck) {
+        statement = sql;
+    } else {
+        QStringList names;
+        statement = vcl::SqlParamScanner::toPositional(sql,
+            postgres ? vcl::SqlParamScanner::Placeholders::Numbered : vcl::SqlParamScanner::Placeholders::Question,
+            &names);
+        for (const QString &name : std::as_const(names)) {
+            vcl::TParam *param = m_params->FindParam(name);
+            if (!param)
+                throw vcl::EDatabaseError(tr("%1: the parameter '%2' was not declared.").arg(objectName(), name));
+            QVariant value;
+            if (param->Bound()) {
+                try {
+                    value = BindValue(*param);
+                } catch (const vcl::EDatabaseError &e) {
+                    throw vcl::EDatabaseError(objectName() + QStringLiteral(": ") + e.Message());
+                }
+            } else {
+                // A query under a data source takes unset parameters from the fields of its rows.
+                vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
+                vcl::TField *field
+                    = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
+                if (!field)
+                    throw vcl::EDatabaseError(tr("%1: the parameter '%2' has no value.").arg(objectName(), name));
+                value = field->Value();
+                refuseNul(name, value);
+            }
+            values << value;
+        }
+    }
+
+    if (postgres)
+        return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        connection->RaiseError(TADOConnection::tr("The connection does not support queries"), QString());
+    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
+    return std::make_unique<SqliteRows>(connection, native, statement, values);
+}
+
+} // namespace host

@@ -1,0 +1,841 @@
+#include "host/db/DBGeral.h"
+
+#include "vcl/kernel/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace host {
+
+TdtmDBGeral *dtmDBGeral = nullptr;
+
+namespace {
+
+// Texts of the URL parser, which has no object to translate them.
+struct UrlTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(host::DatabaseUrl)
+};
+
+// Functions, not constants: a text is translated when it is shown, after the translations are in.
+QString postgresHint()
+{
+    return UrlTexts::tr("the password comes from the environment variable BACKOFFICE_DB_PASSWORD, from PGPASSWORD "
+                        "or from PostgreSQL's password file (~/.pgpass)");
+}
+
+// Qt's part of a driver's error, in the user's language with Qt's translations, leads; the
+// database's own words follow as the database gives them.
+QString sqlErrorText(const QSqlError &error)
+{
+    const QString driver = error.driverText().trimmed();
+    const QString database = error.databaseText().trimmed();
+    if (driver.isEmpty() || database.isEmpty())
+        return driver + database;
+    return driver + QStringLiteral(": ") + database;
+}
+
+// Where our sentence already says what failed, the database's own words are the detail.
+QString sqlErrorDetail(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.driverText().trimmed() : database;
+}
+
+bool isUtf8(const QString &characterSet)
+{
+    const QString c = characterSet.trimmed().toUpper();
+    return c.isEmpty() || c == QLatin1StringView("UTF8") || c == QLatin1StringView("UTF-8")
+        || c == QLatin1StringView("UNICODE");
+}
+
+PGconn *asConn(void *p)
+{
+    return static_cast<PGconn *>(p);
+}
+
+PGconn *pgHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+// A server that ends a session (a restart, pg_terminate_backend, an idle timeout) says so and
+// closes the socket. Reading what waits there, without waiting, tells a lost session from a live
+// one before a statement fails on it.
+bool pgLost(PGconn *conn)
+{
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    const int fd = PQsocket(conn);
+    if (fd < 0)
+        return true;
+    for (int i = 0; i < 8; ++i) {
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll(&p, 1, 0) <= 0)
+            return false;
+        if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
+}
+
+QString pgMessage(PGconn *conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+// Values of the types a text field shows as numbers or truth values; everything else is text.
+QVariant pgValue(const PGresult *result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char *text = PQgetvalue(result, row, column);
+    switch (PQftype(result, column)) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+        return QVariant(qlonglong(QByteArray(text).toLongLong()));
+    case 700: // float4
+    case 701: // float8
+        return QVariant(QByteArray(text).toDouble());
+    case 16: // bool
+        return QVariant(text[0] == 't');
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
+    }
+}
+
+} // namespace
+
+// --- DatabaseUrl -------------------------------------------------------------------------------
+
+namespace {
+
+// libpq reads an option name trimmed of blanks, and the check must see it as libpq will.
+QString optionName(const QString &key)
+{
+    return key.trimmed().toLower();
+}
+
+bool isPasswordOption(const QString &key)
+{
+    return optionName(key) == QLatin1StringView("password");
+}
+
+// Option names are plain words: anything else could end the name and start another option.
+bool isPlainOptionName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'))))
+            return false;
+    }
+    return true;
+}
+
+// A text of a message shows control characters by their codes, so that a name with a tab or a
+// line break is seen as it is.
+QString visible(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The text as typed, for a message: without the password of its user part, and with the value of
+// any password option hidden.
+QString withoutPassword(const QString &text)
+{
+    QString s = visible(text);
+    const qsizetype scheme = s.indexOf(QLatin1StringView("://"));
+    if (scheme >= 0) {
+        const qsizetype from = scheme + 3;
+        qsizetype authorityEnd = s.indexOf(QRegularExpression(QStringLiteral("[/?#]")), from);
+        if (authorityEnd < 0)
+            authorityEnd = s.size();
+        const qsizetype at = s.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+        if (at >= from) {
+            const qsizetype colon = s.indexOf(QLatin1Char(':'), from);
+            if (colon >= 0 && colon < at)
+                s.remove(colon, at - colon);
+        }
+    }
+    const qsizetype question = s.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return s;
+    QStringList items = s.mid(question + 1).split(QLatin1Char('&'));
+    for (QString &item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? item : item.left(eq);
+        if (isPasswordOption(QUrl::fromPercentEncoding(key.toUtf8())))
+            item = key + QStringLiteral("=***");
+    }
+    return s.left(question + 1) + items.join(QLatin1Char('&'));
+}
+
+QString postgresForm()
+{
+    return UrlTexts::tr("postgresql://user@host:port/database");
+}
+
+// What is wrong with the server part `user@host:port` of a PostgreSQL URL, if anything.
+QString authorityError(const QString &authority)
+{
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    const QString hostPort = at < 0 ? authority : authority.mid(at + 1);
+    QString port;
+    if (hostPort.startsWith(QLatin1Char('['))) {
+        const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return UrlTexts::tr("the IPv6 address '%1' does not end with ']'").arg(hostPort);
+        const QString after = hostPort.mid(close + 1);
+        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
+            return UrlTexts::tr("after the IPv6 address come ':' and the port, not '%1'").arg(after);
+        port = after.mid(1);
+    } else {
+        const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            port = hostPort.mid(colon + 1);
+        else
+            return {};
+    }
+    if (port.isEmpty())
+        return hostPort.contains(QLatin1Char(':')) ? UrlTexts::tr("the port is missing after ':'") : QString();
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || port.contains(QLatin1Char('+')))
+        return UrlTexts::tr("the port '%1' is not a number").arg(port);
+    if (number < 1 || number > 65535)
+        return UrlTexts::tr("there is no port %1 (use a number from 1 to 65535)").arg(port);
+    return {};
+}
+
+} // namespace
+
+DatabaseUrl DatabaseUrl::parse(const QString &text)
+{
+    DatabaseUrl url;
+    const QString s = text.trimmed();
+    if (s.startsWith(QLatin1StringView("sqlite:"), Qt::CaseInsensitive)) {
+        QString path = s.mid(7);
+        if (path.startsWith(QLatin1StringView("//")))
+            path = path.mid(2);
+        url.engine = Engine::Sqlite;
+        url.path = path;
+        if (path.isEmpty())
+            url.error = UrlTexts::tr("the sqlite: URL does not say which file the database is");
+        return url;
+    }
+    auto fail = [&](const QString &why) {
+        url.error = why;
+        url.given = withoutPassword(s);
+        return url;
+    };
+    const bool postgresql = s.startsWith(QLatin1StringView("postgresql://"), Qt::CaseInsensitive);
+    if (!postgresql && !s.startsWith(QLatin1StringView("postgres://"), Qt::CaseInsensitive)) {
+        url.engine = Engine::Invalid;
+        return fail(UrlTexts::tr("unrecognised database URL (use sqlite:FILE or %1)").arg(postgresForm()));
+    }
+    url.engine = Engine::Postgres;
+    const QString rest = s.mid(postgresql ? 13 : 11);
+    if (rest.contains(QLatin1Char('#')))
+        return fail(UrlTexts::tr("the URL cannot hold '#' (a '#' in a name is written as %23)"));
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    const QString beforeQuery = question < 0 ? rest : rest.left(question);
+    const qsizetype slash = beforeQuery.indexOf(QLatin1Char('/'));
+    const QString authority = slash < 0 ? beforeQuery : beforeQuery.left(slash);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
+        return fail(UrlTexts::tr("the password cannot be in the URL: %1").arg(postgresHint()));
+    if (const QString why = authorityError(authority); !why.isEmpty())
+        return fail(why);
+    const QString path = slash < 0 ? QString() : beforeQuery.mid(slash + 1);
+    if (path.contains(QLatin1Char('/')))
+        return fail(UrlTexts::tr("the database name '%1' cannot hold '/'").arg(path));
+
+    const QUrl parsed(s, QUrl::StrictMode);
+    if (!parsed.isValid())
+        return fail(UrlTexts::tr("the PostgreSQL server's URL holds characters a URL cannot hold (write them as "
+                                 "%XX, a blank for example as %20)"));
+    url.user = parsed.userName();
+    url.host = parsed.host();
+    url.port = parsed.port(0);
+    url.database = parsed.path().mid(1);
+    QStringList options;
+    const QUrlQuery query(parsed);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString name = optionName(key);
+        if (name == QLatin1StringView("password"))
+            return fail(UrlTexts::tr("the password cannot be in the URL: %1").arg(postgresHint()));
+        if (!isPlainOptionName(name))
+            return fail(
+                UrlTexts::tr("invalid connection option: '%1' (an option's name holds only letters, digits and '_')")
+                    .arg(visible(key)));
+        if (name == QLatin1StringView("host")) {
+            url.host = value;
+        } else {
+            QString quoted = value;
+            quoted.replace(QLatin1Char('\\'), QLatin1StringView("\\\\"));
+            quoted.replace(QLatin1Char('\''), QLatin1StringView("\\'"));
+            options << QStringLiteral("%1='%2'").arg(name, quoted);
+        }
+    }
+    url.options = options.join(QLatin1Char(';'));
+    if (url.database.isEmpty())
+        return fail(UrlTexts::tr("the PostgreSQL server's URL does not say which database (%1)").arg(postgresForm()));
+    return url;
+}
+
+QString DatabaseUrl::display() const
+{
+    if (!error.isEmpty() && !given.isEmpty())
+        return given;
+    switch (engine) {
+    case Engine::Sqlite:
+        return QStringLiteral("sqlite:") + path;
+    case Engine::Postgres: {
+        QString shown = QStringLiteral("postgresql://");
+        if (!user.isEmpty())
+            shown += user + QLatin1Char('@');
+        const bool socket = host.startsWith(QLatin1Char('/'));
+        if (!socket)
+            shown += host;
+        if (port > 0)
+            shown += QLatin1Char(':') + QString::number(port);
+        shown += QLatin1Char('/') + database;
+        if (socket)
+            shown += QStringLiteral("?host=") + host;
+        return shown;
+    }
+    case Engine::Invalid:
+        break;
+    }
+    return QString();
+}
+
+// --- TADOConnection ----------------------------------------------------------------------------
+
+TADOConnection::TADOConnection(QObject *owner)
+    : TComponent(owner)
+{
+    static quint64 serial = 0;
+    m_connectionName = QStringLiteral("backoffice-%1").arg(++serial);
+}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+void TADOConnection::SetConnectionString(const QString &url)
+{
+    if (url == m_url)
+        return;
+    Close();
+    m_url = url;
+    m_parsed = DatabaseUrl::parse(url);
+}
+
+bool TADOConnection::Connected() const
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        return false;
+    return m_parsed.engine != DatabaseUrl::Engine::Postgres || !pgLost(pgHandle(db));
+}
+
+void TADOConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+QString TADOConnection::DisplayUrl() const
+{
+    const QString shown = m_parsed.display();
+    return shown.isEmpty() ? tr("(no URL)") : shown;
+}
+
+// A driver's text could in theory echo what it was given; the password never reaches a message.
+QString TADOConnection::cleaned(const QString &text) const
+{
+    QString out = text.trimmed();
+    if (!m_password.isEmpty())
+        out.replace(m_password, QStringLiteral("***"));
+    return out;
+}
+
+void TADOConnection::RaiseError(const QString &what, const QString &detail) const
+{
+    QString message = QStringLiteral("%1 (%2)").arg(what, DisplayUrl());
+    const QString d = cleaned(detail);
+    if (!d.isEmpty())
+        message += QStringLiteral(": ") + d;
+    throw vcl::EDatabaseError(message);
+}
+
+void TADOConnection::Open()
+{
+    // A session the server ended is made again here, once; only a server that still does not
+    // answer gives a message.
+    const bool lost = QSqlDatabase::contains(m_connectionName);
+    if (lost) {
+        if (Connected())
+            return;
+        Close();
+    }
+    const QString failed = lost ? tr("The connection to the database was lost and could not be made again")
+                                : tr("The database could not be opened");
+    if (m_url.trimmed().isEmpty())
+        throw vcl::EDatabaseError(tr("%1: no database URL was given.").arg(failed));
+    if (m_parsed.engine == DatabaseUrl::Engine::Invalid || !m_parsed.error.isEmpty())
+        throw vcl::EDatabaseError(QStringLiteral("%1 %2: %3.").arg(failed, DisplayUrl(), m_parsed.error));
+    if (!isUtf8(m_characterSet))
+        RaiseError(failed,
+            tr("the character set '%1' is not supported; the connection exchanges texts in UTF8 and the "
+               "server converts them from the encoding the database stores them in")
+                .arg(m_characterSet));
+
+    const bool sqlite = m_parsed.engine == DatabaseUrl::Engine::Sqlite;
+    const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        RaiseError(failed,
+            tr("Qt's driver %1 is not installed (package %2)")
+                .arg(driver, sqlite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-psql")));
+    const bool file = sqlite && m_parsed.path != QLatin1StringView(":memory:");
+    if (file && !m_createIfMissing && !QFileInfo::exists(m_parsed.path))
+        RaiseError(failed, tr("the file does not exist"));
+    // The screens only read. A file this user cannot write is opened for reading only: SQLite
+    // opens a database in WAL mode that way, and refuses it otherwise.
+    const QByteArray native = QFile::encodeName(m_parsed.path);
+    const bool readOnly = file && QFileInfo::exists(m_parsed.path) && ::access(native.constData(), W_OK) != 0;
+
+    m_password.clear();
+    // Returns why the database could not be read, or nothing.
+    auto attempt = [&](const QString &name, const QString &sqliteOptions) -> QString {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+        if (sqlite) {
+            db.setDatabaseName(name);
+            db.setConnectOptions(sqliteOptions);
+        } else {
+            db.setDatabaseName(m_parsed.database);
+            if (!m_parsed.host.isEmpty())
+                db.setHostName(m_parsed.host);
+            if (m_parsed.port > 0)
+                db.setPort(m_parsed.port);
+            if (!m_parsed.user.isEmpty())
+                db.setUserName(m_parsed.user);
+            // Without a password of ours libpq looks in PGPASSWORD and its password file itself.
+            m_password = qEnvironmentVariable(DatabasePasswordVariable);
+            if (!m_password.isEmpty())
+                db.setPassword(m_password);
+            QString options = QStringLiteral("connect_timeout=5;application_name=backoffice;client_encoding=UTF8");
+            if (!m_parsed.options.isEmpty())
+                options += QLatin1Char(';') + m_parsed.options;
+            db.setConnectOptions(options);
+        }
+        QString error;
+        bool ok = db.open();
+        if (!ok) {
+            error = sqlErrorText(db.lastError());
+        } else {
+            // SQLite opens any file lazily; reading its catalogue tells a database from anything else.
+            QSqlQuery probe(db);
+            const QString check
+                = sqlite ? QStringLiteral("SELECT count(*) FROM sqlite_master") : QStringLiteral("SELECT 1");
+            ok = probe.exec(check);
+            if (!ok)
+                error = sqlErrorText(probe.lastError());
+            else if (sqlite)
+                probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        }
+        if (ok)
+            return {};
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return error.isEmpty() ? tr("unknown error") : error;
+    };
+
+    const QString sqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (!readOnly) {
+        const QString error = attempt(m_parsed.path, sqliteOptions);
+        if (!error.isEmpty())
+            RaiseError(failed,
+                lost ? error
+                        + tr(". Check that the server is up and that the network reaches it, and try "
+                             "again")
+                     : error);
+        return;
+    }
+    QString error = attempt(m_parsed.path, sqliteOptions + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+    if (error.isEmpty())
+        return;
+    // In WAL mode a reader needs the -shm file beside the database; in a folder it cannot write,
+    // with no -wal file (nothing waits to be copied into the database), the file is read as
+    // it stands.
+    const QString folder = QFileInfo(m_parsed.path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0
+        && !QFileInfo::exists(m_parsed.path + QStringLiteral("-wal"))) {
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(m_parsed.path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        if (attempt(uri.toString(QUrl::FullyEncoded),
+                sqliteOptions + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"))
+                .isEmpty())
+            return;
+    }
+    RaiseError(failed,
+        tr("this user cannot write the file, so it was opened for reading only, but it could not be "
+           "read: %1")
+            .arg(error));
+}
+
+void TADOConnection::Close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    // Queries end their statements first: a driver cannot close under a running statement.
+    Q_EMIT aboutToClose();
+    if (m_cursors)
+        m_cursors->disconnect();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_password.clear();
+}
+
+QSqlDatabase TADOConnection::Database()
+{
+    Open();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+PgCursorHost *TADOConnection::CursorHost()
+{
+    if (!m_cursors)
+        m_cursors = std::make_unique<PgCursorHost>(this);
+    return m_cursors.get();
+}
+
+// --- PgCursorHost ------------------------------------------------------------------------------
+
+PgCursorHost::PgCursorHost(TADOConnection *owner)
+    : m_owner(owner)
+{
+    static quint64 serial = 0;
+    m_connectionName = QStringLiteral("backoffice-cursors-%1").arg(++serial);
+}
+
+PgCursorHost::~PgCursorHost()
+{
+    disconnect();
+}
+
+void *PgCursorHost::connection()
+{
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase reader = QSqlDatabase::cloneDatabase(m_owner->Database(), m_connectionName);
+        if (!reader.open()) {
+            const QString error = sqlErrorText(reader.lastError());
+            reader = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
+        }
+        m_open = 0;
+        ++m_generation;
+        PGconn *conn = pgHandle(reader);
+        if (!conn)
+            m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"),
+                QString::fromLatin1(reader.driver()->handle().typeName()));
+        // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
+        // saves.
+        PQclear(PQexec(conn, "SET jit = off"));
+    }
+    PGconn *conn = pgHandle(QSqlDatabase::database(m_connectionName, false));
+    if (!conn)
+        m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"), QString());
+    return conn;
+}
+
+void *PgCursorHost::exec(const QByteArray &statement, bool raise)
+{
+    PGconn *conn = asConn(connection());
+    PGresult *result = PQexec(conn, statement.constData());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    const QString error = pgMessage(conn);
+    PQclear(result);
+    if (raise)
+        m_owner->RaiseError(TADOConnection::tr("Database error"), error);
+    return nullptr;
+}
+
+bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error)
+{
+    PGconn *conn = asConn(connection());
+    auto run = [&](const char *sql) {
+        PGresult *result = PQexec(conn, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (!ok)
+            error = pgMessage(conn);
+        return ok;
+    };
+    if (m_open == 0 && !run("BEGIN READ ONLY"))
+        return false;
+    // Other cursors are open: a failing statement must not abort the transaction that holds them.
+    const bool guard = m_open > 0;
+    if (guard && !run("SAVEPOINT backoffice_declare"))
+        return false;
+    std::vector<const char *> pointers;
+    pointers.reserve(size_t(values.size()));
+    for (const QByteArray &v : values)
+        pointers.push_back(v.isNull() ? nullptr : v.constData());
+    PGresult *result
+        = PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!ok) {
+        error = pgMessage(conn);
+        if (PQstatus(conn) == CONNECTION_OK) {
+            if (guard)
+                PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT backoffice_declare"));
+            else
+                PQclear(PQexec(conn, "ROLLBACK"));
+        }
+        return false;
+    }
+    return !guard || run("RELEASE SAVEPOINT backoffice_declare");
+}
+
+PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
+{
+    // A reader session the server ended is made again before the statement, and once more when
+    // the statement found it gone.
+    if (QSqlDatabase::contains(m_connectionName) && pgLost(asConn(connection())))
+        disconnect();
+    const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
+    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
+    for (int attempt = 0;; ++attempt) {
+        QString error;
+        if (tryDeclare(statement, values, error)) {
+            ++m_open;
+            return { name, m_generation };
+        }
+        if (attempt == 0 && PQstatus(asConn(connection())) != CONNECTION_OK) {
+            disconnect();
+            continue;
+        }
+        if (PQstatus(asConn(connection())) != CONNECTION_OK) {
+            disconnect();
+            m_owner->RaiseError(TADOConnection::tr("The reading connection to the database was lost and could not be "
+                                                   "made again"),
+                error + TADOConnection::tr(". Check that the server is up and try again"));
+        }
+        m_owner->RaiseError(TADOConnection::tr("Error running the query"), error);
+    }
+}
+
+PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
+{
+    if (cursor.generation != m_generation)
+        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"),
+            TADOConnection::tr("the connection to the server dropped and the rows still to come were lost; open the "
+                               "query again"));
+    auto *result = static_cast<PGresult *>(
+        exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8(), false));
+    if (!result) {
+        PGconn *conn = asConn(connection());
+        QString error = pgMessage(conn);
+        // The transaction is lost with every cursor in it; so is a session the server ended.
+        if (PQstatus(conn) == CONNECTION_OK) {
+            PQclear(PQexec(conn, "ROLLBACK"));
+            m_open = 0;
+            ++m_generation;
+        } else {
+            disconnect();
+            error += TADOConnection::tr(". The connection to the server dropped; open the query again");
+        }
+        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"), error);
+    }
+    Batch batch;
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
+    for (int c = 0; c < columns; ++c)
+        batch.columns << QString::fromUtf8(PQfname(result, c));
+    batch.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << pgValue(result, r, c);
+        batch.rows << std::move(row);
+    }
+    PQclear(result);
+    return batch;
+}
+
+void PgCursorHost::close(const Cursor &cursor)
+{
+    // A cursor of a session or transaction that ended went with it.
+    if (cursor.generation != m_generation || m_open <= 0 || !QSqlDatabase::contains(m_connectionName))
+        return;
+    PGconn *conn = asConn(connection());
+    if (PQtransactionStatus(conn) == PQTRANS_INTRANS)
+        PQclear(static_cast<PGresult *>(exec(QStringLiteral("CLOSE %1").arg(cursor.name).toUtf8(), false)));
+    --m_open;
+    endIfIdle();
+}
+
+void PgCursorHost::endIfIdle()
+{
+    if (m_open > 0)
+        return;
+    m_open = 0;
+    PGconn *conn = asConn(connection());
+    const PGTransactionStatusType status = PQtransactionStatus(conn);
+    if (status == PQTRANS_INTRANS)
+        PQclear(static_cast<PGresult *>(exec("COMMIT", false)));
+    else if (status == PQTRANS_INERROR)
+        PQclear(static_cast<PGresult *>(exec("ROLLBACK", false)));
+}
+
+void PgCursorHost::disconnect()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase reader = QSqlDatabase::database(m_connectionName, false);
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = 0;
+    ++m_generation;
+}
+
+// --- TIBDatabase, TIBTransaction ---------------------------------------------------------------
+
+TIBDatabase::TIBDatabase(QObject *owner)
+    : TComponent(owner)
+{
+}
+
+void TIBDatabase::SetConnected(bool connected)
+{
+    if (!m_connection)
+        throw vcl::EDatabaseError(tr("%1: no connection was set.").arg(objectName()));
+    m_connection->SetConnected(connected);
+}
+
+TIBTransaction::TIBTransaction(QObject *owner)
+    : TComponent(owner)
+{
+}
+
+TADOConnection *TIBTransaction::connection() const
+{
+    if (!m_database || !m_database->Connection())
+        throw vcl::EDatabaseError(tr("%1: no database was set.").arg(objectName()));
+    return m_database->Connection();
+}
+
+void TIBTransaction::StartTransaction()
+{
+    TADOConnection *c = connection();
+    if (m_active)
+        throw vcl::EDatabaseError(tr("%1: the transaction is already active.").arg(objectName()));
+    QSqlDatabase db = c->Database();
+    if (!db.transaction())
+        c->RaiseError(tr("The transaction could not be started"), sqlErrorDetail(db.lastError()));
+    m_active = true;
+    // A connection that closes takes its transaction with it.
+    disconnect(c, &TADOConnection::aboutToClose, this, nullptr);
+    connect(c, &TADOConnection::aboutToClose, this, [this] { m_active = false; });
+}
+
+void TIBTransaction::Commit()
+{
+    TADOConnection *c = connection();
+    if (!m_active)
+        throw vcl::EDatabaseError(tr("%1: no transaction is active.").arg(objectName()));
+    QSqlDatabase db = c->Database();
+    if (!db.commit())
+        c->RaiseError(tr("The transaction could not be committed"), sqlErrorDetail(db.lastError()));
+    m_active = false;
+}
+
+void TIBTransaction::Rollback()
+{
+    TADOConnection *c = connection();
+    if (!m_active)
+        throw vcl::EDatabaseError(tr("%1: no transaction is active.").arg(objectName()));
+    m_active = false;
+    QSqlDatabase db = c->Database();
+    if (!db.rollback())
+        c->RaiseError(tr("The transaction could not be rolled back"), sqlErrorDetail(db.lastError()));
+}
+
+// --- TdtmDBGeral -------------------------------------------------------------------------------
+
+TdtmDBGeral::TdtmDBGeral(QObject *parent)
+    : TDataModule(parent)
+{
+    setObjectName(QStringLiteral("dtmDBGeral"));
+    adcGeral = new TADOConnection(this);
+    adcGeral->setObjectName(QStringLiteral("adcGeral"));
+    InsertComponent(adcGeral);
+    dtbGeral = new TIBDatabase(this);
+    dtbGeral->setObjectName(QStringLiteral("dtbGeral"));
+    dtbGeral->SetConnection(adcGeral);
+    InsertComponent(dtbGeral);
+    ibtGeral = new TIBTransaction(this);
+    ibtGeral->setObjectName(QStringLiteral("ibtGeral"));
+    ibtGeral->SetDefaultDatabase(dtbGeral);
+    InsertComponent(ibtGeral);
+}
+
+TdtmDBGeral::~TdtmDBGeral()
+{
+    if (dtmDBGeral == this)
+        dtmDBGeral = nullptr;
+    adcGeral->Close();
+}
+
+TdtmDBGeral *TdtmDBGeral::open(const QString &url)
+{
+    if (!vcl::Application)
+        throw vcl::EDatabaseError(tr("The application has not been started yet."));
+    if (!dtmDBGeral)
+        vcl::Application->CreateDataModule(dtmDBGeral);
+    dtmDBGeral->adcGeral->SetConnectionString(url);
+    dtmDBGeral->adcGeral->Open();
+    return dtmDBGeral;
+}
+
+} // namespace host

@@ -1,0 +1,110 @@
+#include "host/dialogs/PesquisaLista.h"
+
+#include "host/db/ADOIBQuery.h"
+#include "host/dialogs/SelectionList.h"
+#include "vcl/dialogs/Dialogs.h"
+#include "vcl/dialogs/PickDialog.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <memory>
+
+namespace host {
+
+QString QuoteKeys(const QStringList &keys)
+{
+    QStringList quoted;
+    quoted.reserve(keys.size());
+    for (const QString &key : keys) {
+        QString text = key;
+        text.replace(QLatin1Char('\''), QLatin1String("''"));
+        quoted << QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    return quoted.join(QLatin1Char(','));
+}
+
+QStringList SplitKeys(const QString &selection)
+{
+    QStringList keys;
+    const qsizetype n = selection.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (selection.at(i).isSpace() || selection.at(i) == u','))
+            ++i;
+        if (i >= n)
+            break;
+        QString key;
+        if (selection.at(i) == u'\'') {
+            ++i;
+            while (i < n) {
+                if (selection.at(i) == u'\'') {
+                    if (i + 1 < n && selection.at(i + 1) == u'\'') {
+                        key += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                key += selection.at(i++);
+            }
+            // Anything between the closing quote and the next comma is not part of a key.
+            while (i < n && selection.at(i) != u',')
+                ++i;
+        } else {
+            while (i < n && selection.at(i) != u',')
+                key += selection.at(i++);
+            key = key.trimmed();
+        }
+        keys << key;
+    }
+    return keys;
+}
+
+bool PesquisaLista(
+    vcl::TDataSource *source, const QString &keyField, const QString &title, bool option, QString &selection)
+{
+    Q_UNUSED(option);
+    vcl::TDataSet *dataSet = source ? source->DataSet() : nullptr;
+    if (!dataSet)
+        throw vcl::Exception(QStringLiteral("Pesquisa \"%1\": nenhum conjunto de dados para listar.").arg(title));
+    dataSet->Open();
+
+    vcl::PickRequest request;
+    request.title = title;
+    request.multiSelect = true;
+    request.preselectedKeys = SplitKeys(selection);
+    std::unique_ptr<vcl::PickList> list;
+    if (auto *rows = qobject_cast<TADOIBDataSet *>(dataSet)) {
+        list = std::make_unique<SelectionList>(rows, keyField);
+    } else {
+        // Another kind of data set: its model shows the visible fields, the key among them.
+        int keyColumn = -1;
+        QStringList headings;
+        QList<int> columns, widths;
+        for (vcl::TField *field : dataSet->Fields()) {
+            if (!field->Visible())
+                continue;
+            if (field->FieldName().compare(keyField, Qt::CaseInsensitive) == 0)
+                keyColumn = int(columns.size());
+            columns << int(columns.size());
+            headings << field->DisplayLabel();
+            widths << field->DisplayWidth();
+        }
+        if (keyColumn < 0)
+            throw vcl::EDatabaseError(
+                QStringLiteral("Pesquisa \"%1\": o campo '%2' não é uma coluna da lista.").arg(title, keyField));
+        list = std::make_unique<vcl::ModelPickList>(dataSet->Model(), columns, headings, widths, keyColumn);
+    }
+    request.list = list.get();
+
+    QList<int> rows;
+    if (!vcl::DialogService::instance().pickRows(request, rows))
+        return false;
+    QStringList keys;
+    for (int row : rows)
+        keys << list->Key(row);
+    selection = QuoteKeys(keys);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,331 @@
+#include "host/dialogs/SelectionList.h"
+
+#include "host/db/ADOIBQuery.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <sqlite3.h>
+
+namespace host {
+
+Q_LOGGING_CATEGORY(lcSelection, "backoffice.selection")
+
+namespace {
+
+// The first rows arrive in a small block so that they show at once; later blocks are larger.
+constexpr int FirstBlockRows = 1024;
+constexpr int BlockRows = 16384;
+
+void appendCell(SelectionList::Block &block, const char *text, size_t size, bool first)
+{
+    if (!first)
+        block.text += '\0';
+    // A NUL inside a value would split the cell; a blank stands in for it.
+    const size_t at = block.text.size();
+    block.text.append(text, size);
+    if (memchr(text, 0, size)) {
+        for (size_t i = at; i < block.text.size(); ++i) {
+            if (block.text[i] == '\0')
+                block.text[i] = ' ';
+        }
+    }
+}
+
+void appendCell(SelectionList::Block &block, const QVariant &value, bool first)
+{
+    const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
+    appendCell(block, text.constData(), size_t(text.size()), first);
+}
+
+} // namespace
+
+SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QObject *parent)
+    : vcl::PickList(parent)
+    , m_dataSet(dataSet)
+{
+    TADOIBQuery *query = dataSet->QueryComponent();
+    const int key = dataSet->ColumnIndex(keyField);
+    if (key < 0)
+        throw vcl::EDatabaseError(
+            QStringLiteral("%1: o campo '%2' não está no resultado da consulta.").arg(query->objectName(), keyField));
+    m_columns << key;
+    for (vcl::TField *field : dataSet->Fields()) {
+        if (!field->Visible())
+            continue;
+        m_columns << dataSet->ColumnIndex(field->FieldName());
+        m_headings << field->DisplayLabel();
+        m_widths << field->DisplayWidth();
+    }
+
+    // What the query has read already is listed at once.
+    const int fetched = dataSet->FetchedRows();
+    if (fetched > 0) {
+        auto block = std::make_shared<Block>();
+        for (int row = 0; row < fetched; ++row) {
+            block->start.push_back(uint32_t(block->text.size()));
+            for (int c = 0; c < m_columns.size(); ++c)
+                appendCell(*block, dataSet->ValueAt(row, m_columns.at(c)), c == 0);
+        }
+        block->start.push_back(uint32_t(block->text.size()));
+        addBlock(std::move(block));
+    }
+    m_copied = fetched;
+    if (!dataSet->CanFetchMore())
+        return;
+
+    m_loading = true;
+    TADOConnection *connection = query->Connection();
+    const DatabaseUrl url = DatabaseUrl::parse(connection->ConnectionString());
+    const bool ownReader = connection->Engine() == DatabaseUrl::Engine::Sqlite && url.path != u":memory:"
+        && query->ADOMaxRecords() == 0 && (!query->ParamCheck() || query->Params()->Count() == 0);
+    if (ownReader) {
+        startReader(url.path, query->SqlText(), fetched);
+    } else {
+        m_slice.setSingleShot(true);
+        m_slice.setInterval(0);
+        connect(&m_slice, &QTimer::timeout, this, [this] { readSlice(); });
+        m_slice.start();
+    }
+}
+
+SelectionList::~SelectionList()
+{
+    m_stop = true;
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void SelectionList::startReader(const QString &path, const QString &sql, int skip)
+{
+    const QByteArray file = path.toUtf8();
+    const QByteArray text = sql.toUtf8();
+    const std::vector<int> columns(m_columns.begin(), m_columns.end());
+    m_reader = std::thread([this, file, text, columns, skip] {
+        QString error;
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        auto hand = [this](std::shared_ptr<const Block> block) {
+            bool post = false;
+            {
+                std::lock_guard lock(m_mutex);
+                if (block)
+                    m_pending.push_back(std::move(block));
+                post = !m_drainPosted;
+                m_drainPosted = true;
+            }
+            m_ready.notify_all();
+            if (post)
+                QMetaObject::invokeMethod(
+                    this, [this] { drain(); }, Qt::QueuedConnection);
+        };
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        } else {
+            int skipped = 0;
+            int rc = SQLITE_ROW;
+            auto block = std::make_shared<Block>();
+            int limit = FirstBlockRows;
+            while (!m_stop && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                if (skipped < skip) {
+                    ++skipped;
+                    continue;
+                }
+                block->start.push_back(uint32_t(block->text.size()));
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    const auto *cell = reinterpret_cast<const char *>(sqlite3_column_text(stmt, columns[c]));
+                    appendCell(*block, cell ? cell : "", size_t(sqlite3_column_bytes(stmt, columns[c])), c == 0);
+                }
+                if (block->rows() + 1 >= limit) {
+                    block->start.push_back(uint32_t(block->text.size()));
+                    hand(std::move(block));
+                    block = std::make_shared<Block>();
+                    limit = BlockRows;
+                }
+            }
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+                error = QString::fromUtf8(sqlite3_errmsg(db));
+            if (!block->start.empty()) {
+                block->start.push_back(uint32_t(block->text.size()));
+                hand(std::move(block));
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        {
+            std::lock_guard lock(m_mutex);
+            m_readerDone = true;
+            m_readerError = error;
+        }
+        hand(nullptr);
+    });
+}
+
+// Takes over the blocks the reader has handed over.
+void SelectionList::drain()
+{
+    std::deque<std::shared_ptr<const Block>> blocks;
+    bool done = false;
+    QString error;
+    {
+        std::lock_guard lock(m_mutex);
+        blocks.swap(m_pending);
+        m_drainPosted = false;
+        done = m_readerDone;
+        error = m_readerError;
+    }
+    for (auto &block : blocks)
+        addBlock(std::move(block));
+    if (done && m_loading)
+        finish(error);
+}
+
+void SelectionList::WaitForAll()
+{
+    if (m_reader.joinable()) {
+        while (m_loading) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_pending.empty() || m_readerDone; });
+            }
+            drain();
+        }
+        return;
+    }
+    while (m_loading)
+        readSlice();
+}
+
+// One slice of reading through the query: a few windows, then the events waiting get their turn.
+void SelectionList::readSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    bool more = true;
+    try {
+        while (more && clock.elapsed() < 8)
+            more = m_dataSet->FetchMore();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        more = false;
+    }
+    const int fetched = m_dataSet->FetchedRows();
+    if (fetched > m_copied) {
+        auto block = std::make_shared<Block>();
+        for (int row = m_copied; row < fetched; ++row) {
+            block->start.push_back(uint32_t(block->text.size()));
+            for (int c = 0; c < m_columns.size(); ++c)
+                appendCell(*block, m_dataSet->ValueAt(row, m_columns.at(c)), c == 0);
+        }
+        block->start.push_back(uint32_t(block->text.size()));
+        m_copied = fetched;
+        addBlock(std::move(block));
+    }
+    if (more && m_dataSet->CanFetchMore())
+        m_slice.start();
+    else
+        finish(error);
+}
+
+void SelectionList::finish(const QString &error)
+{
+    m_loading = false;
+    m_error = error;
+    if (!error.isEmpty())
+        qCWarning(lcSelection) << "reading the rows stopped:" << error;
+    Q_EMIT finished();
+}
+
+void SelectionList::addBlock(std::shared_ptr<const Block> block)
+{
+    const int rows = block->rows();
+    if (rows <= 0)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, m_rows + rows - 1);
+    m_blockFirst.push_back(m_rows);
+    m_blocks.push_back(std::move(block));
+    m_rows += rows;
+    endInsertRows();
+}
+
+std::pair<const SelectionList::Block *, int> SelectionList::locate(int row) const
+{
+    const auto it = std::upper_bound(m_blockFirst.begin(), m_blockFirst.end(), row);
+    const size_t index = size_t(it - m_blockFirst.begin()) - 1;
+    return { m_blocks[index].get(), row - m_blockFirst[index] };
+}
+
+int SelectionList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SelectionList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_headings.size());
+}
+
+QVariant SelectionList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const auto [block, row] = locate(index.row());
+    const char *p = block->text.data() + block->start[size_t(row)];
+    const char *end = block->text.data() + block->start[size_t(row) + 1];
+    for (int skip = index.column() + 1; skip > 0 && p < end; --skip) {
+        p = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+        if (!p)
+            return QString();
+        ++p;
+    }
+    const char *cellEnd = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+    return QString::fromUtf8(p, (cellEnd ? cellEnd : end) - p);
+}
+
+QVariant SelectionList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headings.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headings.at(section);
+    if (role == Qt::UserRole + 1)
+        return m_widths.at(section);
+    return {};
+}
+
+bool SelectionList::Matches(int row, const vcl::PickMatcher &matcher) const
+{
+    if (row < 0 || row >= m_rows)
+        return false;
+    const auto [block, at] = locate(row);
+    const char *p = block->text.data() + block->start[size_t(at)];
+    const char *end = block->text.data() + block->start[size_t(at) + 1];
+    // The key is not a shown column unless a shown field holds it too.
+    const char *cells = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+    if (!cells)
+        return false;
+    return matcher.matches(cells + 1, size_t(end - cells - 1));
+}
+
+QString SelectionList::Key(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return {};
+    const auto [block, at] = locate(row);
+    const char *p = block->text.data() + block->start[size_t(at)];
+    const char *end = block->text.data() + block->start[size_t(at) + 1];
+    const char *keyEnd = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+    return QString::fromUtf8(p, (keyEnd ? keyEnd : end) - p);
+}
+
+size_t SelectionList::StoredBytes() const
+{
+    size_t bytes = 0;
+    for (const auto &block : m_blocks)
+        bytes += block->text.capacity() + block->start.capacity() * sizeof(uint32_t);
+    return bytes;
+}
+
+} // namespace host

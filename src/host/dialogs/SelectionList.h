@@ -1,0 +1,90 @@
+#pragma once
+
+#include "host/host_export.h"
+#include "vcl/dialogs/PickDialog.h"
+
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+class TADOIBDataSet;
+
+// The rows of a lookup as a selection dialog lists them: the visible fields and the key, held
+// as UTF-8 text, a block of rows at a time, instead of a QVariant per cell, so that a million
+// clients fit in a fraction of the memory.
+//
+// The rows the query has already read are shown at once. On an SQLite file a reader thread of
+// its own (its own connection, read-only) reads the rest of the same text while the dialog is
+// open; elsewhere, the rest comes through the query in short slices between events.
+class HOST_EXPORT SelectionList : public vcl::PickList
+{
+    Q_OBJECT
+public:
+    // Raises EDatabaseError when the result has no column `keyField`.
+    SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QObject *parent = nullptr);
+    ~SelectionList() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    bool Loading() const override { return m_loading; }
+    void WaitForAll() override;
+    bool Matches(int row, const vcl::PickMatcher &matcher) const override;
+    QString Key(int row) const override;
+
+    // Memory the rows take, in bytes.
+    size_t StoredBytes() const;
+    // Why reading stopped early; empty when it did not.
+    QString Error() const { return m_error; }
+
+    struct Block
+    {
+        std::string text; // per row: the key, then each shown cell, NUL-separated
+        std::vector<uint32_t> start; // offset of each row, and one past the last
+        int rows() const { return int(start.size()) - 1; }
+    };
+
+private:
+    void addBlock(std::shared_ptr<const Block> block);
+    void drain();
+    void readSlice();
+    void finish(const QString &error);
+    void startReader(const QString &path, const QString &sql, int skip);
+    std::pair<const Block *, int> locate(int row) const;
+
+    TADOIBDataSet *m_dataSet;
+    QStringList m_headings;
+    QList<int> m_widths;
+    QList<int> m_columns; // result columns: the key first, then the shown ones
+    std::vector<std::shared_ptr<const Block>> m_blocks;
+    std::vector<int> m_blockFirst;
+    int m_rows = 0;
+    bool m_loading = false;
+    QString m_error;
+
+    // The reader thread hands over its blocks here.
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::shared_ptr<const Block>> m_pending;
+    bool m_readerDone = false;
+    bool m_drainPosted = false;
+    QString m_readerError;
+    std::atomic<bool> m_stop { false };
+
+    // Without a reader: the query is read further in slices.
+    QTimer m_slice;
+    int m_copied = 0;
+};
+
+} // namespace host

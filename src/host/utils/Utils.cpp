@@ -1,0 +1,42 @@
+#include "host/utils/Utils.h"
+
+#include "vcl/dialogs/Dialogs.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/widgets/Forms.h"
+
+namespace host {
+
+bool EmptyString(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString Ajusta(const QString &text, int width)
+{
+    return text.trimmed().rightJustified(width, QLatin1Char('0'));
+}
+
+QString Format(const QString &format, const QStringList &args)
+{
+    QString result;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('%') && i + 1 < format.size() && format[i + 1] == QLatin1Char('s')) {
+            result += args.value(next++);
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
+void MensErro(const QString &text, bool abort)
+{
+    const QString title = vcl::Application ? vcl::Application->Title() : QString();
+    vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, title, text);
+    if (abort)
+        vcl::Abort();
+}
+
+} // namespace host

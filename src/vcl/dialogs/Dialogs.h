@@ -1,0 +1,77 @@
+#pragma once
+
+#include "vcl/vcl_export.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace vcl {
+
+class PickList;
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+// A request to pick rows from a list: the rows, the columns to show with their headings, and
+// whether more than one row may be picked.
+struct PickRequest
+{
+    QString title;
+    QAbstractItemModel *model = nullptr;
+    QList<int> columns; // model columns to show, in order
+    QStringList headings; // one per shown column
+    QList<int> widths; // in characters, one per shown column
+    bool multiSelect = false;
+    QList<int> preselected; // model rows picked when the dialog opens
+    // One row to pick: the row current when the dialog opens.
+    int current = -1;
+    // Several rows: the keys marked when the dialog opens, listed first; and the model column
+    // that holds a row's key (default: the first shown).
+    QStringList preselectedKeys;
+    int keyColumn = -1;
+    // Rows that arrive while the dialog is open, with their keys and a fast filter; when set,
+    // it takes the place of model, columns, headings and widths.
+    PickList *list = nullptr;
+};
+
+// Every dialog the platform and the layers above it open goes through one service, so that a
+// test can answer them without a modal window.
+class VCL_EXPORT DialogService
+{
+public:
+    virtual ~DialogService() = default;
+
+    virtual void showMessage(MessageKind kind, const QString &title, const QString &text) = 0;
+    // Asks a yes/no question; true for yes.
+    virtual bool confirm(const QString &title, const QString &text) = 0;
+    // Asks for a text; false when the user cancels. `value` holds the initial text.
+    virtual bool inputQuery(const QString &title, const QString &prompt, QString &value) = 0;
+    // Lets the user pick rows; false when cancelled. `rows` receives the rows picked (of the
+    // list, or else of the model): several in the order the list shows them, or the one current.
+    virtual bool pickRows(const PickRequest &request, QList<int> &rows) = 0;
+
+    // The service in use, the Qt one unless a test installed another.
+    static DialogService &instance();
+    // Installs a service and returns the one it replaces; nullptr restores the Qt service.
+    static std::unique_ptr<DialogService> install(std::unique_ptr<DialogService> service);
+};
+
+// The real dialogs: message boxes, an input dialog and a list dialog.
+class VCL_EXPORT QtDialogService : public DialogService
+{
+public:
+    void showMessage(MessageKind kind, const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
+    bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
+    bool pickRows(const PickRequest &request, QList<int> &rows) override;
+};
+
+inline void ShowMessage(const QString &text)
+{
+    DialogService::instance().showMessage(MessageKind::Information, QString(), text);
+}
+
+} // namespace vcl

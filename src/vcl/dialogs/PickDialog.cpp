@@ -1,0 +1,804 @@
+#include "vcl/dialogs/PickDialog.h"
+
+#include "vcl/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+namespace vcl {
+
+// --- PickMatcher --------------------------------------------------------------------------------
+
+namespace {
+
+// The base letter of a Latin-1 letter encoded as 0xC3 followed by `second`; 0 for none.
+char latin1Base(unsigned char second)
+{
+    static const char table[64 + 1] = "aaaaaaaceeeeiiii"
+                                      "dnooooo\0ouuuuy\0s"
+                                      "aaaaaaaceeeeiiii"
+                                      "dnooooo\0ouuuuy\0y";
+    return second >= 0x80 && second <= 0xBF ? table[second - 0x80] : 0;
+}
+
+} // namespace
+
+void PickMatcher::fold(const char *utf8, size_t size, std::string &out)
+{
+    out.clear();
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
+        } else if (c == 0xC3 && i + 1 < size && latin1Base(static_cast<unsigned char>(utf8[i + 1]))) {
+            out += latin1Base(static_cast<unsigned char>(utf8[++i]));
+        } else {
+            out += char(c);
+        }
+    }
+}
+
+PickMatcher::PickMatcher(const QString &text)
+{
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QByteArray bytes = word.toUtf8();
+        std::string folded;
+        fold(bytes.constData(), size_t(bytes.size()), folded);
+        m_words.push_back(std::move(folded));
+    }
+}
+
+bool PickMatcher::matches(const char *utf8, size_t size) const
+{
+    fold(utf8, size, m_buffer);
+    for (const std::string &word : m_words) {
+        if (!memmem(m_buffer.data(), m_buffer.size(), word.data(), word.size()))
+            return false;
+    }
+    return true;
+}
+
+bool PickMatcher::matches(const QString &text) const
+{
+    const QByteArray bytes = text.toUtf8();
+    return matches(bytes.constData(), size_t(bytes.size()));
+}
+
+// --- ModelPickList ------------------------------------------------------------------------------
+
+ModelPickList::ModelPickList(QAbstractItemModel *model, const QList<int> &columns, const QStringList &headings,
+    const QList<int> &widths, int keyColumn, QObject *parent)
+    : PickList(parent)
+    , m_model(model)
+    , m_columns(columns)
+    , m_headings(headings)
+    , m_widths(widths)
+    , m_keyColumn(keyColumn)
+{
+    if (m_columns.isEmpty()) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            m_columns << c;
+    }
+    m_wasLoading = model->canFetchMore(QModelIndex());
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+        [this](const QModelIndex &parent, int first, int last) {
+            if (!parent.isValid())
+                beginInsertRows(QModelIndex(), first, last);
+        });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent) {
+        if (parent.isValid())
+            return;
+        endInsertRows();
+        if (m_wasLoading && !m_model->canFetchMore(QModelIndex())) {
+            m_wasLoading = false;
+            Q_EMIT finished();
+        }
+    });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    });
+}
+
+int ModelPickList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_model->rowCount();
+}
+
+int ModelPickList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ModelPickList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    return m_model->index(index.row(), m_columns.at(index.column())).data(Qt::DisplayRole);
+}
+
+QVariant ModelPickList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return section < m_headings.size() ? QVariant(m_headings.at(section))
+                                           : m_model->headerData(m_columns.at(section), Qt::Horizontal, role);
+    if (role == Qt::UserRole + 1)
+        return section < m_widths.size() ? QVariant(m_widths.at(section))
+                                         : m_model->headerData(m_columns.at(section), Qt::Horizontal, role);
+    return {};
+}
+
+bool ModelPickList::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_model->canFetchMore(QModelIndex());
+}
+
+void ModelPickList::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        m_model->fetchMore(QModelIndex());
+}
+
+bool ModelPickList::Loading() const
+{
+    return m_model->canFetchMore(QModelIndex());
+}
+
+void ModelPickList::WaitForAll()
+{
+    while (m_model->canFetchMore(QModelIndex())) {
+        const int before = m_model->rowCount();
+        m_model->fetchMore(QModelIndex());
+        if (m_model->rowCount() == before)
+            break;
+    }
+}
+
+bool ModelPickList::Matches(int row, const PickMatcher &matcher) const
+{
+    QByteArray text;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c)
+            text += '\0';
+        text += m_model->index(row, m_columns.at(c)).data().toString().toUtf8();
+    }
+    return matcher.matches(text.constData(), size_t(text.size()));
+}
+
+QString ModelPickList::Key(int row) const
+{
+    return m_model->index(row, m_keyColumn).data().toString();
+}
+
+// --- the rows the view shows --------------------------------------------------------------------
+
+class PickViewModel : public QAbstractTableModel
+{
+public:
+    PickViewModel(PickDialog *dialog, PickList *list)
+        : QAbstractTableModel(dialog)
+        , m_dialog(dialog)
+        , m_list(list)
+    {
+        m_slice.setSingleShot(true);
+        m_slice.setInterval(0);
+        QObject::connect(&m_slice, &QTimer::timeout, [this] { scan(); });
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        if (parent.isValid())
+            return 0;
+        return m_filtered ? int(m_matches.size()) : m_seen;
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_list->columnCount();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int row = listRow(index.row());
+        if (row < 0)
+            return {};
+        if (role == Qt::CheckStateRole && index.column() == 0 && m_dialog->m_multi)
+            return m_dialog->isMarked(row) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return m_list->index(row, index.column()).data(Qt::DisplayRole);
+        return {};
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.column() != 0 || !m_dialog->m_multi)
+            return false;
+        const int row = listRow(index.row());
+        if (row < 0)
+            return false;
+        m_dialog->setMark(row, value.toInt() == Qt::Checked);
+        Q_EMIT dataChanged(index, index, { Qt::CheckStateRole });
+        m_dialog->updateCount();
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() == 0 && m_dialog->m_multi)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return m_list->headerData(section, orientation, role);
+    }
+
+    int listRow(int viewRow) const
+    {
+        if (viewRow < 0 || viewRow >= rowCount())
+            return -1;
+        if (m_filtered)
+            return m_matches[size_t(viewRow)];
+        const int pinned = int(m_pinned.size());
+        if (viewRow < pinned)
+            return m_pinned[size_t(viewRow)];
+        // The n-th row that is not listed first.
+        int row = viewRow - pinned;
+        for (int p : m_pinnedSorted) {
+            if (p <= row)
+                ++row;
+            else
+                break;
+        }
+        return row;
+    }
+
+    // Rows [first, last] of the list arrived; those in `pinned` are listed first.
+    void arrived(int last, const std::vector<int> &pinned)
+    {
+        if (m_filtered) {
+            m_seen = last + 1;
+            if (!m_slice.isActive())
+                m_slice.start();
+            return;
+        }
+        if (!pinned.empty()) {
+            const int at = int(m_pinned.size());
+            beginInsertRows(QModelIndex(), at, at + int(pinned.size()) - 1);
+            for (int p : pinned) {
+                m_pinned.push_back(p);
+                m_pinnedSorted.insert(std::upper_bound(m_pinnedSorted.begin(), m_pinnedSorted.end(), p), p);
+            }
+            m_seen += int(pinned.size());
+            endInsertRows();
+        }
+        if (m_seen <= last) {
+            beginInsertRows(QModelIndex(), m_seen, last);
+            m_seen = last + 1;
+            endInsertRows();
+        }
+    }
+
+    void setFilter(const QString &text)
+    {
+        beginResetModel();
+        m_matcher = PickMatcher(text);
+        m_filtered = !m_matcher.isEmpty();
+        m_matches.clear();
+        m_scanNext = 0;
+        endResetModel();
+        if (m_filtered)
+            scan();
+        else
+            m_slice.stop();
+    }
+
+    bool searching() const { return m_filtered && (m_slice.isActive() || m_scanNext < m_list->rowCount()); }
+
+    // The unfiltered order: the rows listed first, then the others as the list holds them.
+    std::vector<int> listOrder(const std::vector<bool> &marks) const
+    {
+        std::vector<int> rows;
+        for (int p : m_pinned) {
+            if (marks[size_t(p)])
+                rows.push_back(p);
+        }
+        size_t next = 0;
+        for (int row = 0; row < int(marks.size()); ++row) {
+            if (next < m_pinnedSorted.size() && m_pinnedSorted[next] == row) {
+                ++next;
+                continue;
+            }
+            if (marks[size_t(row)])
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    void refreshChecks()
+    {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), { Qt::CheckStateRole });
+    }
+
+private:
+    // One slice of the search: a few milliseconds, then the events waiting get their turn.
+    void scan()
+    {
+        if (!m_filtered)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<int> found;
+        const int available = m_list->rowCount();
+        while (m_scanNext < available) {
+            if (m_list->Matches(m_scanNext, m_matcher))
+                found.push_back(m_scanNext);
+            ++m_scanNext;
+            if ((m_scanNext & 63) == 0 && clock.nsecsElapsed() > 8'000'000)
+                break;
+        }
+        if (!found.empty()) {
+            const int at = int(m_matches.size());
+            beginInsertRows(QModelIndex(), at, at + int(found.size()) - 1);
+            m_matches.insert(m_matches.end(), found.begin(), found.end());
+            endInsertRows();
+            if (at == 0)
+                m_dialog->m_view->setCurrentIndex(index(0, 0));
+        }
+        if (m_scanNext < m_list->rowCount()) {
+            m_slice.start();
+        } else if (m_list->canFetchMore(QModelIndex())) {
+            m_list->fetchMore(QModelIndex());
+            m_slice.start();
+        }
+        m_dialog->updateCount();
+    }
+
+    PickDialog *m_dialog;
+    PickList *m_list;
+    int m_seen = 0;
+    std::vector<int> m_pinned;
+    std::vector<int> m_pinnedSorted;
+    bool m_filtered = false;
+    PickMatcher m_matcher;
+    std::vector<int> m_matches;
+    int m_scanNext = 0;
+    QTimer m_slice;
+};
+
+// --- PickDialog ---------------------------------------------------------------------------------
+
+namespace {
+
+enum { MarkAll, MarkNone, Invert };
+
+QStringList pastedCodes(const QString &text)
+{
+    QStringList codes;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QString code = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+        if (!code.isEmpty())
+            codes << code;
+    }
+    return codes;
+}
+
+} // namespace
+
+PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
+    : QDialog(parent)
+    , m_multi(request.multiSelect)
+{
+    setWindowTitle(request.title.isEmpty() ? QCoreApplication::applicationName() : request.title);
+    if (request.list) {
+        m_list = request.list;
+    } else {
+        m_ownList = std::make_unique<ModelPickList>(request.model, request.columns, request.headings, request.widths,
+            request.keyColumn >= 0 ? request.keyColumn : request.columns.value(0, 0));
+        m_list = m_ownList.get();
+    }
+    for (const QString &key : request.preselectedKeys)
+        m_pinnedKeys.insert(key);
+    m_wantedKeys = m_pinnedKeys;
+
+    auto *layout = new QVBoxLayout(this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setPlaceholderText(
+        m_multi ? QStringLiteral("Filtrar (cole uma coluna de códigos para marcá-los)") : QStringLiteral("Procurar"));
+    m_filter->installEventFilter(this);
+    m_filter->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_filter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The standard menu, with Paste going where a pasted column of codes is understood.
+        std::unique_ptr<QMenu> menu(m_filter->createStandardContextMenu());
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+            paste->disconnect();
+            connect(paste, &QAction::triggered, this, [this] {
+                const QString text = QGuiApplication::clipboard()->text();
+                if (m_multi && pastedCodes(text).size() > 1)
+                    markPastedCodes(text);
+                else
+                    m_filter->paste();
+            });
+        }
+        menu->exec(m_filter->mapToGlobal(at));
+    });
+    layout->addWidget(m_filter);
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("rows"));
+    m_viewModel = new PickViewModel(this, m_list);
+    m_view->setModel(m_viewModel);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setTabKeyNavigation(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->installEventFilter(this);
+    layout->addWidget(m_view, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto addButton = [&](const QString &caption, const QString &name, auto slot) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, slot);
+        bottom->addWidget(button);
+    };
+    if (m_multi) {
+        addButton(QStringLiteral("&Todos"), QStringLiteral("all"), [this] { markAll(); });
+        addButton(QStringLiteral("&Nenhum"), QStringLiteral("none"), [this] { markNone(); });
+        addButton(QStringLiteral("&Inverter"), QStringLiteral("invert"), [this] { invertMarks(); });
+    }
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("count"));
+    bottom->addWidget(m_count);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    bottom->addWidget(m_status, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    // Qt's own buttons, so that their captions come from Qt's translations.
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    ok->setFocusPolicy(Qt::NoFocus);
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setFocusPolicy(Qt::NoFocus);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+
+    connect(m_view, &QTableView::doubleClicked, this, [this] {
+        if (!m_multi)
+            accept();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+    connect(m_list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!parent.isValid())
+            rowsArrived(first, last);
+    });
+    connect(m_list, &PickList::finished, this, [this] { updateCount(); });
+    connect(m_list, &QAbstractItemModel::modelReset, this, [this] {
+        // The rows were read again: nothing of the old marks applies.
+        m_marks.clear();
+        m_marked = 0;
+        m_viewModel->setFilter(m_filter->text());
+    });
+
+    if (m_list->rowCount() > 0)
+        rowsArrived(0, m_list->rowCount() - 1);
+    if (m_multi) {
+        for (int row : request.preselected)
+            setMark(row, true);
+    }
+    const int current = request.current >= 0 ? request.current : request.preselected.value(0, -1);
+    if (!m_multi && current >= 0) {
+        // The current row may lie beyond the rows a lazy model has read so far.
+        while (current >= m_list->rowCount() && m_list->canFetchMore(QModelIndex())) {
+            const int before = m_list->rowCount();
+            m_list->fetchMore(QModelIndex());
+            if (m_list->rowCount() == before)
+                break;
+        }
+        m_current = current;
+    }
+    if (m_current >= 0 && m_current < m_viewModel->rowCount()) {
+        m_view->setCurrentIndex(m_viewModel->index(m_current, 0));
+        m_view->scrollTo(m_viewModel->index(m_current, 0), QAbstractItemView::PositionAtCenter);
+    } else if (m_viewModel->rowCount() > 0) {
+        m_view->setCurrentIndex(m_viewModel->index(0, 0));
+    }
+    sizeColumns();
+    updateCount();
+    int width = 40;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        width += m_view->columnWidth(c);
+    resize(std::clamp(width, 420, 1000), 460);
+    m_filter->setFocus();
+}
+
+PickDialog::~PickDialog() = default;
+
+int PickDialog::listRow(int viewRow) const
+{
+    return m_viewModel->listRow(viewRow);
+}
+
+int PickDialog::shownRows() const
+{
+    return m_viewModel->rowCount();
+}
+
+bool PickDialog::isMarked(int listRow) const
+{
+    return listRow >= 0 && size_t(listRow) < m_marks.size() && m_marks[size_t(listRow)];
+}
+
+int PickDialog::markedCount() const
+{
+    return m_marked;
+}
+
+bool PickDialog::searching() const
+{
+    return m_viewModel->searching();
+}
+
+void PickDialog::setMark(int row, bool marked)
+{
+    if (row < 0 || size_t(row) >= m_marks.size() || m_marks[size_t(row)] == marked)
+        return;
+    m_marks[size_t(row)] = marked;
+    m_marked += marked ? 1 : -1;
+}
+
+void PickDialog::rowsArrived(int first, int last)
+{
+    if (size_t(last) >= m_marks.size()) {
+        const size_t from = m_marks.size();
+        m_marks.resize(size_t(last) + 1, m_defaultMark);
+        if (m_defaultMark)
+            m_marked += int(m_marks.size() - from);
+    }
+    std::vector<int> pinned;
+    if (!m_wantedKeys.isEmpty()) {
+        for (int row = first; row <= last; ++row) {
+            const QString key = m_list->Key(row);
+            if (!m_wantedKeys.contains(key))
+                continue;
+            setMark(row, true);
+            if (m_pinnedKeys.remove(key))
+                pinned.push_back(row);
+        }
+    }
+    m_viewModel->arrived(last, pinned);
+    if (!m_columnsSized)
+        sizeColumns();
+    updateCount();
+}
+
+// Columns as wide as their heading and the widest text of the first rows: measuring every row
+// of a large list would cost more than it tells.
+void PickDialog::sizeColumns()
+{
+    const int rows = std::min(m_list->rowCount(), 200);
+    if (rows == 0 && m_list->Loading())
+        return;
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics headerMetrics = m_view->horizontalHeader()->fontMetrics();
+    const int check = m_multi ? m_view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8 : 0;
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        int width = headerMetrics.horizontalAdvance(m_list->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, metrics.horizontalAdvance(m_list->index(r, c).data().toString()));
+        width = std::min(width, 60 * digit) + 16 + (c == 0 ? check : 0);
+        m_view->setColumnWidth(c, width);
+    }
+    m_columnsSized = rows > 0;
+}
+
+void PickDialog::updateCount()
+{
+    if (m_multi)
+        m_count->setText(QStringLiteral("%1 de %2 marcados").arg(m_marked).arg(m_list->rowCount()));
+    else
+        m_count->setText(QStringLiteral("%1 linhas").arg(m_viewModel->rowCount()));
+    if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
+        m_status->setText(QStringLiteral("Carregando..."));
+    else if (m_viewModel->searching())
+        m_status->setText(QStringLiteral("Procurando..."));
+    else if (!m_filter->text().trimmed().isEmpty() && m_viewModel->rowCount() == 0)
+        m_status->setText(QStringLiteral("Nenhuma linha contém o texto procurado."));
+    else if (m_status->property("sticky").toBool())
+        return;
+    else
+        m_status->clear();
+}
+
+void PickDialog::filterChanged()
+{
+    m_status->setProperty("sticky", false);
+    m_viewModel->setFilter(m_filter->text());
+    if (m_viewModel->rowCount() > 0 && !m_view->currentIndex().isValid())
+        m_view->setCurrentIndex(m_viewModel->index(0, 0));
+    updateCount();
+}
+
+// "Todos", "Nenhum" and "Inverter" act on the rows shown: the filtered ones, or the whole list,
+// including the rows still to arrive.
+void PickDialog::applyToShown(int how)
+{
+    const bool whole = m_filter->text().trimmed().isEmpty();
+    if (whole) {
+        const bool mark = how == MarkAll;
+        for (size_t row = 0; row < m_marks.size(); ++row)
+            m_marks[row] = how == Invert ? !m_marks[row] : mark;
+        m_marked = how == Invert ? int(m_marks.size()) - m_marked : (mark ? int(m_marks.size()) : 0);
+        m_defaultMark = how == Invert ? !m_defaultMark : mark;
+        if (how != MarkAll)
+            m_wantedKeys.clear();
+    } else {
+        for (int viewRow = 0; viewRow < m_viewModel->rowCount(); ++viewRow) {
+            const int row = m_viewModel->listRow(viewRow);
+            setMark(row, how == Invert ? !isMarked(row) : how == MarkAll);
+        }
+    }
+    m_viewModel->refreshChecks();
+    updateCount();
+}
+
+void PickDialog::markAll()
+{
+    applyToShown(MarkAll);
+}
+
+void PickDialog::markNone()
+{
+    applyToShown(MarkNone);
+}
+
+void PickDialog::invertMarks()
+{
+    applyToShown(Invert);
+}
+
+int PickDialog::markPastedCodes(const QString &text)
+{
+    const QStringList codes = pastedCodes(text);
+    QSet<QString> wanted(codes.begin(), codes.end());
+    // Every row must be here to tell which codes exist.
+    m_list->WaitForAll();
+    QSet<QString> found;
+    for (int row = 0; row < m_list->rowCount(); ++row) {
+        const QString key = m_list->Key(row);
+        if (wanted.contains(key)) {
+            setMark(row, true);
+            found.insert(key);
+        }
+    }
+    m_viewModel->refreshChecks();
+    const int missing = int(wanted.size() - found.size());
+    m_status->setText(missing == 0
+            ? QStringLiteral("%1 códigos colados marcados.").arg(found.size())
+            : QStringLiteral("%1 códigos colados marcados; %2 não estão na lista.").arg(found.size()).arg(missing));
+    m_status->setProperty("sticky", true);
+    updateCount();
+    return int(found.size());
+}
+
+QList<int> PickDialog::pickedRows() const
+{
+    QList<int> rows;
+    if (m_multi) {
+        for (int row : m_viewModel->listOrder(m_marks))
+            rows << row;
+    } else {
+        const int row = m_viewModel->listRow(m_view->currentIndex().row());
+        if (row >= 0)
+            rows << row;
+    }
+    return rows;
+}
+
+void PickDialog::done(int result)
+{
+    // The answer names every marked row: rows still to arrive may be marked too.
+    if (result == Accepted && m_multi && m_list->Loading() && (m_defaultMark || !m_pinnedKeys.isEmpty())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_list->WaitForAll();
+        QApplication::restoreOverrideCursor();
+    }
+    QDialog::done(result);
+}
+
+bool PickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_filter) {
+        if (key->matches(QKeySequence::Paste) && m_multi) {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (pastedCodes(text).size() > 1) {
+                markPastedCodes(text);
+                return true;
+            }
+            return false;
+        }
+        // Moving through the rows works from the filter box; Home and End too while it is empty.
+        const bool moves = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
+            || key->key() == Qt::Key_PageDown
+            || ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+                && (m_filter->text().isEmpty() || key->modifiers() & Qt::ControlModifier));
+        if (moves) {
+            m_view->setFocus();
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->text());
+            QApplication::sendEvent(m_view, &copy);
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_view) {
+        // Home and End go to the first and last row, not column: a row is what one picks.
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ControlModifier)) {
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier);
+            QApplication::sendEvent(m_view, &copy);
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && m_multi) {
+            const QModelIndex current = m_view->currentIndex();
+            if (current.isValid()) {
+                const int row = m_viewModel->listRow(current.row());
+                m_viewModel->setData(m_viewModel->index(current.row(), 0), isMarked(row) ? Qt::Unchecked : Qt::Checked,
+                    Qt::CheckStateRole);
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            m_filter->setFocus();
+            m_filter->backspace();
+            return true;
+        }
+        // Typing in the list goes on in the filter box.
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_filter->setFocus();
+            m_filter->insert(text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vcl

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "vcl/vcl_export.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace vcl {
+
+struct PickRequest;
+
+// What a filter looks for: its words, each of which a row must hold somewhere in its shown
+// columns, ignoring case and the accents of Portuguese ("sao" finds "São").
+class VCL_EXPORT PickMatcher
+{
+public:
+    PickMatcher() = default;
+    explicit PickMatcher(const QString &text);
+
+    bool isEmpty() const { return m_words.empty(); }
+    // `utf8` is a row's shown cells, separated by NUL bytes so that no word spans two cells.
+    bool matches(const char *utf8, size_t size) const;
+    bool matches(const QString &text) const;
+
+    // Lower case and without accents, byte for byte where nothing changes.
+    static void fold(const char *utf8, size_t size, std::string &out);
+
+private:
+    std::vector<std::string> m_words;
+    mutable std::string m_buffer;
+};
+
+// Rows a pick dialog lists: a table whose columns are the shown columns (the horizontal header
+// gives the heading, and under Qt::UserRole + 1 the width in characters), each row with a key.
+// Rows may still be arriving while the dialog is open: they are appended with rowsInserted.
+class VCL_EXPORT PickList : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // More rows are on their way.
+    virtual bool Loading() const = 0;
+    // Returns once every row is here.
+    virtual void WaitForAll() = 0;
+    virtual bool Matches(int row, const PickMatcher &matcher) const = 0;
+    virtual QString Key(int row) const = 0;
+
+Q_SIGNALS:
+    // The last row has arrived.
+    void finished();
+};
+
+// A PickList over any model: the request's shown columns, the key from one of its columns.
+// A model that fetches lazily is read further as the dialog needs its rows.
+class VCL_EXPORT ModelPickList : public PickList
+{
+    Q_OBJECT
+public:
+    ModelPickList(QAbstractItemModel *model, const QList<int> &columns, const QStringList &headings,
+        const QList<int> &widths, int keyColumn, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    bool Loading() const override;
+    void WaitForAll() override;
+    bool Matches(int row, const PickMatcher &matcher) const override;
+    QString Key(int row) const override;
+
+private:
+    QAbstractItemModel *m_model;
+    QList<int> m_columns;
+    QStringList m_headings;
+    QList<int> m_widths;
+    int m_keyColumn;
+    bool m_wasLoading = false;
+};
+
+class PickViewModel;
+
+// The list dialog behind DialogService::pickRows. With several rows to pick, every row has a
+// check box, the rows marked at the start are listed first, and the filter box narrows the rows
+// as the user types (the search runs in short slices between events, so typing never waits).
+// With one row to pick, the filter finds the row and Enter takes the current one.
+class VCL_EXPORT PickDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PickDialog(const PickRequest &request, QWidget *parent = nullptr);
+    ~PickDialog() override;
+
+    // What the user picked: the marked rows in the order the list shows them unfiltered, or the
+    // current row; rows of the request's list (or model).
+    QList<int> pickedRows() const;
+
+    PickList *list() const { return m_list; }
+    QLineEdit *filterEdit() const { return m_filter; }
+    QTableView *view() const { return m_view; }
+    QLabel *countLabel() const { return m_count; }
+    QLabel *statusLabel() const { return m_status; }
+    // The list row shown at a row of the view.
+    int listRow(int viewRow) const;
+    int shownRows() const;
+    bool isMarked(int listRow) const;
+    int markedCount() const;
+    // True while a filter is still looking through the rows.
+    bool searching() const;
+
+    void markAll();
+    void markNone();
+    void invertMarks();
+    // Marks the rows whose keys are the lines of `text` (the first cell of each, as a
+    // spreadsheet copies a column); returns how many of the codes were found.
+    int markPastedCodes(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void setMark(int row, bool marked);
+    void applyToShown(int how);
+    void filterChanged();
+    void rowsArrived(int first, int last);
+    void updateCount();
+    void sizeColumns();
+
+    PickList *m_list = nullptr;
+    std::unique_ptr<PickList> m_ownList;
+    PickViewModel *m_viewModel = nullptr;
+    QLineEdit *m_filter = nullptr;
+    QTableView *m_view = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_status = nullptr;
+    bool m_multi = false;
+    int m_current = -1;
+    std::vector<bool> m_marks;
+    int m_marked = 0;
+    // Marks for rows that have not arrived yet: all of them after "Todos" on the whole list.
+    bool m_defaultMark = false;
+    // Keys to mark (and, for the selection on opening, to list first) when their rows arrive.
+    QSet<QString> m_wantedKeys;
+    QSet<QString> m_pinnedKeys;
+    bool m_columnsSized = false;
+
+    friend class PickViewModel;
+};
+
+} // namespace vcl

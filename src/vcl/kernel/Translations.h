@@ -1,0 +1,14 @@
+#pragma once
+
+#include "vcl/vcl_export.h"
+
+namespace vcl {
+
+// Makes the program speak Brazilian Portuguese whatever the machine's locale: the default locale
+// (dates, month and day names, the calendar), Qt's own texts (dialog buttons, the MDI window
+// menu, the command line's help) and the texts of every layer linked into the program, whose
+// translations each library carries under ":/i18n". Needs the application object; calling it
+// again on the same one does nothing, a new application object gets them anew.
+VCL_EXPORT void installTranslations();
+
+} // namespace vcl

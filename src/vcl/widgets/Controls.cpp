@@ -1,0 +1,394 @@
+#include "vcl/widgets/Controls.h"
+
+#include "vcl/kernel/SysUtils.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace vcl {
+
+// Turns the widget's key presses into OnKeyDown and keeps the inherited settings (hint, colour)
+// right when the widget moves to another container.
+class ControlEventFilter : public QObject
+{
+public:
+    explicit ControlEventFilter(TControl *control)
+        : m_control(control)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_control->m_self)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::ParentChange:
+            m_control->updateHint();
+            m_control->updateColor();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool keyPress(QKeyEvent *event)
+    {
+        if (!m_control->OnKeyDown)
+            return false;
+        QWidget *self = m_control->m_self;
+        // A key a child control left unhandled bubbles up to its container; the platform gives it
+        // to the focused control only.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus != self && self->isAncestorOf(focus) && TControl::of(focus) != m_control)
+            return false;
+        quint16 key = virtualKeyOf(event->key());
+        if (key == 0)
+            return false;
+        fireEvent(m_control->OnKeyDown, static_cast<QObject *>(self), key, shiftStateOf(event->modifiers()));
+        // A handler that sets Key to 0 has taken the key: the control never sees it.
+        return key == 0;
+    }
+
+    TControl *m_control;
+};
+
+namespace {
+
+// The controls whose container is `widget`: its control children, looking through plain widgets.
+template <class F> void forEachChildControl(QWidget *widget, const F &f)
+{
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (auto *control = dynamic_cast<TControl *>(w))
+            f(control);
+        else
+            forEachChildControl(w, f);
+    }
+}
+
+} // namespace
+
+TControl::TControl(QWidget *self)
+    : m_self(self)
+    , m_font(new TFont(self))
+    , m_filter(new ControlEventFilter(this))
+{
+    m_self->installEventFilter(m_filter);
+}
+
+TControl::~TControl()
+{
+    // The widget outlives this part of the object for a moment; nothing may reach it through us.
+    delete m_filter;
+    delete m_font;
+}
+
+TControl *TControl::of(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *control = dynamic_cast<TControl *>(w))
+            return control;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+TControl *TControl::container() const
+{
+    if (m_self->isWindow())
+        return nullptr;
+    QWidget *parent = m_self->parentWidget();
+    return parent ? of(parent) : nullptr;
+}
+
+void TControl::propagateToChildren()
+{
+    forEachChildControl(m_self, [](TControl *child) {
+        child->updateHint();
+        child->updateColor();
+    });
+}
+
+int TControl::Left() const
+{
+    return m_self->x();
+}
+
+void TControl::SetLeft(int left)
+{
+    m_self->move(left, m_self->y());
+}
+
+int TControl::Top() const
+{
+    return m_self->y();
+}
+
+void TControl::SetTop(int top)
+{
+    m_self->move(m_self->x(), top);
+}
+
+int TControl::Width() const
+{
+    return m_self->width();
+}
+
+void TControl::SetWidth(int width)
+{
+    m_self->resize(width, m_self->height());
+}
+
+int TControl::Height() const
+{
+    return m_self->height();
+}
+
+void TControl::SetHeight(int height)
+{
+    m_self->resize(m_self->width(), height);
+}
+
+bool TControl::Enabled() const
+{
+    // The control's own setting; a disabled container disables it without changing it.
+    return !m_self->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    m_self->setEnabled(enabled);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    m_visible = visible;
+    // A control without a container is shown by whoever owns it, not by a stored setting.
+    if (!visible || !m_self->isWindow())
+        m_self->setVisible(visible);
+}
+
+void TControl::SetHint(const QString &hint)
+{
+    m_hint = hint;
+    updateHint();
+}
+
+bool TControl::ShowHint() const
+{
+    if (m_parentShowHint) {
+        if (TControl *parent = container())
+            return parent->ShowHint();
+    }
+    return m_showHint;
+}
+
+void TControl::SetShowHint(bool show)
+{
+    m_showHint = show;
+    m_parentShowHint = false;
+    updateHint();
+    propagateToChildren();
+}
+
+void TControl::SetParentShowHint(bool parent)
+{
+    if (!parent)
+        m_showHint = ShowHint();
+    m_parentShowHint = parent;
+    updateHint();
+    propagateToChildren();
+}
+
+void TControl::updateHint()
+{
+    m_self->setToolTip(ShowHint() ? m_hint : QString());
+}
+
+void TControl::SetTabOrder(int order)
+{
+    m_tabOrder = order;
+}
+
+void TControl::SetTabStop(bool stop)
+{
+    m_tabStop = stop;
+    updateFocusPolicy();
+}
+
+void TControl::updateFocusPolicy()
+{
+    if (!canFocus())
+        m_self->setFocusPolicy(Qt::NoFocus);
+    else
+        m_self->setFocusPolicy(m_tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TControl::SetColor(TColor color)
+{
+    m_color = color;
+    m_parentColor = false;
+    updateColor();
+    propagateToChildren();
+}
+
+void TControl::SetParentColor(bool parent)
+{
+    m_parentColor = parent;
+    updateColor();
+    propagateToChildren();
+}
+
+void TControl::updateColor()
+{
+    if (m_parentColor) {
+        if (TControl *parent = container())
+            m_color = parent->Color();
+    }
+    QPalette palette = m_self->palette();
+    palette.setColor(colorRole(), toQColor(m_color));
+    m_self->setPalette(palette);
+    // With ParentColor the container's own background shows through; an own colour is painted.
+    m_self->setAutoFillBackground(colorRole() == QPalette::Window && !m_parentColor && fillsBackground());
+}
+
+bool TControl::ParentFont() const
+{
+    return !m_self->testAttribute(Qt::WA_SetFont);
+}
+
+void TControl::SetParentFont(bool parent)
+{
+    if (parent)
+        m_font->resetToParent();
+    else if (ParentFont())
+        m_font->SetStyle(m_font->Style()); // any write makes the current font the control's own
+}
+
+void TControl::SetFocus()
+{
+    m_self->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::Focused() const
+{
+    return m_self->hasFocus();
+}
+
+void TControl::Loaded()
+{
+    updateFocusPolicy();
+    updateHint();
+    updateColor();
+}
+
+quint16 virtualKeyOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return quint16(qtKey); // 'A'..'Z' are their own codes
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return quint16(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return quint16(112 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Clear:
+        return 12;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Print:
+        return 44;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Help:
+        return 47;
+    case Qt::Key_Menu:
+        return 93;
+    case Qt::Key_NumLock:
+        return 144;
+    case Qt::Key_ScrollLock:
+        return 145;
+    case Qt::Key_Semicolon:
+        return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        return 187;
+    case Qt::Key_Comma:
+        return 188;
+    case Qt::Key_Minus:
+        return 189;
+    case Qt::Key_Period:
+        return 190;
+    case Qt::Key_Slash:
+        return 191;
+    case Qt::Key_QuoteLeft:
+        return 192;
+    case Qt::Key_BracketLeft:
+        return 219;
+    case Qt::Key_Backslash:
+        return 220;
+    case Qt::Key_BracketRight:
+        return 221;
+    case Qt::Key_Apostrophe:
+        return 222;
+    default:
+        return 0;
+    }
+}
+
+TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState state;
+    state.setFlag(ssShift, modifiers.testFlag(Qt::ShiftModifier));
+    state.setFlag(ssAlt, modifiers.testFlag(Qt::AltModifier));
+    state.setFlag(ssCtrl, modifiers.testFlag(Qt::ControlModifier));
+    return state;
+}
+
+} // namespace vcl

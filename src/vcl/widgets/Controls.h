@@ -1,0 +1,129 @@
+#pragma once
+
+#include "vcl/kernel/Classes.h"
+#include "vcl/vcl_export.h"
+#include "vcl/widgets/Graphics.h"
+
+#include <QWidget>
+
+namespace vcl {
+
+class ControlEventFilter;
+
+// What every visual control of the platform has, beside the Qt widget it is. A control class
+// derives from its Qt widget first and from TControl second, and puts VCL_CONTROL in its body
+// to publish these members as properties under the platform's names.
+class VCL_EXPORT TControl
+{
+public:
+    explicit TControl(QWidget *self);
+    virtual ~TControl();
+    TControl(const TControl &) = delete;
+    TControl &operator=(const TControl &) = delete;
+
+    QWidget *Widget() const { return m_self; }
+
+    int Left() const;
+    void SetLeft(int left);
+    int Top() const;
+    void SetTop(int top);
+    int Width() const;
+    void SetWidth(int width);
+    int Height() const;
+    void SetHeight(int height);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString &hint);
+    bool ShowHint() const;
+    void SetShowHint(bool show);
+    bool ParentShowHint() const { return m_parentShowHint; }
+    void SetParentShowHint(bool parent);
+    int TabOrder() const { return m_tabOrder; }
+    void SetTabOrder(int order);
+    bool TabStop() const { return m_tabStop; }
+    void SetTabStop(bool stop);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool parent);
+    TFont *Font() const { return m_font; }
+    bool ParentFont() const;
+    void SetParentFont(bool parent);
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    void SetFocus();
+    bool Focused() const;
+    QString Name() const { return m_self->objectName(); }
+
+    // Runs once the whole definition has been applied (the platform's Loaded).
+    virtual void Loaded();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+
+    // The control a widget belongs to: the widget itself or its nearest control ancestor.
+    static TControl *of(QWidget *widget);
+
+protected:
+    // The palette role that Color paints: the window for static controls, the base for inputs.
+    virtual QPalette::ColorRole colorRole() const { return QPalette::Window; }
+    // Whether the control takes the focus at all; labels and flat buttons never do.
+    virtual bool canFocus() const { return true; }
+    // Whether an own Color fills the background (a transparent label paints none).
+    virtual bool fillsBackground() const { return true; }
+    void updateFocusPolicy();
+    void updateHint();
+    // Paints Color (or, with ParentColor, the container's) onto colorRole().
+    void updateColor();
+
+private:
+    friend class ControlEventFilter;
+    // The nearest container that is a control; nullptr for a window of its own.
+    TControl *container() const;
+    // A container's ShowHint or Color changed: the children that follow it take the change.
+    void propagateToChildren();
+    QWidget *m_self;
+    TFont *m_font;
+    ControlEventFilter *m_filter;
+    QString m_hint;
+    bool m_showHint = false;
+    bool m_parentShowHint = true;
+    bool m_visible = true;
+    bool m_tabStop = true;
+    bool m_parentColor = true;
+    int m_tabOrder = -1;
+    int m_tag = 0;
+    TColor m_color = clBtnFace;
+};
+
+// The Windows virtual-key code for a Qt key; 0 when there is none.
+VCL_EXPORT quint16 virtualKeyOf(int qtKey);
+VCL_EXPORT TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
+
+} // namespace vcl
+
+// clang-format off
+#define VCL_CONTROL \
+    Q_PROPERTY(int Left READ Left WRITE SetLeft) \
+    Q_PROPERTY(int Top READ Top WRITE SetTop) \
+    Q_PROPERTY(int Width READ Width WRITE SetWidth) \
+    Q_PROPERTY(int Height READ Height WRITE SetHeight) \
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled) \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible) \
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint) \
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint) \
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint) \
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder) \
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop) \
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor) \
+    Q_CLASSINFO("IdentType:Color", "TColor") \
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor) \
+    Q_PROPERTY(vcl::TFont *Font READ Font) \
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont) \
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+// clang-format on

@@ -1,0 +1,406 @@
+#include "vcl/widgets/StdCtrls.h"
+
+#include "vcl/kernel/SysUtils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+// Qt's editors take no limit as "at most 32767 characters".
+int qtMaxLength(int length)
+{
+    return length > 0 ? length : 32767;
+}
+
+void setCaptionSide(QWidget *button, TAlignment alignment)
+{
+    // The platform's taLeftJustify puts the caption to the left of the box: a mirrored button.
+    button->setLayoutDirection(alignment == TAlignmentEnums::taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+} // namespace
+
+// --- TLabel ------------------------------------------------------------------------------------
+
+TLabel::TLabel(QWidget *parent)
+    : QLabel(parent)
+    , TControl(this)
+{
+    updateFocusPolicy();
+    SetParentColor(true);
+    updateAlignment();
+    // A label is painted beneath the windowed controls of its container, as on the platform.
+    lower();
+}
+
+void TLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    adjustBounds();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    adjustBounds();
+}
+
+void TLabel::SetFocusControl(QWidget *control)
+{
+    m_focusControl = control;
+    setBuddy(control);
+}
+
+void TLabel::SetTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    updateColor();
+}
+
+void TLabel::SetWordWrap(bool wrap)
+{
+    setWordWrap(wrap);
+    adjustBounds();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    updateAlignment();
+}
+
+void TLabel::SetLayout(TTextLayout layout)
+{
+    m_layout = layout;
+    updateAlignment();
+}
+
+void TLabel::updateAlignment()
+{
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (m_alignment == TAlignmentEnums::taRightJustify)
+        horizontal = Qt::AlignRight;
+    else if (m_alignment == TAlignmentEnums::taCenter)
+        horizontal = Qt::AlignHCenter;
+    Qt::Alignment vertical = Qt::AlignTop;
+    if (m_layout == TAlignmentEnums::tlCenter)
+        vertical = Qt::AlignVCenter;
+    else if (m_layout == TAlignmentEnums::tlBottom)
+        vertical = Qt::AlignBottom;
+    setAlignment(horizontal | vertical);
+}
+
+void TLabel::adjustBounds()
+{
+    if (!m_autoSize)
+        return;
+    // A wrapping label keeps its width and grows downwards; any other fits its caption.
+    if (wordWrap())
+        resize(width(), heightForWidth(width()));
+    else
+        resize(sizeHint());
+}
+
+void TLabel::Loaded()
+{
+    TControl::Loaded();
+    adjustBounds();
+}
+
+bool TLabel::event(QEvent *event)
+{
+    const bool result = QLabel::event(event);
+    if (event->type() == QEvent::FontChange)
+        adjustBounds();
+    return result;
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+// --- TEdit -------------------------------------------------------------------------------------
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , TControl(this)
+{
+    updateFocusPolicy();
+    SetColor(clWindow);
+    setMaxLength(qtMaxLength(0));
+    connect(this, &QLineEdit::textChanged, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
+}
+
+void TEdit::SetMaxLength(int length)
+{
+    m_maxLength = std::max(length, 0);
+    setMaxLength(qtMaxLength(m_maxLength));
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+// --- TGroupBox ---------------------------------------------------------------------------------
+
+TGroupBox::TGroupBox(QWidget *parent)
+    : QGroupBox(parent)
+    , TControl(this)
+{
+    updateFocusPolicy();
+    SetParentColor(true);
+}
+
+// --- TCheckBox ---------------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+    , TControl(this)
+{
+    updateFocusPolicy();
+    SetParentColor(true);
+    connect(this, &QCheckBox::stateChanged, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
+}
+
+TCheckBox::TCheckBoxState TCheckBox::State() const
+{
+    switch (checkState()) {
+    case Qt::Checked:
+        return cbChecked;
+    case Qt::PartiallyChecked:
+        return cbGrayed;
+    default:
+        return cbUnchecked;
+    }
+}
+
+void TCheckBox::SetState(TCheckBoxState state)
+{
+    if (state == cbGrayed)
+        setTristate(true);
+    setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void TCheckBox::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    setCaptionSide(this, alignment);
+}
+
+// --- TRadioButton ------------------------------------------------------------------------------
+
+TRadioButton::TRadioButton(QWidget *parent)
+    : QRadioButton(parent)
+    , TControl(this)
+{
+    // The group is kept here rather than by Qt: Qt's own exclusivity reaches into nested
+    // containers and refuses to uncheck the checked button, where the platform allows it.
+    setAutoExclusive(false);
+    SetTabStop(false);
+    SetParentColor(true);
+    connect(this, &QAbstractButton::toggled, this, &TRadioButton::onToggled);
+}
+
+void TRadioButton::SetChecked(bool checked)
+{
+    setChecked(checked);
+}
+
+void TRadioButton::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    setCaptionSide(this, alignment);
+}
+
+void TRadioButton::nextCheckState()
+{
+    // A click checks the button; clicking the checked one leaves it checked.
+    if (!isChecked())
+        setChecked(true);
+}
+
+void TRadioButton::onToggled(bool checked)
+{
+    SetTabStop(checked);
+    if (!checked)
+        return;
+    for (TRadioButton *other : group()) {
+        if (other != this && other->isChecked())
+            other->setChecked(false);
+    }
+    fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+QList<TRadioButton *> TRadioButton::group() const
+{
+    QList<TRadioButton *> buttons;
+    if (QWidget *parent = parentWidget()) {
+        for (QObject *child : parent->children()) {
+            if (auto *button = qobject_cast<TRadioButton *>(child))
+                buttons << button;
+        }
+    } else {
+        buttons << const_cast<TRadioButton *>(this);
+    }
+    std::stable_sort(buttons.begin(), buttons.end(), [](const TRadioButton *a, const TRadioButton *b) {
+        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
+        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
+        return x < y;
+    });
+    return buttons;
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent *event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    const QList<TRadioButton *> buttons = group();
+    const qsizetype self = buttons.indexOf(this);
+    for (qsizetype n = 1; n < buttons.size(); ++n) {
+        TRadioButton *target = buttons[((self + step * n) % buttons.size() + buttons.size()) % buttons.size()];
+        if (!target->isEnabled() || target->isHidden())
+            continue;
+        target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        // An exit handler that keeps the focus where it was also keeps the check where it was.
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == target)
+            target->SetChecked(true);
+        return;
+    }
+    event->ignore();
+}
+
+// --- TComboBox ---------------------------------------------------------------------------------
+
+TComboBox::TComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , TControl(this)
+    , m_items(new TStrings())
+{
+    updateFocusPolicy();
+    SetColor(clWindow);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCurrentIndex(-1);
+    connectEditor();
+    connect(m_items, &TStrings::changed, this, &TComboBox::syncItems);
+    connect(this, &QComboBox::activated, this, [this] {
+        fireEvent(OnClick, static_cast<QObject *>(this));
+        fireEvent(OnChange, static_cast<QObject *>(this));
+    });
+}
+
+TComboBox::~TComboBox()
+{
+    delete m_items;
+}
+
+void TComboBox::SetStyle(TComboBoxStyle style)
+{
+    m_style = style;
+    const bool editable = style != csDropDownList && style != csOwnerDrawFixed && style != csOwnerDrawVariable;
+    if (editable == isEditable())
+        return;
+    const int index = currentIndex();
+    const QString text = currentText();
+    {
+        const QSignalBlocker blocker(this);
+        setEditable(editable);
+        setCurrentIndex(index);
+        if (editable)
+            setEditText(text);
+    }
+    connectEditor();
+}
+
+void TComboBox::connectEditor()
+{
+    if (QLineEdit *editor = lineEdit()) {
+        editor->setMaxLength(qtMaxLength(m_maxLength));
+        // Once per editor: QComboBox keeps its line edit across changes of style.
+        disconnect(editor, QMetaMethod::fromSignal(&QLineEdit::textEdited), this, QMetaMethod());
+        connect(editor, &QLineEdit::textEdited, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
+    }
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+    if (index < 0 && isEditable())
+        setEditText(QString());
+}
+
+void TComboBox::SetText(const QString &text)
+{
+    const QSignalBlocker blocker(this);
+    if (isEditable()) {
+        const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        setCurrentIndex(index);
+        setEditText(text);
+    } else {
+        setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    }
+}
+
+void TComboBox::SetMaxLength(int length)
+{
+    m_maxLength = std::max(length, 0);
+    if (QLineEdit *editor = lineEdit())
+        editor->setMaxLength(qtMaxLength(m_maxLength));
+}
+
+void TComboBox::syncItems()
+{
+    const QSignalBlocker blocker(this);
+    const QString text = currentText();
+    const int index = currentIndex();
+    clear();
+    addItems(m_items->Strings());
+    // The list changed under the selection: the platform keeps the index if it still exists.
+    setCurrentIndex(index < count() ? index : -1);
+    if (isEditable() && currentIndex() < 0)
+        setEditText(text);
+}
+
+// --- TButton -----------------------------------------------------------------------------------
+
+TButton::TButton(QWidget *parent)
+    : QPushButton(parent)
+    , TControl(this)
+{
+    updateFocusPolicy();
+    SetParentColor(true);
+    setAutoDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
+}
+
+} // namespace vcl
