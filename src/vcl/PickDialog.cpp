@@ -117,6 +117,13 @@ bool PickMatcher::matches(const char *utf8, size_t size) const
 void PickMatcher::matchRows(
     const char *text, const uint32_t *start, int rows, int base, std::vector<int> &found, Scratch &scratch) const
 {
+    // A thousand rows at a time: the folded copy stays small whatever the part.
+    constexpr int Chunk = 1024;
+    if (rows > Chunk) {
+        for (int at = 0; at < rows; at += Chunk)
+            matchRows(text, start + at, std::min(Chunk, rows - at), base + at, found, scratch);
+        return;
+    }
     if (rows <= 0 || m_words.empty())
         return;
     // The rows folded one after the other, each row's folded start and the start of its cells.
@@ -741,6 +748,16 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
             accept();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        // Moving elsewhere ends following the end.
+        if (!m_movingToEnd && now.row() != m_viewModel->rowCount() - 1)
+            m_followEnd = false;
+    });
+    connect(m_viewModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_followEnd)
+            goToEnd();
+    });
+    connect(m_viewModel, &QAbstractItemModel::modelReset, this, [this] { m_followEnd = false; });
     connect(m_list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
         if (!parent.isValid())
             rowsArrived(first, last);
@@ -866,6 +883,17 @@ void PickDialog::sizeColumns()
     m_columnsSized = rows > 0;
 }
 
+void PickDialog::goToEnd()
+{
+    const int rows = m_viewModel->rowCount();
+    if (rows == 0)
+        return;
+    m_movingToEnd = true;
+    m_view->setCurrentIndex(m_viewModel->index(rows - 1, std::max(m_view->currentIndex().column(), 0)));
+    m_view->scrollToBottom();
+    m_movingToEnd = false;
+}
+
 void PickDialog::updateCount()
 {
     if (m_multi)
@@ -873,7 +901,7 @@ void PickDialog::updateCount()
     else
         m_count->setText(QStringLiteral("%1 linhas").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
-        m_status->setText(QStringLiteral("Carregando..."));
+        m_status->setText(QStringLiteral("Carregando... %L1 linhas lidas").arg(m_list->rowCount()));
     else if (m_viewModel->searching())
         m_status->setText(QStringLiteral("Procurando..."));
     else if (!m_filter->text().trimmed().isEmpty() && m_viewModel->rowCount() == 0)
@@ -1009,7 +1037,13 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_view) {
         // Home and End go to the first and last row, not column: a row is what one picks.
-        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ControlModifier)) {
+        if (key->key() == Qt::Key_End) {
+            goToEnd();
+            // Rows still to come: the last row is the one that arrives last.
+            m_followEnd = m_list->Loading() || searching();
+            return true;
+        }
+        if (key->key() == Qt::Key_Home && !(key->modifiers() & Qt::ControlModifier)) {
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier);
             QApplication::sendEvent(m_view, &copy);
             return true;

@@ -174,6 +174,7 @@ private:
     void rowsArrived(int first, int last);
     void updateCount();
     void sizeColumns();
+    void goToEnd();
 
     PickList *m_list = nullptr;
     std::unique_ptr<PickList> m_ownList;
@@ -192,6 +193,9 @@ private:
     QSet<QString> m_wantedKeys;
     QSet<QString> m_pinnedKeys;
     bool m_columnsSized = false;
+    // End was pressed while rows were still arriving: the last row stays current as they come.
+    bool m_followEnd = false;
+    bool m_movingToEnd = false;
 
     friend class PickViewModel;
 };
