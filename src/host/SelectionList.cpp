@@ -119,6 +119,8 @@ void SelectionList::startReader(const QString &path, const QString &sql, int ski
                 QMetaObject::invokeMethod(
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
+        // No mmap_size: it reads the rows about a third faster, but every page of the file it maps
+        // counts in the process's memory while the list is read (550 MB on a million clients).
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
             || sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
