@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -99,36 +100,56 @@ int main(int argc, char *argv[])
     const long before = statusKb("VmRSS:");
     resetPeak();
 
-    // What the client lookup does: open the query, then the dialog over it.
+    // What the client lookup does: open the query, then the dialog over it. The data path is
+    // the open and the rows of the first screenful as the dialog reads them; the widgets and
+    // their first paint come after it and are shown apart.
     QElapsedTimer t;
     t.start();
     clients->Open();
+    const double opened = t.nsecsElapsed() / 1e6;
     auto list = std::make_unique<host::SelectionList>(clients->Rows(), QStringLiteral("CDCLIENTE"));
+    const double listed = t.nsecsElapsed() / 1e6;
+    t.restart();
     vcl::PickRequest request;
     request.title = QStringLiteral("Cliente");
     request.multiSelect = true;
     request.list = list.get();
     vcl::PickDialog dialog(request);
-    QTableView *view = dialog.view();
-    const int screenful = std::max(1, view->viewport()->height() / view->verticalHeader()->defaultSectionSize() + 1);
-    for (int r = 0; r < screenful; ++r)
-        view->model()->index(r, 0).data();
-    const double delivered = t.nsecsElapsed() / 1e6;
+    const double constructed = t.nsecsElapsed() / 1e6;
+    t.restart();
     dialog.show();
+    QTableView *view = dialog.view();
     view->viewport()->grab();
     const double painted = t.nsecsElapsed() / 1e6;
+    const int screenful = std::max(1, view->viewport()->height() / view->verticalHeader()->defaultSectionSize() + 1);
+    // The rows of that screenful read through the list, as the paint reads them (the list keeps
+    // no converted cells, so reading them again costs what the paint paid).
+    t.restart();
+    qint64 cellBytes = 0;
+    for (int r = 0; r < screenful; ++r) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            cellBytes += list->index(r, c).data().toString().size();
+    }
+    const double rowsRead = t.nsecsElapsed() / 1e6;
+    const double dataPath = listed + rowsRead;
     const double floor = floorMs(path, sql, screenful);
+    if (cellBytes == 0)
+        qFatal("the first screenful is empty");
 
-    // End at once, while the rows are still arriving: the last row, once they are all here.
+    // End at once, while the rows are still arriving: the key moves to the last row read so far
+    // and the list follows the end as rows arrive, until the last row of all is current.
     t.restart();
     QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    const double endKey = t.nsecsElapsed() / 1e6;
+    const int endRowAtKey = view->currentIndex().row();
+    const int rowsAtKey = list->rowCount();
+    const QString statusAtKey = dialog.statusLabel()->text();
     double longestEvent = 0;
     while (list->Loading()) {
         QElapsedTimer e;
         e.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         longestEvent = std::max(longestEvent, e.nsecsElapsed() / 1e6);
-        QTest::keyClick(view, Qt::Key_End);
     }
     QCoreApplication::processEvents();
     const double endWhileLoading = t.nsecsElapsed() / 1e6;
@@ -142,20 +163,35 @@ int main(int argc, char *argv[])
         qFatal("End did not reach the last row");
 
     // A filter typed key by key; the time from the last key to the first rows shown, and the
-    // longest a key waited.
+    // longest a key, or any event while the search ran, kept the GUI thread.
     const QString needle = list->index(list->rowCount() - 5, 0).data().toString();
     dialog.filterEdit()->setFocus();
     double longestKey = 0;
+    double longestSearchEvent = 0;
+    auto pump = [&](int ms) {
+        QElapsedTimer e;
+        e.start();
+        while (e.elapsed() < ms) {
+            QElapsedTimer one;
+            one.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longestSearchEvent = std::max(longestSearchEvent, one.nsecsElapsed() / 1e6);
+        }
+    };
     for (const QChar c : needle) {
         QElapsedTimer k;
         k.start();
         QTest::keyClicks(dialog.filterEdit(), QString(c));
         longestKey = std::max(longestKey, k.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pump(5);
     }
     t.restart();
-    while (dialog.shownRows() == 0 && dialog.searching())
+    while (dialog.shownRows() == 0 && dialog.searching()) {
+        QElapsedTimer one;
+        one.start();
         QCoreApplication::processEvents();
+        longestSearchEvent = std::max(longestSearchEvent, one.nsecsElapsed() / 1e6);
+    }
     view->viewport()->grab();
     const double firstMatch = t.nsecsElapsed() / 1e6;
     const int matchesAtFirst = dialog.shownRows();
@@ -165,22 +201,35 @@ int main(int argc, char *argv[])
     const long peak = statusKb("VmHWM:");
 
     std::printf("client selection dialog on %s (%d rows)\n", qPrintable(path), list->rowCount());
-    std::printf("  %-58s %10s %10s\n", "", "ms", "aim");
-    std::printf("  %-58s %10.2f\n", "open to the first screenful in the dialog's rows", delivered);
-    std::printf("  %-58s %10.2f\n", "  ... painted", painted);
-    std::printf("  %-58s %10.2f\n", "floor: the same text read to as many rows by SQLite", floor);
-    std::printf("  %-58s %10.2fx %9s\n", "ratio (rows)", floor > 0 ? delivered / floor : 0.0, "<= 2x");
+    std::printf("  %-62s %10s %10s\n", "", "ms", "aim");
+    std::printf("  %-62s %10.2f\n", "data path: open + the first screenful's rows", dataPath);
+    std::printf("  %-62s %10.2f\n", "  of which the query's open (first window)", opened);
+    std::printf("  %-62s %10.2f\n", "floor: the same text read to as many rows by SQLite", floor);
+    std::printf("  %-62s %10.2fx %9s\n", "ratio (data path / floor)", floor > 0 ? dataPath / floor : 0.0, "<= 2x");
+    std::printf("  %-62s %10.2f\n", "dialog's widgets built", constructed);
+    std::printf("  %-62s %10.2f\n", "dialog shown and first painted", painted);
     std::printf(
-        "  %-58s %10.0f %10s\n", "End at once: on the last row once every row is read", endWhileLoading, "< 1000");
-    std::printf("  %-58s %10.2f %10s\n", "End with every row read", endLoaded, "< 1000");
-    std::printf("  %-58s %10.2f\n", "  longest event while reading", longestEvent);
-    std::printf("  %-58s %10.2f %10s\n", "filter: last key to the first rows shown", firstMatch, "< 300");
-    std::printf("  %-58s %10.2f\n", "  ... to the whole list searched", wholeSearch);
-    std::printf("  %-58s %10.2f\n", "  longest keystroke", longestKey);
+        "  %-62s %10.2f\n", "open to the first screenful painted (all of the above)", dataPath + constructed + painted);
+    std::printf("  (a screenful: %d rows)\n", screenful);
+    std::printf("  %-62s %10.2f\n", "End at once (rows still loading): the key", endKey);
+    std::printf("  %-62s %10d\n", "  row it lands on (of the rows read so far)", endRowAtKey + 1);
+    std::printf("  %-62s %10d\n", "  rows read at the key", rowsAtKey);
+    std::printf("  (status at the key: \"%s\")\n", qPrintable(statusAtKey));
+    std::printf(
+        "  %-62s %10.0f %10s\n", "End at once: on the very last row (every row read)", endWhileLoading, "< 1000");
+    std::printf("  %-62s %10.2f %10s\n", "End with every row read", endLoaded, "< 1000");
+    std::printf("  %-62s %10.2f\n", "  longest event while reading", longestEvent);
+    std::printf("  %-62s %10.2f %10s\n", "filter: last key to the first rows shown", firstMatch, "< 300");
+    std::printf("  %-62s %10.2f\n", "  ... to the whole list searched", wholeSearch);
+    std::printf("  %-62s %10.2f\n", "  longest keystroke", longestKey);
+    std::printf("  %-62s %10.2f\n", "  longest event while searching", longestSearchEvent);
     std::printf("  (filter \"%s\": %d rows at first)\n", qPrintable(needle), matchesAtFirst);
-    std::printf("  %-58s %10.1f %10s\n", "peak memory (MB, process)", peak / 1024.0, "< 200");
-    std::printf("  %-58s %10.1f\n", "  of which before the dialog (MB)", before / 1024.0);
-    std::printf("  %-58s %10.1f\n", "  the rows' store (MB)", list->StoredBytes() / 1048576.0);
+    std::printf("  %-62s %10.1f %10s\n", "peak memory (MB, process, VmHWM)", peak / 1024.0, "< 200");
+    std::printf("  %-62s %10.1f\n", "  of which before the dialog (MB)", before / 1024.0);
+    std::printf("  %-62s %10.1f\n", "  the rows' store (MB)", list->StoredBytes() / 1048576.0);
+    std::printf("  %-62s %10.1f\n", "  now: anonymous (MB)", statusKb("RssAnon:") / 1024.0);
+    std::printf(
+        "  %-62s %10.1f\n", "  now: file pages mapped, the database's among them (MB)", statusKb("RssFile:") / 1024.0);
     dialog.hide();
     list.reset();
     delete frmConsOrca->Frame();

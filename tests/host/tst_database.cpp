@@ -413,17 +413,18 @@ void TestDatabase::lazyFetch()
         { QStringLiteral("SELECT CDCLIENTE, NRINSJURCLIE FROM CLIENTE ORDER BY NRINSJURCLIE") });
     TADOIBQuery &q = on.query;
     q.Open();
+    const int first = TADOIBDataSet::FirstWindow;
     const int window = TADOIBDataSet::WindowSize;
-    QCOMPARE(q.Rows()->FetchedRows(), window);
+    QCOMPARE(q.Rows()->FetchedRows(), first);
     QAbstractItemModel *model = q.Query()->Model();
-    QCOMPARE(model->rowCount(), window);
+    QCOMPARE(model->rowCount(), first);
     QCOMPARE(model->columnCount(), 2);
     QVERIFY(model->canFetchMore({}));
     model->fetchMore({});
-    QCOMPARE(model->rowCount(), 2 * window);
+    QCOMPARE(model->rowCount(), first + window);
 
     q.Query()->SetRecNo(2 * window + 10);
-    QCOMPARE(q.Rows()->FetchedRows(), 3 * window);
+    QCOMPARE(q.Rows()->FetchedRows(), first + 2 * window);
     const QString there = q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString();
     q.Open();
     QCOMPARE(q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString(), there);
@@ -479,7 +480,7 @@ void TestDatabase::readerTransactionEndsWithItsRows()
     small.query.Close();
     QCOMPARE(idleInTransaction(), 1);
     big.query.Query()->SetRecNo(600);
-    QCOMPARE(big.query.Rows()->FetchedRows(), 3 * TADOIBDataSet::WindowSize);
+    QCOMPARE(big.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow + 3 * TADOIBDataSet::WindowSize);
     big.query.Close();
     QCOMPARE(idleInTransaction(), 0);
 }
@@ -591,7 +592,7 @@ void TestDatabase::failedReadClosesTheList()
     limit->SetDataType(vcl::TDataSetEnums::ftInteger);
     limit->SetAsVariant(QStringLiteral("300"));
     on.query.Open();
-    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow);
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.Query()->SetRecNo(400));
     QVERIFY(!on.query.Active());
     QVERIFY(on.query.IsEmpty());
@@ -652,7 +653,7 @@ void TestDatabase::reconnectsAfterTerminatedSessions()
     const QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
     QueryOn on(url, { QStringLiteral("SELECT CDCLIENTE FROM CLIENTE ORDER BY NRINSJURCLIE") });
     on.query.Open();
-    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow);
     terminateOtherSessions(url);
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, on.query.Query()->SetRecNo(600));
     QVERIFY(!on.query.Active());
@@ -663,7 +664,7 @@ void TestDatabase::reconnectsAfterTerminatedSessions()
     on.query.Close();
     terminateOtherSessions(url);
     on.query.Open();
-    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::WindowSize);
+    QCOMPARE(on.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow);
     on.query.Close();
     terminateOtherSessions(url);
     QVERIFY(!on.connection.Connected());

@@ -12,9 +12,13 @@
 #include "vcl/dialogs/PickDialog.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -35,6 +39,11 @@ private Q_SLOTS:
     void cancelKeepsTheSelection();
     void listHoldsEveryClient();
     void typingFiltersAndSpaceMarks();
+    void foldIgnoresCaseAndAccents_data();
+    void foldIgnoresCaseAndAccents();
+    void searchInterruptedByKeysFindsTheRows_data();
+    void searchInterruptedByKeysFindsTheRows();
+    void endWhileLoadingLandsOnTheLastRow();
     void markedRowsOpenFirst();
     void allNoneInvert();
     void pastedCodesAreMarked();
@@ -230,6 +239,129 @@ void TestSelection::typingFiltersAndSpaceMarks()
     QVERIFY(dialog.shownRows() > 0);
     QVERIFY(dialog.shownRows() < all);
     QVERIFY(list->index(dialog.listRow(0), 5).data().toString().toLower().contains(city));
+}
+
+void TestSelection::foldIgnoresCaseAndAccents_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    // Long enough for the eight-byte path, with the letters next to A-Z that must stay.
+    QTest::newRow("ascii") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ @[`{ 0123456789"
+                           << "abcdefghijklmnopqrstuvwxyz @[`{ 0123456789";
+    QTest::newRow("accents amid ascii") << "JOSÉ DA CONCEIÇÃO ARAÚJO LTDA, SÃO JOÃO DEL-REI"
+                                        << "jose da conceicao araujo ltda, sao joao del-rei";
+    QTest::newRow("accent at a boundary") << "ABCDEFGÃO"
+                                          << "abcdefgao";
+    QTest::newRow("other scripts kept") << "ŁÓDŹ Ω €"
+                                        << "ŁodŹ Ω €";
+}
+
+void TestSelection::foldIgnoresCaseAndAccents()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    const QByteArray utf8 = text.toUtf8();
+    std::string out;
+    vcl::PickMatcher::fold(utf8.constData(), size_t(utf8.size()), out);
+    QCOMPARE(QString::fromStdString(out), folded);
+}
+
+// Typing on while a search of the whole list runs on other threads: the rows shown are those
+// a row-by-row check finds, in the list's order, each once; the hidden key is not searched.
+void TestSelection::searchInterruptedByKeysFindsTheRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from"); // 1: a row's registration number; 2: a row's hidden key
+    QTest::newRow("one number") << QString() << 1;
+    QTest::newRow("a hidden key") << QString() << 2;
+    QTest::newRow("city without accents") << "SAO PAULO" << 0;
+    QTest::newRow("words in any column") << "paulo  ltda" << 0;
+    QTest::newRow("nothing") << "zzzz-nenhum" << 0;
+}
+
+void TestSelection::searchInterruptedByKeysFindsTheRows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    std::unique_ptr<SelectionList> list = clients();
+    const int source = list->rowCount() - 3;
+    if (from == 1)
+        text = list->index(source, 0).data().toString();
+    else if (from == 2)
+        text = list->Key(source);
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Cliente");
+    request.multiSelect = true;
+    request.list = list.get();
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // Every key but the last starts a search the next key drops.
+    QTest::keyClicks(dialog.filterEdit(), text);
+    QTRY_VERIFY(!dialog.searching());
+
+    const vcl::PickMatcher matcher(text);
+    QList<int> expected;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->Matches(row, matcher))
+            expected << row;
+    }
+    QList<int> shown;
+    for (int r = 0; r < dialog.shownRows(); ++r)
+        shown << dialog.listRow(r);
+    QCOMPARE(shown, expected);
+    if (from == 1 || text.startsWith(u'S'))
+        QVERIFY(!shown.isEmpty());
+}
+
+// End pressed while the rows are still being read goes to the last row read so far and stays on
+// the last row as more arrive; moving away stops that.
+void TestSelection::endWhileLoadingLandsOnTheLastRow()
+{
+    const QString path
+        = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+              .filePath(QStringLiteral("selection-end-%1.sqlite").arg(QCoreApplication::applicationPid()));
+    QFile::remove(path);
+    {
+        // A database file of its own, read by the list's reader thread.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery fill(db);
+        QVERIFY(fill.exec(QStringLiteral("CREATE TABLE T (K TEXT, N TEXT)")));
+        QVERIFY(
+            fill.exec(QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 200000) "
+                                     "INSERT INTO T SELECT printf('%06d', n), 'nome ' || n FROM g")));
+        fill = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    auto cleanupFile = qScopeGuard([&] { QFile::remove(path); });
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("sqlite:") + path);
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ QStringLiteral("SELECT K, N FROM T ORDER BY K") });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    QVERIFY(list.Loading());
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    QVERIFY(list.Loading());
+    QCOMPARE(dialog.view()->currentIndex().row(), dialog.shownRows() - 1);
+    QVERIFY(dialog.statusLabel()->text().startsWith(QStringLiteral("Carregando...")));
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 30000);
+    QCOMPARE(list.rowCount(), 200000);
+    QCOMPARE(dialog.view()->currentIndex().row(), 199999);
+    QCOMPARE(list.Key(dialog.listRow(199999)), QStringLiteral("200000"));
+    QVERIFY(dialog.statusLabel()->text().isEmpty());
 }
 
 void TestSelection::markedRowsOpenFirst()

@@ -385,7 +385,7 @@ void TADOIBDataSet::DoOpen()
         m_source = m_query->execute();
         const int max = m_query->ADOMaxRecords();
         QList<QVariantList> first;
-        const bool more = m_source->fetch(max > 0 ? std::min(max, WindowSize) : WindowSize, first);
+        const bool more = m_source->fetch(max > 0 ? std::min(max, FirstWindow) : FirstWindow, first);
         m_columns = m_source->columns();
         m_rows = std::move(first);
         adoptColumns();

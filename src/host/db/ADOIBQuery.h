@@ -99,7 +99,9 @@ public:
     bool CanFetchMore() const;
     bool FetchMore() override;
 
-    // How many rows one fetch reads.
+    // How many rows opening reads: about a screenful, so that the first rows show at once.
+    static constexpr int FirstWindow = 32;
+    // How many rows each later fetch reads.
     static constexpr int WindowSize = 256;
 
 protected:

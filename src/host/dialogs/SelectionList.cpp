@@ -119,6 +119,8 @@ void SelectionList::startReader(const QString &path, const QString &sql, int ski
                 QMetaObject::invokeMethod(
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
+        // No mmap_size: it reads the rows about a third faster, but every page of the file it maps
+        // counts in the process's memory while the list is read (550 MB on a million clients).
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
             || sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -318,6 +320,50 @@ QString SelectionList::Key(int row) const
     const char *end = block->text.data() + block->start[size_t(at) + 1];
     const char *keyEnd = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
     return QString::fromUtf8(p, (keyEnd ? keyEnd : end) - p);
+}
+
+namespace {
+
+// Rows of a block for a search on another thread; the block lives as long as the part.
+class BlockPart : public vcl::PickPart
+{
+public:
+    BlockPart(std::shared_ptr<const SelectionList::Block> block, int from, int count, int first)
+        : m_block(std::move(block))
+        , m_from(from)
+        , m_count(count)
+        , m_first(first)
+    {
+    }
+    void search(
+        const vcl::PickMatcher &matcher, std::vector<int> &found, vcl::PickMatcher::Scratch &scratch) const override
+    {
+        matcher.matchRows(m_block->text.data(), m_block->start.data() + m_from, m_count, m_first, found, scratch);
+    }
+
+private:
+    std::shared_ptr<const SelectionList::Block> m_block;
+    int m_from;
+    int m_count;
+    int m_first;
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<const vcl::PickPart>> SelectionList::Parts(int first, int last) const
+{
+    std::vector<std::shared_ptr<const vcl::PickPart>> parts;
+    first = std::max(first, 0);
+    last = std::min(last, m_rows);
+    while (first < last) {
+        const auto it = std::upper_bound(m_blockFirst.begin(), m_blockFirst.end(), first);
+        const size_t index = size_t(it - m_blockFirst.begin()) - 1;
+        const int from = first - m_blockFirst[index];
+        const int count = std::min(m_blocks[index]->rows() - from, last - first);
+        parts.push_back(std::make_shared<BlockPart>(m_blocks[index], from, count, first));
+        first += count;
+    }
+    return parts;
 }
 
 size_t SelectionList::StoredBytes() const

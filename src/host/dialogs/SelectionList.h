@@ -41,6 +41,7 @@ public:
     void WaitForAll() override;
     bool Matches(int row, const vcl::PickMatcher &matcher) const override;
     QString Key(int row) const override;
+    std::vector<std::shared_ptr<const vcl::PickPart>> Parts(int first, int last) const override;
 
     // Memory the rows take, in bytes.
     size_t StoredBytes() const;

@@ -17,7 +17,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace vcl {
 
@@ -37,20 +40,55 @@ char latin1Base(unsigned char second)
 
 } // namespace
 
-void PickMatcher::fold(const char *utf8, size_t size, std::string &out)
+namespace {
+
+// Eight ASCII bytes in lower case.
+inline uint64_t lowerAscii(uint64_t w)
 {
-    out.clear();
-    out.reserve(size);
-    for (size_t i = 0; i < size; ++i) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t low = w & (0x7F * ones);
+    const uint64_t atLeastA = low + (0x80 - 'A') * ones;
+    const uint64_t pastZ = low + (0x7F - 'Z') * ones;
+    return w | ((atLeastA & ~pastZ & ~w & (0x80 * ones)) >> 2);
+}
+
+// Appends the folded `utf8` at `out`, which has room for `size` bytes (folding never lengthens
+// a text); returns the end of what it wrote.
+char *foldInto(const char *utf8, size_t size, char *out)
+{
+    size_t i = 0;
+    while (i < size) {
+        // Most text is ASCII: eight bytes at a time.
+        if (i + 8 <= size) {
+            uint64_t w;
+            memcpy(&w, utf8 + i, 8);
+            if (!(w & 0x8080808080808080ULL)) {
+                w = lowerAscii(w);
+                memcpy(out, &w, 8);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c < 0x80) {
-            out += c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
+            *out++ = c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
         } else if (c == 0xC3 && i + 1 < size && latin1Base(static_cast<unsigned char>(utf8[i + 1]))) {
-            out += latin1Base(static_cast<unsigned char>(utf8[++i]));
+            *out++ = latin1Base(static_cast<unsigned char>(utf8[++i]));
         } else {
-            out += char(c);
+            *out++ = char(c);
         }
+        ++i;
     }
+    return out;
+}
+
+} // namespace
+
+void PickMatcher::fold(const char *utf8, size_t size, std::string &out)
+{
+    out.resize(size);
+    out.resize(size_t(foldInto(utf8, size, out.data()) - out.data()));
 }
 
 PickMatcher::PickMatcher(const QString &text)
@@ -60,6 +98,8 @@ PickMatcher::PickMatcher(const QString &text)
         const QByteArray bytes = word.toUtf8();
         std::string folded;
         fold(bytes.constData(), size_t(bytes.size()), folded);
+        if (folded.size() > (m_words.empty() ? 0 : m_words[m_pivot].size()))
+            m_pivot = m_words.size();
         m_words.push_back(std::move(folded));
     }
 }
@@ -72,6 +112,72 @@ bool PickMatcher::matches(const char *utf8, size_t size) const
             return false;
     }
     return true;
+}
+
+void PickMatcher::matchRows(
+    const char *text, const uint32_t *start, int rows, int base, std::vector<int> &found, Scratch &scratch) const
+{
+    // A thousand rows at a time: the folded copy stays small whatever the part.
+    constexpr int Chunk = 1024;
+    if (rows > Chunk) {
+        for (int at = 0; at < rows; at += Chunk)
+            matchRows(text, start + at, std::min(Chunk, rows - at), base + at, found, scratch);
+        return;
+    }
+    if (rows <= 0 || m_words.empty())
+        return;
+    // The rows folded one after the other, each row's folded start and the start of its cells.
+    scratch.text.resize(start[rows] - start[0]);
+    scratch.start.resize(size_t(rows) + 1);
+    scratch.cells.resize(size_t(rows));
+    char *const folded = scratch.text.data();
+    char *out = folded;
+    for (int r = 0; r < rows; ++r) {
+        scratch.start[size_t(r)] = uint32_t(out - folded);
+        const char *row = text + start[r];
+        const size_t size = start[r + 1] - start[r];
+        const auto *keyEnd = static_cast<const char *>(memchr(row, 0, size));
+        const size_t cells = keyEnd ? size_t(keyEnd - row) + 1 : size;
+        scratch.cells[size_t(r)] = uint32_t(out - folded) + uint32_t(cells);
+        // The key is not copied, only its room kept; NULs at its ends keep a word from running
+        // into it or out of it.
+        if (cells > 0) {
+            out[0] = '\0';
+            out[cells - 1] = '\0';
+        }
+        out = foldInto(row + cells, size - cells, out + cells);
+    }
+    scratch.start[size_t(rows)] = uint32_t(out - folded);
+
+    // The longest word through the whole part, then the others in the rows it is found in.
+    const std::string &pivot = m_words[m_pivot];
+    const size_t end = size_t(out - folded);
+    size_t pos = 0;
+    int r = 0;
+    while (pos < end) {
+        const auto *hit = static_cast<const char *>(memmem(folded + pos, end - pos, pivot.data(), pivot.size()));
+        if (!hit)
+            break;
+        const auto at = uint32_t(hit - folded);
+        while (scratch.start[size_t(r) + 1] <= at)
+            ++r;
+        const uint32_t cells = scratch.cells[size_t(r)];
+        const uint32_t rowEnd = scratch.start[size_t(r) + 1];
+        if (at < cells) {
+            // In the key, which is not a shown column.
+            pos = cells;
+            continue;
+        }
+        bool all = true;
+        for (size_t w = 0; w < m_words.size() && all; ++w) {
+            if (w != m_pivot)
+                all = memmem(folded + cells, rowEnd - cells, m_words[w].data(), m_words[w].size()) != nullptr;
+        }
+        if (all)
+            found.push_back(base + r);
+        pos = rowEnd;
+        ++r;
+    }
 }
 
 bool PickMatcher::matches(const QString &text) const
@@ -278,7 +384,7 @@ public:
     {
         if (m_filtered) {
             m_seen = last + 1;
-            if (!m_slice.isActive())
+            if (!m_job && !m_slice.isActive())
                 m_slice.start();
             return;
         }
@@ -299,8 +405,17 @@ public:
         }
     }
 
+    ~PickViewModel() override
+    {
+        retire();
+        for (auto &job : m_retired)
+            job->join();
+    }
+
     void setFilter(const QString &text)
     {
+        // A search still running for the text before is of no use now.
+        retire();
         beginResetModel();
         m_matcher = PickMatcher(text);
         m_filtered = !m_matcher.isEmpty();
@@ -313,7 +428,7 @@ public:
             m_slice.stop();
     }
 
-    bool searching() const { return m_filtered && (m_slice.isActive() || m_scanNext < m_list->rowCount()); }
+    bool searching() const { return m_filtered && (m_job || m_slice.isActive() || m_scanNext < m_list->rowCount()); }
 
     // The unfiltered order: the rows listed first, then the others as the list holds them.
     std::vector<int> listOrder(const std::vector<bool> &marks) const
@@ -342,15 +457,149 @@ public:
     }
 
 private:
-    // One slice of the search: a few milliseconds, then the events waiting get their turn.
+    // Rows a search reads at once on the GUI thread: well under a millisecond.
+    static constexpr int SearchHereRows = 4096;
+
+    // A search of some rows on threads of its own. Its threads take the parts one by one; the
+    // matches of each part are handed to the view in the parts' order.
+    struct Job
+    {
+        PickMatcher matcher;
+        std::vector<std::shared_ptr<const PickPart>> parts;
+        int last = 0; // one past the last row it searches
+        int generation = 0;
+        std::atomic<bool> stop { false };
+        std::atomic<size_t> next { 0 };
+        std::atomic<int> running { 0 };
+        std::mutex mutex;
+        std::vector<std::vector<int>> found;
+        std::vector<char> done;
+        size_t delivered = 0; // GUI thread only
+        std::vector<std::thread> threads;
+
+        void join()
+        {
+            for (std::thread &t : threads)
+                t.join();
+            threads.clear();
+        }
+    };
+
+    // Stops the running search without waiting for it; its threads are joined once they are done.
+    void retire()
+    {
+        ++m_generation;
+        if (m_job) {
+            m_job->stop = true;
+            m_retired.push_back(std::move(m_job));
+        }
+        std::erase_if(m_retired, [](const std::unique_ptr<Job> &job) {
+            if (job->running.load() > 0)
+                return false;
+            job->join();
+            return true;
+        });
+    }
+
+    void startJob(std::vector<std::shared_ptr<const PickPart>> parts, int last)
+    {
+        auto job = std::make_unique<Job>();
+        job->matcher = m_matcher;
+        job->parts = std::move(parts);
+        job->last = last;
+        job->generation = m_generation;
+        job->found.resize(job->parts.size());
+        job->done.resize(job->parts.size(), 0);
+        const int threads = int(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+        const int count = std::min(threads, int(job->parts.size()));
+        job->running = count;
+        Job *j = job.get();
+        for (int t = 0; t < count; ++t) {
+            j->threads.emplace_back([this, j] {
+                PickMatcher::Scratch scratch;
+                for (size_t i; !j->stop && (i = j->next++) < j->parts.size();) {
+                    std::vector<int> found;
+                    j->parts[i]->search(j->matcher, found, scratch);
+                    {
+                        std::lock_guard lock(j->mutex);
+                        j->found[i] = std::move(found);
+                        j->done[i] = 1;
+                    }
+                    if (!j->stop)
+                        QMetaObject::invokeMethod(
+                            this, [this, generation = j->generation] { collect(generation); }, Qt::QueuedConnection);
+                }
+                --j->running;
+            });
+        }
+        m_job = std::move(job);
+    }
+
+    // Shows the matches of the parts searched so far, in order.
+    void collect(int generation)
+    {
+        if (!m_job || generation != m_generation)
+            return;
+        std::vector<int> found;
+        {
+            std::lock_guard lock(m_job->mutex);
+            while (m_job->delivered < m_job->parts.size() && m_job->done[m_job->delivered]) {
+                std::vector<int> &part = m_job->found[m_job->delivered++];
+                found.insert(found.end(), part.begin(), part.end());
+                std::vector<int>().swap(part);
+            }
+        }
+        const bool complete = m_job->delivered == m_job->parts.size();
+        if (complete) {
+            m_scanNext = m_job->last;
+            m_job->join();
+            m_job.reset();
+        }
+        show(found);
+        if (complete)
+            scan();
+        else
+            m_dialog->updateCount();
+    }
+
+    void show(const std::vector<int> &found)
+    {
+        if (found.empty())
+            return;
+        const int at = int(m_matches.size());
+        beginInsertRows(QModelIndex(), at, at + int(found.size()) - 1);
+        m_matches.insert(m_matches.end(), found.begin(), found.end());
+        endInsertRows();
+        if (at == 0)
+            m_dialog->m_view->setCurrentIndex(index(0, 0));
+    }
+
+    // Searches the rows not searched yet: on other threads where the list hands its rows over,
+    // else here, a few milliseconds at a time, so that the events waiting get their turn.
     void scan()
     {
-        if (!m_filtered)
+        if (!m_filtered || m_job)
             return;
+        const int available = m_list->rowCount();
+        if (m_scanNext < available) {
+            auto parts = m_list->Parts(m_scanNext, available);
+            if (!parts.empty() && available - m_scanNext <= SearchHereRows) {
+                // So few that a thread would cost more than it saves.
+                std::vector<int> found;
+                PickMatcher::Scratch scratch;
+                for (const auto &part : parts)
+                    part->search(m_matcher, found, scratch);
+                m_scanNext = available;
+                show(found);
+            } else if (!parts.empty()) {
+                startJob(std::move(parts), available);
+                m_dialog->updateCount();
+                return;
+            }
+        }
         QElapsedTimer clock;
         clock.start();
         std::vector<int> found;
-        const int available = m_list->rowCount();
         while (m_scanNext < available) {
             if (m_list->Matches(m_scanNext, m_matcher))
                 found.push_back(m_scanNext);
@@ -358,14 +607,7 @@ private:
             if ((m_scanNext & 63) == 0 && clock.nsecsElapsed() > 8'000'000)
                 break;
         }
-        if (!found.empty()) {
-            const int at = int(m_matches.size());
-            beginInsertRows(QModelIndex(), at, at + int(found.size()) - 1);
-            m_matches.insert(m_matches.end(), found.begin(), found.end());
-            endInsertRows();
-            if (at == 0)
-                m_dialog->m_view->setCurrentIndex(index(0, 0));
-        }
+        show(found);
         if (m_scanNext < m_list->rowCount()) {
             m_slice.start();
         } else if (m_list->canFetchMore(QModelIndex())) {
@@ -385,6 +627,9 @@ private:
     std::vector<int> m_matches;
     int m_scanNext = 0;
     QTimer m_slice;
+    int m_generation = 0;
+    std::unique_ptr<Job> m_job;
+    std::vector<std::unique_ptr<Job>> m_retired;
 };
 
 // --- PickDialog ---------------------------------------------------------------------------------
@@ -503,6 +748,16 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
             accept();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        // Moving elsewhere ends following the end.
+        if (!m_movingToEnd && now.row() != m_viewModel->rowCount() - 1)
+            m_followEnd = false;
+    });
+    connect(m_viewModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_followEnd)
+            goToEnd();
+    });
+    connect(m_viewModel, &QAbstractItemModel::modelReset, this, [this] { m_followEnd = false; });
     connect(m_list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
         if (!parent.isValid())
             rowsArrived(first, last);
@@ -628,6 +883,17 @@ void PickDialog::sizeColumns()
     m_columnsSized = rows > 0;
 }
 
+void PickDialog::goToEnd()
+{
+    const int rows = m_viewModel->rowCount();
+    if (rows == 0)
+        return;
+    m_movingToEnd = true;
+    m_view->setCurrentIndex(m_viewModel->index(rows - 1, std::max(m_view->currentIndex().column(), 0)));
+    m_view->scrollToBottom();
+    m_movingToEnd = false;
+}
+
 void PickDialog::updateCount()
 {
     if (m_multi)
@@ -635,7 +901,7 @@ void PickDialog::updateCount()
     else
         m_count->setText(QStringLiteral("%1 linhas").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
-        m_status->setText(QStringLiteral("Carregando..."));
+        m_status->setText(QStringLiteral("Carregando... %L1 linhas lidas").arg(m_list->rowCount()));
     else if (m_viewModel->searching())
         m_status->setText(QStringLiteral("Procurando..."));
     else if (!m_filter->text().trimmed().isEmpty() && m_viewModel->rowCount() == 0)
@@ -771,7 +1037,13 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_view) {
         // Home and End go to the first and last row, not column: a row is what one picks.
-        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ControlModifier)) {
+        if (key->key() == Qt::Key_End) {
+            goToEnd();
+            // Rows still to come: the last row is the one that arrives last.
+            m_followEnd = m_list->Loading() || searching();
+            return true;
+        }
+        if (key->key() == Qt::Key_Home && !(key->modifiers() & Qt::ControlModifier)) {
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier);
             QApplication::sendEvent(m_view, &copy);
             return true;

@@ -36,9 +36,34 @@ public:
     // Lower case and without accents, byte for byte where nothing changes.
     static void fold(const char *utf8, size_t size, std::string &out);
 
+    // What a search on another thread reuses from one part to the next.
+    struct Scratch
+    {
+        std::string text;
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> cells;
+    };
+    // Rows laid out one after the other, row r from text + start[r] to text + start[r + 1], its
+    // cells NUL-separated, the first cell (the key) not searched: appends `base + r` for every
+    // row that matches. Safe on any thread: it changes nothing but `scratch` and `found`.
+    void matchRows(
+        const char *text, const uint32_t *start, int rows, int base, std::vector<int> &found, Scratch &scratch) const;
+
 private:
     std::vector<std::string> m_words;
+    // The longest word: the one a search looks for first.
+    size_t m_pivot = 0;
     mutable std::string m_buffer;
+};
+
+// Some of a list's rows, for a search on another thread: a part stays valid and unchanged for
+// as long as anyone holds it, whatever happens to the list meanwhile.
+class VCL_EXPORT PickPart
+{
+public:
+    virtual ~PickPart() = default;
+    // Appends the list rows of this part that match, in order.
+    virtual void search(const PickMatcher &matcher, std::vector<int> &found, PickMatcher::Scratch &scratch) const = 0;
 };
 
 // Rows a pick dialog lists: a table whose columns are the shown columns (the horizontal header
@@ -56,6 +81,14 @@ public:
     virtual void WaitForAll() = 0;
     virtual bool Matches(int row, const PickMatcher &matcher) const = 0;
     virtual QString Key(int row) const = 0;
+    // The rows [first, last) as parts that a search may read on other threads; none when the list
+    // cannot hand its rows over, and the search calls Matches on the GUI thread in short slices.
+    virtual std::vector<std::shared_ptr<const PickPart>> Parts(int first, int last) const
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(last);
+        return {};
+    }
 
 Q_SIGNALS:
     // The last row has arrived.
@@ -96,7 +129,8 @@ class PickViewModel;
 
 // The list dialog behind DialogService::pickRows. With several rows to pick, every row has a
 // check box, the rows marked at the start are listed first, and the filter box narrows the rows
-// as the user types (the search runs in short slices between events, so typing never waits).
+// as the user types (the search runs on other threads, or in short slices between events, so
+// typing never waits for it).
 // With one row to pick, the filter finds the row and Enter takes the current one.
 class VCL_EXPORT PickDialog : public QDialog
 {
@@ -140,6 +174,7 @@ private:
     void rowsArrived(int first, int last);
     void updateCount();
     void sizeColumns();
+    void goToEnd();
 
     PickList *m_list = nullptr;
     std::unique_ptr<PickList> m_ownList;
@@ -158,6 +193,9 @@ private:
     QSet<QString> m_wantedKeys;
     QSet<QString> m_pinnedKeys;
     bool m_columnsSized = false;
+    // End was pressed while rows were still arriving: the last row stays current as they come.
+    bool m_followEnd = false;
+    bool m_movingToEnd = false;
 
     friend class PickViewModel;
 };
