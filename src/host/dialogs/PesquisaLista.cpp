@@ -1,5 +1,7 @@
 #include "host/dialogs/PesquisaLista.h"
 
+#include <QCoreApplication>
+
 #include "host/db/ADOIBQuery.h"
 #include "host/dialogs/SelectionList.h"
 #include "vcl/dialogs/Dialogs.h"
@@ -66,7 +68,7 @@ bool PesquisaLista(
     Q_UNUSED(option);
     vcl::TDataSet *dataSet = source ? source->DataSet() : nullptr;
     if (!dataSet)
-        throw vcl::Exception(QStringLiteral("Pesquisa \"%1\": nenhum conjunto de dados para listar.").arg(title));
+        throw vcl::Exception(QCoreApplication::translate("host::PesquisaLista", "Search \"%1\": no data set to list.").arg(title));
     dataSet->Open();
 
     vcl::PickRequest request;
@@ -92,7 +94,7 @@ bool PesquisaLista(
         }
         if (keyColumn < 0)
             throw vcl::EDatabaseError(
-                QStringLiteral("Pesquisa \"%1\": o campo '%2' não é uma coluna da lista.").arg(title, keyField));
+                QCoreApplication::translate("host::PesquisaLista", "Search \"%1\": the field '%2' is not a column of the list.").arg(title, keyField));
         list = std::make_unique<vcl::ModelPickList>(dataSet->Model(), columns, headings, widths, keyColumn);
     }
     request.list = list.get();

@@ -48,7 +48,7 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
     const int key = dataSet->ColumnIndex(keyField);
     if (key < 0)
         throw vcl::EDatabaseError(
-            QStringLiteral("%1: o campo '%2' não está no resultado da consulta.").arg(query->objectName(), keyField));
+            tr("%1: the field '%2' is not in the query's result.").arg(query->objectName(), keyField));
     m_columns << key;
     for (vcl::TField *field : dataSet->Fields()) {
         if (!field->Visible())

@@ -672,7 +672,7 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
     m_filter->setObjectName(QStringLiteral("filter"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setPlaceholderText(
-        m_multi ? QStringLiteral("Filtrar (cole uma coluna de códigos para marcá-los)") : QStringLiteral("Procurar"));
+        m_multi ? tr("Filter (paste a column of codes to mark them)") : tr("Search"));
     m_filter->installEventFilter(this);
     m_filter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_filter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -719,9 +719,9 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
         bottom->addWidget(button);
     };
     if (m_multi) {
-        addButton(QStringLiteral("&Todos"), QStringLiteral("all"), [this] { markAll(); });
-        addButton(QStringLiteral("&Nenhum"), QStringLiteral("none"), [this] { markNone(); });
-        addButton(QStringLiteral("&Inverter"), QStringLiteral("invert"), [this] { invertMarks(); });
+        addButton(tr("&All"), QStringLiteral("all"), [this] { markAll(); });
+        addButton(tr("&None"), QStringLiteral("none"), [this] { markNone(); });
+        addButton(tr("&Invert"), QStringLiteral("invert"), [this] { invertMarks(); });
     }
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("count"));
@@ -897,15 +897,15 @@ void PickDialog::goToEnd()
 void PickDialog::updateCount()
 {
     if (m_multi)
-        m_count->setText(QStringLiteral("%1 de %2 marcados").arg(m_marked).arg(m_list->rowCount()));
+        m_count->setText(tr("%1 of %2 marked").arg(m_marked).arg(m_list->rowCount()));
     else
-        m_count->setText(QStringLiteral("%1 linhas").arg(m_viewModel->rowCount()));
+        m_count->setText(tr("%1 rows").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
-        m_status->setText(QStringLiteral("Carregando... %L1 linhas lidas").arg(m_list->rowCount()));
+        m_status->setText(tr("Loading... %L1 rows read").arg(m_list->rowCount()));
     else if (m_viewModel->searching())
-        m_status->setText(QStringLiteral("Procurando..."));
+        m_status->setText(tr("Searching..."));
     else if (!m_filter->text().trimmed().isEmpty() && m_viewModel->rowCount() == 0)
-        m_status->setText(QStringLiteral("Nenhuma linha contém o texto procurado."));
+        m_status->setText(tr("No row contains the text searched for."));
     else if (m_status->property("sticky").toBool())
         return;
     else
@@ -976,8 +976,8 @@ int PickDialog::markPastedCodes(const QString &text)
     m_viewModel->refreshChecks();
     const int missing = int(wanted.size() - found.size());
     m_status->setText(missing == 0
-            ? QStringLiteral("%1 códigos colados marcados.").arg(found.size())
-            : QStringLiteral("%1 códigos colados marcados; %2 não estão na lista.").arg(found.size()).arg(missing));
+            ? tr("%1 pasted codes marked.").arg(found.size())
+            : tr("%1 pasted codes marked; %2 are not in the list.").arg(found.size()).arg(missing));
     m_status->setProperty("sticky", true);
     updateCount();
     return int(found.size());

@@ -183,7 +183,7 @@ QObject *TForm::requireComponent(const char *name, const QMetaObject *meta) cons
 {
     QObject *found = FindComponent(QString::fromLatin1(name));
     if (!found || !found->metaObject()->inherits(meta))
-        throw EReadError(QStringLiteral("%1: the definitions create no %2 named '%3'")
+        throw EReadError(tr("%1: the definitions create no %2 named '%3'")
                              .arg(QString::fromLatin1(metaObject()->className()),
                                  QString::fromLatin1(meta->className()), QString::fromLatin1(name)));
     return found;
