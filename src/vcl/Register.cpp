@@ -2,6 +2,7 @@
 
 #include "vcl/data/Db.h"
 #include "vcl/kernel/Classes.h"
+#include "vcl/streaming/UnsupportedProperties.h"
 #include "vcl/widgets/Buttons.h"
 #include "vcl/widgets/ExtCtrls.h"
 #include "vcl/widgets/Forms.h"
@@ -87,6 +88,23 @@ void registerClasses()
     registry.addEvent<TForm>("OnClose", &TForm::OnClose);
     registry.addEvent<TDataModule>("OnCreate", &TDataModule::OnCreate);
     registerCursorIdents();
+
+    // Published because definitions store them, but not acted on: a definition may give each its
+    // default only. The design-time records (a form's PixelsPerInch, TextHeight, OldCreateOrder, a
+    // component's Left and Top) and ParentCtl3D, which the module's definition sets, stay accepted.
+    addUnsupportedProperty<TEdit>("AutoSelect", true);
+    addUnsupportedProperty<TEdit>("Ctl3D", true);
+    addUnsupportedProperty<TMaskEdit>("AutoSelect", true);
+    addUnsupportedProperty<TMaskEdit>("Ctl3D", true);
+    addUnsupportedProperty<TComboBox>("Sorted", false);
+    addUnsupportedProperty<TComboBox>("ItemHeight", 13);
+    addUnsupportedProperty<TButton>("Cancel", false);
+    addUnsupportedProperty<TButton>("ModalResult", 0);
+    addUnsupportedProperty<TSpeedButton>("Spacing", 4);
+    addUnsupportedProperty<TSpeedButton>("Margin", -1);
+    addUnsupportedProperty<TPopupMenu>("AutoPopup", true);
+    addUnsupportedProperty<TDataSource>("Enabled", true);
+    addUnsupportedProperty<TForm>("KeyPreview", false);
 }
 
 } // namespace vcl

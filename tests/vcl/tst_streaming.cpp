@@ -3,9 +3,13 @@
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/kernel/Translations.h"
 #include "vcl/streaming/Streaming.h"
+#include "vcl/streaming/UnsupportedProperties.h"
+#include "vcl/widgets/Buttons.h"
 #include "vcl/widgets/ExtCtrls.h"
 #include "vcl/widgets/Forms.h"
 #include "vcl/widgets/Mask.h"
+#include "vcl/widgets/Menus.h"
+#include "vcl/widgets/StdCtrls.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -367,6 +371,9 @@ private Q_SLOTS:
     void hostileValuesRefused_data();
     void hostileValuesRefused();
     void valuesAtTheLimitsRead();
+    void unsupportedPropertiesTakeTheirDefault_data();
+    void unsupportedPropertiesTakeTheirDefault();
+    void unsupportedDefaultsAreTheClassDefaults();
     void loadFromFile();
 
     void applySetsEveryKindOfValue();
@@ -735,6 +742,99 @@ void tst_Streaming::hostileValuesRefused()
         QCOMPARE(placeOf(message), Place(Source, line));
         for (const QString &fact : facts)
             QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
+    }
+}
+
+// A property a class publishes but does not act on reads at its default and is refused at any
+// other value, as an unknown name is: a definition must not seem to set what nothing honours.
+void tst_Streaming::unsupportedPropertiesTakeTheirDefault_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("form KeyPreview default") << "TForm"
+                                             << "KeyPreview = False" << true;
+    QTest::newRow("form KeyPreview") << "TForm"
+                                     << "KeyPreview = True" << false;
+    QTest::newRow("combo Sorted default") << "TComboBox"
+                                          << "Sorted = False" << true;
+    QTest::newRow("combo Sorted") << "TComboBox"
+                                  << "Sorted = True" << false;
+    QTest::newRow("combo ItemHeight") << "TComboBox"
+                                      << "ItemHeight = 16" << false;
+    QTest::newRow("button ModalResult default") << "TButton"
+                                                << "ModalResult = 0" << true;
+    QTest::newRow("button ModalResult") << "TButton"
+                                        << "ModalResult = 1" << false;
+    QTest::newRow("button Cancel") << "TButton"
+                                   << "Cancel = True" << false;
+    QTest::newRow("edit AutoSelect default") << "TEdit"
+                                             << "AutoSelect = True" << true;
+    QTest::newRow("edit AutoSelect") << "TEdit"
+                                     << "AutoSelect = False" << false;
+    QTest::newRow("mask edit Ctl3D") << "TMaskEdit"
+                                     << "Ctl3D = False" << false;
+    QTest::newRow("popup AutoPopup") << "TPopupMenu"
+                                     << "AutoPopup = False" << false;
+    QTest::newRow("speed button Spacing default") << "TSpeedButton"
+                                                  << "Spacing = 4" << true;
+    QTest::newRow("speed button Margin") << "TSpeedButton"
+                                         << "Margin = 2" << false;
+    QTest::newRow("data source Enabled") << "TDataSource"
+                                         << "Enabled = False" << false;
+    // What the screens' definitions set, and the platform acts on or only records, still reads.
+    QTest::newRow("edit ParentCtl3D") << "TEdit"
+                                      << "ParentCtl3D = False" << true;
+    QTest::newRow("form OldCreateOrder") << "TForm"
+                                         << "OldCreateOrder = True" << true;
+}
+
+void tst_Streaming::unsupportedPropertiesTakeTheirDefault()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, property);
+    QFETCH(bool, accepted);
+
+    const bool onForm = className == "TForm";
+    const QString text = onForm
+        ? "object frmTest: TForm\n  " + property + "\nend\n"
+        : "object frmTest: TForm\n  object ctlTest: " + className + "\n    Tag = 1\n    " + property + "\n  end\nend\n";
+    const int line = onForm ? 2 : 4;
+    vcl::TForm form;
+    try {
+        vcl::applyDfm(vcl::parseDfm(text, Source), &form, &form, Source);
+        QVERIFY2(accepted, "no error raised");
+    } catch (const vcl::EReadError &e) {
+        const QString message = e.Message();
+        QVERIFY2(!accepted, qPrintable(message));
+        QCOMPARE(placeOf(message), Place(Source, line));
+        const QString name = property.section(' ', 0, 0);
+        for (const QString &fact : { name, className })
+            QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message));
+    }
+}
+
+// The table's defaults are what a new instance has: the default a definition may give is the
+// value the property holds anyway.
+void tst_Streaming::unsupportedDefaultsAreTheClassDefaults()
+{
+    const QList<vcl::UnsupportedProperty> listed = vcl::unsupportedProperties();
+    QVERIFY(!listed.isEmpty());
+    vcl::TForm owner;
+    for (const vcl::UnsupportedProperty &p : listed) {
+        const QString className = QString::fromLatin1(p.meta->className()).section("::", -1);
+        std::unique_ptr<QObject> fresh;
+        if (p.meta == &vcl::TForm::staticMetaObject) {
+            fresh = std::make_unique<vcl::TForm>();
+        } else {
+            const vcl::ClassEntry *entry = vcl::ClassRegistry::instance().findClass(className);
+            QVERIFY2(entry && entry->create, qPrintable(className));
+            fresh.reset(entry->create(&owner));
+        }
+        const QVariant value = fresh->property(p.name);
+        QVERIFY2(value.isValid(), qPrintable(className + "." + p.name));
+        QCOMPARE(value, p.defaultValue);
     }
 }
 

@@ -372,6 +372,10 @@
         <source>Cannot read the definition &apos;%1&apos;: %2</source>
         <translation>Não foi possível ler a definição &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>property &apos;%1&apos; of %2 is not supported: only its default value %3 is accepted</source>
+        <translation>a propriedade &apos;%1&apos; de %2 não é suportada: só se aceita o valor padrão %3</translation>
+    </message>
 </context>
 <context>
     <name>vcl::SysUtils</name>

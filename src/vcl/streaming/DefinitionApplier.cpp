@@ -1,0 +1,433 @@
+#include "vcl/kernel/Classes.h"
+#include "vcl/streaming/StreamingPrivate.h"
+#include "vcl/widgets/Controls.h"
+
+#include <QHash>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSet>
+#include <cstring>
+
+// A tree onto a root that exists: components created or found, properties set, references
+// resolved once the whole tree is there, events bound to the root's methods by name.
+
+namespace vcl {
+
+using namespace detail;
+
+namespace {
+
+class Applier
+{
+    Q_DECLARE_TR_FUNCTIONS(vcl::Streaming)
+
+public:
+    Applier(QObject *root, ComponentRoot *components, const QString &source)
+        : m_root(root)
+        , m_components(components)
+        , m_source(source)
+        , m_registry(ClassRegistry::instance())
+    {
+    }
+
+    void run(const DfmNode &node)
+    {
+        if (!inheritsNamed(m_root->metaObject(), node.className))
+            fail(m_source, node.line,
+                tr("the definition is of class '%1', which '%2' (%3) does not derive from")
+                    .arg(node.className, m_root->objectName(), unqualified(m_root->metaObject()->className())));
+        if (m_root->objectName().isEmpty() && !node.name.isEmpty())
+            m_root->setObjectName(node.name);
+        touch(m_root);
+        applyProperties(m_root, node.properties);
+        for (const DfmNode &child : node.children)
+            applyNode(child, m_root);
+        resolveReferences();
+        for (const QPointer<QObject> &obj : m_touched) {
+            if (!obj)
+                continue;
+            if (auto *component = dynamic_cast<TComponent *>(obj.data()))
+                component->Loaded();
+            else if (auto *control = dynamic_cast<TControl *>(obj.data()))
+                control->Loaded();
+        }
+    }
+
+private:
+    struct Slot
+    {
+        int index = -1;
+        QMetaProperty property;
+        PropKind kind = PropKind::Unsupported;
+        QByteArray identType; // Integer: the declared type name, for IdentTable
+        std::optional<QVariant> unsupportedDefault; // the only value a property not acted on takes
+        const EventEntry *event = nullptr;
+    };
+
+    struct Fixup
+    {
+        QPointer<QObject> target;
+        QMetaProperty property;
+        QString path;
+        int line = 0;
+    };
+
+    [[noreturn]] void error(int line, const QString &what) const { fail(m_source, line, what); }
+
+    void touch(QObject *obj)
+    {
+        if (!m_seen.contains(obj)) {
+            m_seen.insert(obj);
+            m_touched.emplace_back(obj);
+        }
+    }
+
+    // A copy: applying a collection's items may add to the cache while the caller holds the slot.
+    Slot slot(const QMetaObject *meta, const QString &name)
+    {
+        auto &perClass = m_slots[meta];
+        auto it = perClass.find(name);
+        if (it != perClass.end())
+            return *it;
+        Slot s;
+        s.index = meta->indexOfProperty(name.toLatin1().constData());
+        if (s.index >= 0) {
+            s.property = meta->property(s.index);
+            s.kind = kindOf(s.property);
+            if (s.kind == PropKind::Integer)
+                s.identType = declaredTypeName(s.property);
+            s.unsupportedDefault = detail::unsupportedDefault(meta, s.property.name());
+        } else {
+            s.event = m_registry.findEvent(meta, name);
+        }
+        return *perClass.insert(name, s);
+    }
+
+    QString className(const QObject *obj) const { return unqualified(obj->metaObject()->className()); }
+    QString describe(const QObject *obj) const
+    {
+        const QString name = obj->objectName();
+        return name.isEmpty() ? className(obj) : QStringLiteral("'%1' (%2)").arg(name, className(obj));
+    }
+
+    void applyNode(const DfmNode &node, QObject *container)
+    {
+        QObject *obj = nullptr;
+        const bool existing = node.kind == DfmNode::Kind::Inherited
+            || (node.kind == DfmNode::Kind::Inline && !node.name.isEmpty() && m_components->FindComponent(node.name));
+        if (existing) {
+            obj = m_components->FindComponent(node.name);
+            if (!obj)
+                error(node.line, tr("inherited component '%1' does not exist").arg(node.name));
+            if (!inheritsNamed(obj->metaObject(), node.className))
+                error(node.line,
+                    tr("inherited component '%1' is a %2, not a %3").arg(node.name, className(obj), node.className));
+        } else {
+            obj = create(node, container);
+        }
+        touch(obj);
+        applyProperties(obj, node.properties);
+        for (const DfmNode &child : node.children)
+            applyNode(child, obj);
+    }
+
+    QObject *create(const DfmNode &node, QObject *container)
+    {
+        const ClassEntry *entry = m_registry.findClass(node.className);
+        if (!entry)
+            error(node.line, tr("unknown class '%1'").arg(node.className));
+        if (!entry->create)
+            error(node.line, tr("class '%1' cannot be created").arg(node.className));
+        const bool isWidget = entry->meta->inherits(&QWidget::staticMetaObject);
+        if (isWidget && !container->isWidgetType())
+            error(node.line,
+                tr("control '%1' (%2) cannot be placed on %3, which is not a control")
+                    .arg(node.name, node.className, describe(container)));
+        if (!node.name.isEmpty() && m_components->FindComponent(node.name))
+            error(node.line, tr("a component named '%1' already exists").arg(node.name));
+        QObject *obj = entry->create(container);
+        if (!obj)
+            error(node.line, tr("class '%1' cannot be created").arg(node.className));
+        obj->setObjectName(node.name);
+        m_components->InsertComponent(obj);
+        // Created before their container is shown, controls appear with it; `Visible = False` below
+        // hides them again.
+        if (isWidget)
+            static_cast<QWidget *>(obj)->setVisible(true);
+        return obj;
+    }
+
+    void applyProperties(QObject *obj, const std::vector<DfmProperty> &props)
+    {
+        for (const DfmProperty &prop : props) {
+            try {
+                applyProperty(obj, prop);
+            } catch (const LocatedError &) {
+                throw;
+            } catch (const EAbort &) {
+                throw;
+            } catch (const std::exception &e) {
+                error(prop.line, QStringLiteral("%1: %2").arg(prop.path, QString::fromUtf8(e.what())));
+            }
+        }
+    }
+
+    void applyProperty(QObject *obj, const DfmProperty &prop)
+    {
+        QObject *target = obj;
+        QString last;
+        if (prop.path.contains(QLatin1Char('.'))) {
+            const QStringList segments = prop.path.split(QLatin1Char('.'));
+            for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
+                const Slot s = slot(target->metaObject(), segments.at(i));
+                if (s.index < 0)
+                    error(prop.line, tr("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
+                if (s.kind != PropKind::Object && s.kind != PropKind::Collection)
+                    error(prop.line,
+                        tr("property '%1' of %2 has no properties of its own").arg(segments.at(i), describe(target)));
+                QObject *sub = s.property.read(target).value<QObject *>();
+                if (!sub)
+                    error(prop.line, tr("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
+                target = sub;
+            }
+            last = segments.back();
+        } else {
+            last = prop.path;
+        }
+        const Slot s = slot(target->metaObject(), last);
+        if (s.index < 0) {
+            if (s.event) {
+                bindEvent(target, last, *s.event, prop);
+                return;
+            }
+            error(prop.line, tr("unknown property '%1' of %2").arg(prop.path, describe(target)));
+        }
+        setValue(target, s, prop);
+    }
+
+    void write(QObject *target, const Slot &s, const DfmProperty &prop, const QVariant &value)
+    {
+        if (!s.property.write(target, value))
+            error(prop.line, tr("cannot set property '%1' of %2").arg(prop.path, describe(target)));
+    }
+
+    void setValue(QObject *target, const Slot &s, const DfmProperty &prop)
+    {
+        const DfmValue &v = prop.value;
+        const QMetaProperty &p = s.property;
+        if (s.kind == PropKind::Collection) {
+            setCollection(target, s, prop);
+            return;
+        }
+        if (!p.isWritable())
+            error(prop.line, tr("property '%1' of %2 cannot be set").arg(prop.path, describe(target)));
+        if (s.kind == PropKind::Object) {
+            if (v.kind != DfmValue::Kind::Ident)
+                PropertyValues::wrongValue(prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a component name"), m_source);
+            if (sameName(v.text, u"nil")) {
+                dropPending(target, s.index);
+                QObject *none = nullptr;
+                write(target, s, prop, QVariant(p.metaType(), &none));
+            } else {
+                m_fixups.push_back({ target, p, v.text, prop.line });
+            }
+            return;
+        }
+        const QVariant value = PropertyValues::fromDefinition(p, s.kind, s.identType, prop, m_source);
+        if (s.unsupportedDefault)
+            checkDefault(target, s, prop, value);
+        if (s.kind == PropKind::Integer)
+            checkGeometry(target, s, prop, value.toLongLong());
+        if (s.kind == PropKind::String && value.toString().size() > MaxEditMaskLength
+            && std::strcmp(p.name(), "EditMask") == 0)
+            error(prop.line,
+                tr("the mask of property '%1' is longer than %2 characters").arg(prop.path).arg(MaxEditMaskLength));
+        write(target, s, prop, value);
+    }
+
+    // A property the class publishes but does not act on takes its default only: another value
+    // would be read and then silently do nothing.
+    void checkDefault(QObject *target, const Slot &s, const DfmProperty &prop, const QVariant &value) const
+    {
+        QVariant wanted = *s.unsupportedDefault;
+        if (wanted.metaType() != value.metaType())
+            wanted.convert(value.metaType());
+        if (wanted == value)
+            return;
+        DfmValue text;
+        const QString shown = PropertyValues::toDefinition(s.property, s.kind, *s.unsupportedDefault, &text)
+            ? valueText(text)
+            : s.unsupportedDefault->toString();
+        error(prop.line,
+            tr("property '%1' of %2 is not supported: only its default value %3 is accepted")
+                .arg(prop.path, describe(target), shown));
+    }
+
+    // Position and size of a control, and the extent they give together, in a wider type: a
+    // definition may hold any 32-bit value, Qt's geometry only what fits a widget.
+    void checkGeometry(QObject *target, const Slot &s, const DfmProperty &prop, qint64 value)
+    {
+        if (!target->isWidgetType())
+            return;
+        const QLatin1StringView name(s.property.name());
+        const bool horizontal = name == QLatin1StringView("Left") || name == QLatin1StringView("Width")
+            || name == QLatin1StringView("ClientWidth");
+        const bool vertical = name == QLatin1StringView("Top") || name == QLatin1StringView("Height")
+            || name == QLatin1StringView("ClientHeight");
+        if (!horizontal && !vertical)
+            return;
+        const bool isPosition = name == QLatin1StringView("Left") || name == QLatin1StringView("Top");
+        if (isPosition ? (value < -MaxGeometry || value > MaxGeometry) : (value < 0 || value > MaxGeometry))
+            error(prop.line,
+                tr("value %1 of property '%2' is outside the range a control can take (%3 to %4)")
+                    .arg(value)
+                    .arg(prop.path)
+                    .arg(isPosition ? -MaxGeometry : 0)
+                    .arg(MaxGeometry));
+        // The other half of the extent as the control has it now.
+        const char *other = isPosition ? (horizontal ? "Width" : "Height") : (horizontal ? "Left" : "Top");
+        const int index = target->metaObject()->indexOfProperty(other);
+        if (index < 0)
+            return;
+        const qint64 extent = value + target->metaObject()->property(index).read(target).toLongLong();
+        if (extent < -MaxGeometry || extent > MaxGeometry)
+            error(prop.line,
+                tr("property '%1' = %2 puts the edge of %3 at %4, beyond the range a control can take")
+                    .arg(prop.path)
+                    .arg(value)
+                    .arg(describe(target))
+                    .arg(extent));
+    }
+
+    void setCollection(QObject *target, const Slot &s, const DfmProperty &prop)
+    {
+        if (prop.value.kind != DfmValue::Kind::Collection)
+            PropertyValues::wrongValue(
+                prop, QT_TRANSLATE_NOOP("vcl::Streaming", "a collection '< item ... end >'"), m_source);
+        auto *collection = qobject_cast<TCollection *>(s.property.read(target).value<QObject *>());
+        if (!collection)
+            error(prop.line, tr("property '%1' of %2 is not set").arg(prop.path, describe(target)));
+        collection->Clear();
+        for (const DfmValue::Item &item : prop.value.collection) {
+            QObject *obj = collection->AddItem();
+            if (!obj)
+                error(prop.line, tr("property '%1' of %2 takes no items").arg(prop.path, describe(target)));
+            applyProperties(obj, item.properties);
+        }
+    }
+
+    // Methods of the root by name, most derived first: a derived screen's handler hides its base's.
+    const QList<int> &methodsNamed(const QString &name)
+    {
+        if (!m_methodsBuilt) {
+            m_methodsBuilt = true;
+            const QMetaObject *meta = m_root->metaObject();
+            for (int i = meta->methodCount() - 1; i >= 0; --i) {
+                const QMetaMethod m = meta->method(i);
+                if (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot)
+                    m_methods[QString::fromLatin1(m.name())].append(i);
+            }
+        }
+        static const QList<int> none;
+        const auto it = m_methods.constFind(name);
+        return it == m_methods.cend() ? none : *it;
+    }
+
+    static bool sameParameter(const QMetaMethod &m, int i, const QMetaType &wanted)
+    {
+        const QMetaType type = m.parameterMetaType(i);
+        if (type.isValid())
+            return type == wanted;
+        // Qt 6.4 gives no meta type for a non-const reference (`quint16 &Key`); its name does.
+        QByteArray name = m.parameterTypeName(i);
+        if (!name.endsWith('&'))
+            return false;
+        name.chop(1);
+        const QMetaType named = QMetaType::fromName(name);
+        if (named.isValid())
+            return named == wanted;
+        return unqualified(name.constData()) == unqualified(wanted.name());
+    }
+
+    void bindEvent(QObject *target, const QString &event, const EventEntry &entry, const DfmProperty &prop)
+    {
+        if (prop.value.kind != DfmValue::Kind::Ident || prop.value.text.contains(QLatin1Char('.')))
+            error(prop.line, tr("event '%1' takes the name of a handler").arg(prop.path));
+        const QString &handler = prop.value.text;
+        const QString rootClass = className(m_root);
+        const QList<int> &candidates = methodsNamed(handler);
+        if (candidates.isEmpty())
+            error(prop.line,
+                tr("handler '%1' for event '%2' does not exist in class %3").arg(handler, prop.path, rootClass));
+        const QMetaObject *meta = m_root->metaObject();
+        const auto count = entry.parameterTypes.size();
+        for (int index : candidates) {
+            const QMetaMethod m = meta->method(index);
+            if (m.parameterCount() != count)
+                continue;
+            bool fits = true;
+            for (int i = 0; fits && i < count; ++i)
+                fits = sameParameter(m, i, entry.parameterTypes.at(i));
+            if (!fits)
+                continue;
+            entry.bind(target, m_root, m.methodIndex());
+            rememberHandler(target, event, handler);
+            return;
+        }
+        QStringList wanted;
+        for (const QMetaType &t : entry.parameterTypes)
+            wanted.append(QString::fromLatin1(t.name()));
+        error(prop.line,
+            tr("handler '%1' of class %2 has the wrong parameters for event '%3' (%4 expected)")
+                .arg(handler, rootClass, prop.path, wanted.join(QLatin1StringView(", "))));
+    }
+
+    void resolveReferences()
+    {
+        for (const Fixup &f : m_fixups) {
+            if (!f.target)
+                continue;
+            const QStringList segments = f.path.split(QLatin1Char('.'));
+            const QString &head = segments.front();
+            QObject *first = m_components->FindComponent(head);
+            if (!first && head == m_root->objectName())
+                first = m_root;
+            if (!first)
+                first = findGlobalComponent(head);
+            if (!first) {
+                // The form or data module it names is made later; see notifyGlobalComponentCreated.
+                addPendingReference(f.target, f.property, f.path, m_source, f.line);
+                continue;
+            }
+            QObject *found = walk(first, segments, 1);
+            if (!found)
+                error(f.line, tr("unknown component '%1'").arg(f.path));
+            dropPending(f.target, f.property.propertyIndex());
+            setReference(f.target, f.property, found, f.path, m_source, f.line);
+        }
+    }
+
+    QObject *m_root;
+    ComponentRoot *m_components;
+    const QString &m_source;
+    ClassRegistry &m_registry;
+    std::vector<QPointer<QObject>> m_touched;
+    QSet<QObject *> m_seen;
+    std::vector<Fixup> m_fixups;
+    QHash<const QMetaObject *, QHash<QString, Slot>> m_slots;
+    QHash<QString, QList<int>> m_methods;
+    bool m_methodsBuilt = false;
+};
+
+} // namespace
+
+void applyDfm(const DfmNode &node, QObject *root, ComponentRoot *components, const QString &source)
+{
+    if (!root || !components)
+        throw EReadError(
+            QCoreApplication::translate("vcl::Streaming", "%1: no form or data module to read the definition into")
+                .arg(source));
+    Applier(root, components, source).run(node);
+}
+
+} // namespace vcl
