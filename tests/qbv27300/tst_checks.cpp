@@ -1,6 +1,6 @@
 // The checks of the quote inquiry screen and the interplay of its controls, driven as a person
 // would: keys and clicks on the shown screen over the demo database, the dialogs scripted.
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
 #include "qbv27300/Cli_qbv27300.h"

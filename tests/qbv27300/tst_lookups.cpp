@@ -1,10 +1,11 @@
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
 #include "qbv27300/Cli_qbv27300.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 

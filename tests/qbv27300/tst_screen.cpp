@@ -1,6 +1,6 @@
 // The quote inquiry screen as the host creates it: its components, their state, typing and Tab
 // as a person would, and its message catalogue.
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
 #include "qbv27300/Cli_qbv27300.h"
