@@ -1,5 +1,6 @@
 // The host's main window: opening the screen through the loader, telling the user what failed,
 // and unloading safely.
+#include "Expect.h"
 #include "HostFixture.h"
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
@@ -183,12 +184,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto errorOf = [](const std::function<void()> &action) {
-            try {
-                action();
-            } catch (const vcl::EDatabaseError &e) {
-                return e.Message();
-            }
-            return QString();
+            return expectThrow<vcl::EDatabaseError>(action).value_or(QStringLiteral("(no error)"));
         };
         host::TADOConnection connection;
         connection.SetCreateIfMissing(true);
