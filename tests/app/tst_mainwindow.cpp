@@ -38,6 +38,13 @@ QAction *menuEntry(QMainWindow &window, const QString &text)
     return nullptr;
 }
 
+// The screen opened through the shown main window: its window in the MDI area, or null.
+QMdiSubWindow *openedScreen(MainWindow &window)
+{
+    window.show();
+    return window.openConsOrca() ? window.mdiArea()->subWindowList().value(0) : nullptr;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -138,9 +145,7 @@ private Q_SLOTS:
 
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
-        window.show();
-        QVERIFY(window.openConsOrca());
-        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
         QStringList windowMenu;
         for (const QAction *action : sub->systemMenu()->actions())
@@ -261,9 +266,7 @@ private Q_SLOTS:
         QVERIFY(!icon.pixmap(16).isNull());
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
-        window.show();
-        QVERIFY(window.openConsOrca());
-        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
         QCOMPARE(sub->windowIcon().cacheKey(), icon.cacheKey());
