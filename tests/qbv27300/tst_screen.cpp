@@ -244,11 +244,10 @@ void TestScreen::fontsAndColours()
     QFETCH(QString, name);
     QFETCH(bool, bold);
     QFETCH(int, color);
-    QObject *c = m_screen.form()->FindComponent(name);
-    auto *w = qobject_cast<QWidget *>(c);
+    QWidget *w = widget(qPrintable(name));
     QCOMPARE(w->font().bold(), bold);
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(c->property("Color").toInt(), color);
+    QCOMPARE(w->property("Color").toInt(), color);
     if (color == int(vcl::clInfoBk))
         QCOMPARE(w->palette().color(QPalette::Base), vcl::toQColor(vcl::clInfoBk));
 }
@@ -347,7 +346,7 @@ void TestScreen::glyphs()
     QFETCH(QSize, size);
     QFETCH(int, bitsPerPixel);
     QFETCH(int, images);
-    QObject *c = m_screen.form()->FindComponent(name);
+    QObject *c = m_screen.component<QObject>(qPrintable(name));
     auto *bitmap = qvariant_cast<vcl::TBitmap *>(c->property(qPrintable(property)));
     QVERIFY(bitmap && !bitmap->Empty());
     QCOMPARE(bitmap->Image().size(), size);
@@ -492,12 +491,12 @@ void TestScreen::catalogue()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    auto *catalogue = qobject_cast<host::TMessages *>(m_screen.form()->FindComponent(QStringLiteral("msgPadrao")));
+    auto *catalogue = m_screen.component<host::TMessages>("msgPadrao");
     QCOMPARE(catalogue->Messages()->Count(), 16);
     QCOMPARE(catalogue->Msg(key), text);
     if (key == QLatin1String("Nivel_Subt"))
         QCOMPARE(catalogue->Msg(key).size(), 42);
-    auto *second = qobject_cast<host::TMessages *>(m_screen.form()->FindComponent(QStringLiteral("msgMensagens")));
+    auto *second = m_screen.component<host::TMessages>("msgMensagens");
     QCOMPARE(second->Messages()->Count(), 0);
 }
 
