@@ -1,4 +1,5 @@
 // The platform's package loader against a package of the tests' own.
+#include "Expect.h"
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
 #include "vcl/packages/Packages.h"
@@ -107,13 +108,10 @@ private Q_SLOTS:
         QFETCH(QString, unit);
         QFETCH(QStringList, log);
         qputenv("APPTEST_FAIL_UNIT", unit.toLatin1());
-        try {
-            vcl::LoadPackage(QStringLiteral(TEST_PACKAGE));
-            QFAIL("the load succeeded");
-        } catch (const vcl::EPackageError &e) {
-            QVERIFY2(e.Message().contains(unit + QStringLiteral(" refused to start")), qPrintable(e.Message()));
-            QVERIFY(e.Message().contains(QStringLiteral("Pkg_apptest")));
-        }
+        const auto error = expectThrow<vcl::EPackageError>([] { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)); });
+        QVERIFY2(error, "the load succeeded");
+        QVERIFY2(error->contains(unit + QStringLiteral(" refused to start")), qPrintable(*error));
+        QVERIFY2(error->contains(QStringLiteral("Pkg_apptest")), qPrintable(*error));
         QCOMPARE(unitLog, log);
         QVERIFY(loadedFiles().isEmpty());
 
@@ -141,25 +139,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, fileName);
         QFETCH(QString, reason);
-        try {
-            vcl::LoadPackage(fileName);
-            QFAIL("the load succeeded");
-        } catch (const vcl::EPackageError &e) {
-            QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
-            QVERIFY2(e.Message().contains(QFileInfo(fileName).fileName()), qPrintable(e.Message()));
-        }
+        const auto error = expectThrow<vcl::EPackageError>([&] { vcl::LoadPackage(fileName); });
+        QVERIFY2(error, "the load succeeded");
+        QVERIFY2(error->contains(reason), qPrintable(*error));
+        QVERIFY2(error->contains(QFileInfo(fileName).fileName()), qPrintable(*error));
         QVERIFY(loadedFiles().isEmpty());
     }
 
     void entryPointFailurePassesOnUnchanged()
     {
         Loaded loaded { vcl::LoadPackage(QStringLiteral(TEST_PACKAGE)) };
-        try {
-            vcl::callPackageProc(loaded.package, "Falha");
-            QFAIL("no failure came back");
-        } catch (const vcl::EDatabaseError &e) {
-            QCOMPARE(e.Message(), QStringLiteral("connection lost"));
-        }
+        const auto error = expectThrow<vcl::EDatabaseError>([&] { vcl::callPackageProc(loaded.package, "Falha"); });
+        QVERIFY2(error, "no failure came back");
+        QCOMPARE(*error, QStringLiteral("connection lost"));
         // A failure is passed on once: the next entry point starts clean.
         vcl::callPackageProc(loaded.package, "IniProc");
         QVERIFY(formCaptioned(QStringLiteral("Apoio")));

@@ -1,5 +1,6 @@
 // The host's main window: opening the screen through the loader, telling the user what failed,
 // and unloading safely.
+#include "Expect.h"
 #include "HostFixture.h"
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
@@ -35,6 +36,13 @@ QAction *menuEntry(QMainWindow &window, const QString &text)
         }
     }
     return nullptr;
+}
+
+// The screen opened through the shown main window: its window in the MDI area, or null.
+QMdiSubWindow *openedScreen(MainWindow &window)
+{
+    window.show();
+    return window.openConsOrca() ? window.mdiArea()->subWindowList().value(0) : nullptr;
 }
 
 } // namespace
@@ -137,9 +145,7 @@ private Q_SLOTS:
 
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
-        window.show();
-        QVERIFY(window.openConsOrca());
-        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
         QStringList windowMenu;
         for (const QAction *action : sub->systemMenu()->actions())
@@ -183,12 +189,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto errorOf = [](const std::function<void()> &action) {
-            try {
-                action();
-            } catch (const vcl::EDatabaseError &e) {
-                return e.Message();
-            }
-            return QString();
+            return expectThrow<vcl::EDatabaseError>(action).value_or(QStringLiteral("(no error)"));
         };
         host::TADOConnection connection;
         connection.SetCreateIfMissing(true);
@@ -265,9 +266,7 @@ private Q_SLOTS:
         QVERIFY(!icon.pixmap(16).isNull());
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
-        window.show();
-        QVERIFY(window.openConsOrca());
-        QMdiSubWindow *sub = window.mdiArea()->subWindowList().value(0);
+        QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
         QCOMPARE(sub->windowIcon().cacheKey(), icon.cacheKey());

@@ -1,4 +1,5 @@
 // The quote inquiry package through its exported names, loaded as the host loads it.
+#include "Expect.h"
 #include "HostFixture.h"
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
@@ -215,13 +216,10 @@ private Q_SLOTS:
         ModuleState state(copy.fileName());
         QVERIFY(state.isValid());
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            try {
-                vcl::callPackageProc(loaded.package, "IniProc");
-                QFAIL("the screen was created from a broken definition");
-            } catch (const vcl::EReadError &e) {
-                // The failure reaches the caller as raised: the reader's own text.
-                QVERIFY2(e.Message().contains(QStringLiteral("Tamanho")), qPrintable(e.Message()));
-            }
+            const auto error = expectThrow<vcl::EReadError>([&] { vcl::callPackageProc(loaded.package, "IniProc"); });
+            QVERIFY2(error, "the screen was created from a broken definition");
+            // The failure reaches the caller as raised: the reader's own text.
+            QVERIFY2(error->contains(QStringLiteral("Tamanho")), qPrintable(*error));
             QVERIFY(!*state.criado);
             QCOMPARE(vcl::Screen->Cursor(), vcl::crDefault);
             QVERIFY(vcl::Application->Forms().isEmpty());

@@ -1,9 +1,13 @@
 #include "DbFixture.h"
+#include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 using namespace host;
+using dbtest::addEngines;
 
 namespace {
 
@@ -38,13 +43,6 @@ QStringList column(TADOIBQuery &q, const QString &field)
     for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
         values << q.FieldByName(field)->AsString();
     return values;
-}
-
-void addEngines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
 }
 
 // A TCP port on which nothing listens: one the system just handed out and took back.
@@ -133,7 +131,10 @@ private Q_SLOTS:
     void readerTransactionEndsWithItsRows();
     void urlErrors_data();
     void urlErrors();
-    void urlOptions();
+    void urlParts_data();
+    void urlParts();
+    void bindValue_data();
+    void bindValue();
     void nulInTextParameter_data() { addEngines(); }
     void nulInTextParameter();
     void failedReadClosesTheList_data() { addEngines(); }
@@ -200,16 +201,12 @@ void TestDatabase::connectionErrors()
     auto restore = qScopeGuard([] { qunsetenv(DatabasePasswordVariable); });
     TADOConnection c;
     c.SetConnectionString(url);
-    try {
-        c.Open();
-        QFAIL("the connection opened");
-    } catch (const vcl::EDatabaseError &e) {
-        const QString m = e.Message();
-        // The URL is named, whatever the words around it.
-        QVERIFY2(m.contains(shown), qPrintable(m));
-        if (!secret.isEmpty())
-            QVERIFY2(!m.contains(secret), qPrintable(m));
-    }
+    const auto m = expectThrow<vcl::EDatabaseError>([&] { c.Open(); });
+    QVERIFY2(m, "the connection opened");
+    // The URL is named, whatever the words around it.
+    QVERIFY2(m->contains(shown), qPrintable(*m));
+    if (!secret.isEmpty())
+        QVERIFY2(!m->contains(secret), qPrintable(*m));
     QVERIFY(!c.Connected());
     if (!url.startsWith(QStringLiteral("sqlite:")))
         return;
@@ -231,12 +228,9 @@ void TestDatabase::moduleStaysUpAfterFailure()
     TADOIBQuery q;
     q.SetADOConnection(dtmDBGeral->adcGeral);
     q.SQL()->SetStrings({ QStringLiteral("SELECT 1 AS X") });
-    try {
-        q.Open();
-        QFAIL("the query opened");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(bad), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EDatabaseError>([&] { q.Open(); });
+    QVERIFY2(error, "the query opened");
+    QVERIFY2(error->contains(bad), qPrintable(*error));
 
     dbtest::TestDatabase &good = dbtest::demoDatabase(QStringLiteral("sqlite"));
     QCOMPARE(TdtmDBGeral::open(good.url()), dtmDBGeral);
@@ -349,20 +343,14 @@ void TestDatabase::bindingErrors()
     QVERIFY(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt() > 0);
     numbers.query.Close();
     fim->SetAsVariant(QStringLiteral("três"));
-    try {
-        numbers.query.Open();
-        QFAIL("a text that is no number was bound to a number");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("P_FIM")), qPrintable(e.Message()));
-    }
+    const auto notNumber = expectThrow<vcl::EDatabaseError>([&] { numbers.query.Open(); });
+    QVERIFY2(notNumber, "a text that is no number was bound to a number");
+    QVERIFY2(notNumber->contains(QStringLiteral("P_FIM")), qPrintable(*notNumber));
 
     QueryOn unset(url, { QStringLiteral("SELECT 1 AS X FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL") });
-    try {
-        unset.query.Open();
-        QFAIL("a parameter without a value was bound");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("P_CDFILIAL")), qPrintable(e.Message()));
-    }
+    const auto noValue = expectThrow<vcl::EDatabaseError>([&] { unset.query.Open(); });
+    QVERIFY2(noValue, "a parameter without a value was bound");
+    QVERIFY2(noValue->contains(QStringLiteral("P_CDFILIAL")), qPrintable(*noValue));
     QVERIFY(!unset.query.Active());
 
     QueryOn broken(url, { QStringLiteral("SELECT NADA FROM FILIAL") });
@@ -395,12 +383,9 @@ void TestDatabase::fieldsAcrossCaseFolding()
     auto *stray = new TADOIBStringField(&on.query);
     stray->SetFieldName(QStringLiteral("NMFANTASIA"));
     on.query.Loaded();
-    try {
-        on.query.Open();
-        QFAIL("opened without the field's column");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("NMFANTASIA")), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EDatabaseError>([&] { on.query.Open(); });
+    QVERIFY2(error, "opened without the field's column");
+    QVERIFY2(error->contains(QStringLiteral("NMFANTASIA")), qPrintable(*error));
 }
 
 // Opening reads one window; the model and the cursor read on as they go; an open query opened
@@ -505,6 +490,26 @@ void TestDatabase::urlErrors_data()
     QTest::newRow("option name with a quote") << "postgresql://ana@db.local/vendas?a'b=c"
                                               << "a'b"
                                               << "postgresql://ana@db.local/vendas?a'b=c";
+    QTest::newRow("password in the user part")
+        << "postgresql://ana:s3cr3t@db.local/vendas" << QString() << "postgresql://ana@db.local/vendas";
+    QTest::newRow("a '#'") << "postgresql://ana@db.local/vendas#x"
+                           << "'#'"
+                           << "postgresql://ana@db.local/vendas#x";
+    QTest::newRow("database name with a slash") << "postgresql://ana@db.local/vendas/sul"
+                                                << "vendas/sul"
+                                                << "postgresql://ana@db.local/vendas/sul";
+    QTest::newRow("IPv6 address not closed") << "postgresql://ana@[::1/vendas"
+                                             << "[::1"
+                                             << "postgresql://ana@[::1/vendas";
+    QTest::newRow("IPv6 address, then no port") << "postgresql://ana@[::1]x/vendas"
+                                                << "'x'"
+                                                << "postgresql://ana@[::1]x/vendas";
+    QTest::newRow("port missing after the colon")
+        << "postgresql://ana@db.local:/vendas" << QString() << "postgresql://ana@db.local:/vendas";
+    QTest::newRow("a blank in the host") << "postgresql://ana@db local/vendas" << QString()
+                                         << "postgresql://ana@db local/vendas";
+    QTest::newRow("sqlite without a file") << "sqlite:" << QString() << "sqlite:";
+    QTest::newRow("sqlite, two slashes and no file") << "sqlite://" << QString() << "sqlite:";
     for (const char *option : { "PASSWORD", "Password", "password%09", "%0Apassword", "pass%77ord", "%20password" }) {
         const QString url = QStringLiteral("postgresql://ana@db.local/vendas?sslmode=require&%1=s3cr3t")
                                 .arg(QLatin1StringView(option));
@@ -526,30 +531,159 @@ void TestDatabase::urlErrors()
 
     TADOConnection c;
     c.SetConnectionString(url);
-    try {
-        c.Open();
-        QFAIL("the connection opened");
-    } catch (const vcl::EDatabaseError &e) {
-        const QString m = e.Message();
-        QVERIFY2(m.contains(parsed.error), qPrintable(m));
-        if (!shown.isEmpty())
-            QVERIFY2(m.contains(shown), qPrintable(m));
-        QVERIFY2(!m.contains(QStringLiteral("s3cr3t")), qPrintable(m));
-        QVERIFY2(!m.contains(TADOConnection().DisplayUrl()), qPrintable(m));
-    }
+    const auto m = expectThrow<vcl::EDatabaseError>([&] { c.Open(); });
+    QVERIFY2(m, "the connection opened");
+    QVERIFY2(m->contains(parsed.error), qPrintable(*m));
+    if (!shown.isEmpty())
+        QVERIFY2(m->contains(shown), qPrintable(*m));
+    QVERIFY2(!m->contains(QStringLiteral("s3cr3t")), qPrintable(*m));
+    QVERIFY2(!m->contains(TADOConnection().DisplayUrl()), qPrintable(*m));
 }
 
-// Option names reach libpq in its own spelling; a host option names a socket folder.
-void TestDatabase::urlOptions()
+void TestDatabase::urlParts_data()
 {
-    const DatabaseUrl url
-        = DatabaseUrl::parse(QStringLiteral("postgresql://ana@[::1]:6543/vendas?SSLMode=require&HOST=/run/pg&"
-                                            "application_name=o%27brien"));
-    QVERIFY2(url.error.isEmpty(), qPrintable(url.error));
-    QCOMPARE(url.host, QStringLiteral("/run/pg"));
-    QCOMPARE(url.port, 6543);
-    QCOMPARE(url.database, QStringLiteral("vendas"));
-    QCOMPARE(url.options, QStringLiteral("sslmode='require';application_name='o\\'brien'"));
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("options"); // as libpq reads them
+    QTest::addColumn<QString>("shown");
+
+    const int sqlite = int(DatabaseUrl::Engine::Sqlite);
+    const int postgres = int(DatabaseUrl::Engine::Postgres);
+    auto file = [&](const char *name, const QString &url, const QString &path, const QString &shown) {
+        QTest::newRow(name) << url << sqlite << path << QString() << QString() << 0 << QString() << QString() << shown;
+    };
+    file("sqlite absolute path", "sqlite:/var/lib/bo/vendas.sqlite", "/var/lib/bo/vendas.sqlite",
+        "sqlite:/var/lib/bo/vendas.sqlite");
+    file("sqlite with two slashes", "sqlite:///var/lib/bo/vendas.sqlite", "/var/lib/bo/vendas.sqlite",
+        "sqlite:/var/lib/bo/vendas.sqlite");
+    file("sqlite relative path", "sqlite:dados/vendas.sqlite", "dados/vendas.sqlite", "sqlite:dados/vendas.sqlite");
+    file("sqlite in memory", "sqlite::memory:", ":memory:", "sqlite::memory:");
+    file("scheme in capitals, blanks around", "  SQLITE:/tmp/x.sqlite ", "/tmp/x.sqlite", "sqlite:/tmp/x.sqlite");
+
+    auto server = [&](const char *name, const QString &url, const QString &user, const QString &host, int port,
+                      const QString &database, const QString &options, const QString &shown) {
+        QTest::newRow(name) << url << postgres << QString() << user << host << port << database << options << shown;
+    };
+    server("user, host, port and database", "postgresql://ana@db.local:6543/vendas", "ana", "db.local", 6543, "vendas",
+        "", "postgresql://ana@db.local:6543/vendas");
+    server("short scheme, no user, no port", "postgres://db.local/vendas", "", "db.local", 0, "vendas", "",
+        "postgresql://db.local/vendas");
+    server("percent-encoded names", "postgresql://jos%C3%A9@db.local/vendas%20sul", "josé", "db.local", 0, "vendas sul",
+        "", "postgresql://josé@db.local/vendas sul");
+    // Option names reach libpq in its own spelling, values quoted; a host option names a socket folder.
+    server("options, host option as a socket folder",
+        "postgresql://ana@[::1]:6543/vendas?SSLMode=require&HOST=/run/pg&application_name=o%27brien%5C", "ana",
+        "/run/pg", 6543, "vendas", "sslmode='require';application_name='o\\'brien\\\\'",
+        "postgresql://ana@:6543/vendas?host=/run/pg");
+    server("options are not shown", "postgresql://ana@db.local/vendas?sslmode=require&connect_timeout=5", "ana",
+        "db.local", 0, "vendas", "sslmode='require';connect_timeout='5'", "postgresql://ana@db.local/vendas");
+}
+
+// A URL that can be used: its parts, and the form messages show it in.
+void TestDatabase::urlParts()
+{
+    QFETCH(QString, url);
+    QFETCH(int, engine);
+    QFETCH(QString, path);
+    QFETCH(QString, user);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(QString, options);
+    QFETCH(QString, shown);
+    const DatabaseUrl parsed = DatabaseUrl::parse(url);
+    QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+    QCOMPARE(int(parsed.engine), engine);
+    QCOMPARE(parsed.path, path);
+    QCOMPARE(parsed.user, user);
+    QCOMPARE(parsed.host, host);
+    QCOMPARE(parsed.port, port);
+    QCOMPARE(parsed.database, database);
+    QCOMPARE(parsed.options, options);
+    QCOMPARE(parsed.display(), shown);
+    TADOConnection c;
+    c.SetConnectionString(url);
+    QCOMPARE(c.DisplayUrl(), shown);
+}
+
+void TestDatabase::bindValue_data()
+{
+    using T = vcl::TDataSetEnums;
+    QTest::addColumn<int>("type"); // the declared data type
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("bound"); // with its type; invalid: bound as null
+    QTest::addColumn<QString>("refused"); // not empty: refused, the message naming this and the parameter
+
+    const QVariant null;
+    auto row
+        = [](const char *name, T::TFieldType type, const QVariant &value, const QVariant &bound,
+              const QString &refused = QString()) { QTest::newRow(name) << int(type) << value << bound << refused; };
+    const QDateTime afternoon(QDate(2024, 5, 1), QTime(13, 45, 30));
+    row("text", T::ftString, QStringLiteral("Casamento"), QStringLiteral("Casamento"));
+    row("empty text stays a text", T::ftString, QString(), QStringLiteral(""));
+    row("number as text", T::ftFixedChar, 7, QStringLiteral("7"));
+    row("date as text", T::ftWideString, QDate(2024, 5, 1), QStringLiteral("2024-05-01"));
+    row("memo keeps its blanks", T::ftMemo, QStringLiteral(" a b "), QStringLiteral(" a b "));
+    row("integer from text, blanks trimmed", T::ftInteger, QStringLiteral(" 42 "), qlonglong(42));
+    row("integer from a number", T::ftSmallint, 7, qlonglong(7));
+    row("integer from a fraction, rounded", T::ftLargeint, 2.5, qlonglong(3));
+    row("integer from an empty text", T::ftWord, QStringLiteral(""), null);
+    row("integer from a fraction text", T::ftInteger, QStringLiteral("4,2"), null, QStringLiteral("4,2"));
+    row("integer from a word", T::ftInteger, QStringLiteral("três"), null, QStringLiteral("três"));
+    row("float with a decimal comma", T::ftFloat, QStringLiteral("3,5"), 3.5);
+    row("float with a decimal point", T::ftCurrency, QStringLiteral("10.25"), 10.25);
+    row("float from a number", T::ftBCD, 2, 2.0);
+    row("float from an empty text", T::ftFloat, QStringLiteral(" "), null);
+    row("float from a word", T::ftFloat, QStringLiteral("x1"), null, QStringLiteral("x1"));
+    row("date from a calendar date", T::ftDate, QDate(2024, 5, 1), QStringLiteral("2024-05-01"));
+    row("date and time", T::ftDateTime, afternoon, QStringLiteral("2024-05-01 13:45:30"));
+    row("date from a day count", T::ftDate, 45000.5, QStringLiteral("2023-03-15 12:00:00"));
+    row("date from its text", T::ftDate, QStringLiteral("01/05/2024"), QStringLiteral("2024-05-01"));
+    row("date from an empty text", T::ftTime, QStringLiteral(""), null);
+    row("date past the year 9999", T::ftDateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0)), null,
+        QStringLiteral("'P_VALOR'"));
+    for (const char *yes : { "S", "sim", "T", "true", "1" })
+        row(qPrintable(QStringLiteral("boolean from '%1'").arg(QLatin1StringView(yes))), T::ftBoolean,
+            QString::fromUtf8(yes), true);
+    for (const char *no : { "N", "não", "nao", "F", "false", "0" })
+        row(qPrintable(QStringLiteral("boolean from '%1'").arg(QString::fromUtf8(no))), T::ftBoolean,
+            QString::fromUtf8(no), false);
+    row("boolean from a number", T::ftBoolean, 0, false);
+    row("boolean from an empty text", T::ftBoolean, QStringLiteral(""), null);
+    row("boolean from a word", T::ftBoolean, QStringLiteral("talvez"), null, QStringLiteral("talvez"));
+    row("undeclared text", T::ftUnknown, QStringLiteral("abc"), QStringLiteral("abc"));
+    row("undeclared number, a whole number", T::ftUnknown, 5, qlonglong(5));
+    row("null", T::ftInteger, null, null);
+    const QChar nul[] = { u'0', u'1', QChar(0), u'x' };
+    row("a null character in a text", T::ftString, QString(nul, std::size(nul)), null, QStringLiteral("0"));
+}
+
+// The value a parameter goes to the engine with, for each declared type.
+void TestDatabase::bindValue()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, bound);
+    QFETCH(QString, refused);
+    vcl::TParam param;
+    param.SetName(QStringLiteral("P_VALOR"));
+    param.SetDataType(vcl::TDataSetEnums::TFieldType(type));
+    param.SetAsVariant(value);
+    if (!refused.isEmpty()) {
+        const auto error = expectThrow<vcl::EDatabaseError>([&] { TADOIBQuery::BindValue(param); });
+        QVERIFY2(error, "the value was bound");
+        QVERIFY2(error->contains(QStringLiteral("P_VALOR")) && error->contains(refused), qPrintable(*error));
+        return;
+    }
+    const QVariant result = TADOIBQuery::BindValue(param);
+    QCOMPARE(result.isValid(), bound.isValid());
+    QCOMPARE(result.metaType(), bound.metaType());
+    QCOMPARE(result, bound);
 }
 
 // libpq ends a text at a NUL: "0001\0' OR '1'='1" would find branch 0001. No engine gets one.
@@ -561,12 +695,9 @@ void TestDatabase::nulInTextParameter()
         { QStringLiteral("SELECT CDFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL") });
     const QChar text[] = { u'0', u'0', u'0', u'1', QChar(0), u'\'', u' ', u'O', u'R', u' ', u'\'', u'1', u'\'' };
     on.query.ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(QString(text, std::size(text)));
-    try {
-        on.query.Open();
-        QFAIL(qPrintable(QStringLiteral("opened with %1 rows").arg(on.query.Rows()->FetchedRows())));
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("P_CDFILIAL")), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EDatabaseError>([&] { on.query.Open(); });
+    QVERIFY2(error, qPrintable(QStringLiteral("opened with %1 rows").arg(on.query.Rows()->FetchedRows())));
+    QVERIFY2(error->contains(QStringLiteral("P_CDFILIAL")), qPrintable(*error));
     QVERIFY(!on.query.Active());
     on.query.ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(QStringLiteral("0001"));
     on.query.Open();
@@ -618,12 +749,9 @@ void TestDatabase::reconnectsAfterServerRestart()
 
     QVERIFY(server.halt());
     QVERIFY(!on.connection.Connected());
-    try {
-        on.query.Open();
-        QFAIL("the query opened on a stopped server");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(on.connection.DisplayUrl()), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EDatabaseError>([&] { on.query.Open(); });
+    QVERIFY2(error, "the query opened on a stopped server");
+    QVERIFY2(error->contains(on.connection.DisplayUrl()), qPrintable(*error));
     QVERIFY(!on.query.Active());
 
     QVERIFY(server.resume());

@@ -1,6 +1,7 @@
 // Values bound through a real query: each engine must read the moment a day count means, and
 // the parameters it binds are the ones its own quoting leaves outside literals.
 #include "DbFixture.h"
+#include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
 #include "vcl/streaming/Streaming.h"
@@ -20,7 +21,7 @@ private Q_SLOTS:
     void dayCount();
     void outOfRangeRefused_data();
     void outOfRangeRefused();
-    void calendarValueOutOfRangeRefused_data();
+    void calendarValueOutOfRangeRefused_data() { dbtest::addEngines(); }
     void calendarValueOutOfRangeRefused();
     void postgresQuoting_data();
     void postgresQuoting();
@@ -128,26 +129,18 @@ void TestQueryBinding::outOfRangeRefused()
                          "  end\n"
                          "end\n");
     vcl::TDataModule module;
-    try {
+    const auto error = expectThrow<vcl::EReadError>([&] {
         vcl::applyDfm(vcl::parseDfm(text, QStringLiteral("Datas.dfm")), &module, &module, QStringLiteral("Datas.dfm"));
-        QFAIL("a day count outside the calendar was read");
-    } catch (const vcl::EReadError &e) {
-        // The file and the line come first, in whatever words the language puts around them.
-        const QRegularExpression place(QStringLiteral("^Datas\\.dfm, [^\\d:]+ %1: ").arg(line));
-        QVERIFY2(place.match(e.Message()).hasMatch(), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(QStringLiteral("P_DTINICIAL")), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(QStringLiteral("31/12/9999")), qPrintable(e.Message()));
-    }
+    });
+    QVERIFY2(error, "a day count outside the calendar was read");
+    // The file and the line come first, in whatever words the language puts around them.
+    const QRegularExpression place(QStringLiteral("^Datas\\.dfm, [^\\d:]+ %1: ").arg(line));
+    QVERIFY2(place.match(*error).hasMatch(), qPrintable(*error));
+    QVERIFY2(error->contains(QStringLiteral("P_DTINICIAL")), qPrintable(*error));
+    QVERIFY2(error->contains(QStringLiteral("31/12/9999")), qPrintable(*error));
 }
 
 // A calendar value outside the years 1 to 9999 never reaches the engine either.
-void TestQueryBinding::calendarValueOutOfRangeRefused_data()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
-
 void TestQueryBinding::calendarValueOutOfRangeRefused()
 {
     QFETCH(QString, engine);
@@ -162,13 +155,9 @@ void TestQueryBinding::calendarValueOutOfRangeRefused()
     query.SQL()->SetStrings({ readBackSql(engine) });
     query.Loaded();
     query.ParamByName(QStringLiteral("P"))->SetAsVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0)));
-    try {
-        query.Open();
-        QFAIL("a date of the year 10000 was bound");
-    } catch (const vcl::EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("qryDatas")) && e.Message().contains(QStringLiteral("'P'")),
-            qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EDatabaseError>([&] { query.Open(); });
+    QVERIFY2(error, "a date of the year 10000 was bound");
+    QVERIFY2(error->contains(QStringLiteral("qryDatas")) && error->contains(QStringLiteral("'P'")), qPrintable(*error));
     QVERIFY(!query.Active());
 }
 

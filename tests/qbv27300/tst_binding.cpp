@@ -1,8 +1,8 @@
 // The report parameters the screen fills from its filters, for screen states and for the subsets
 // of the twelve names a report query may declare.
 #include "HostFixture.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
-#include "qbv27300/Cli_qbv27300.h"
 #include "report/ReportDesigner.h"
 
 #include <QtTest>
@@ -46,13 +46,13 @@ private Q_SLOTS:
     void dateErrorStopsBinding();
 
 private:
-    QObject *c(const char *name) const { return m_form->FindComponent(QString::fromLatin1(name)); }
+    QObject *c(const char *name) const { return m_screen.component<QObject>(name); }
     // Applies "key=value;..." to the screen: cd, de, ate, dtde, dtate (texts), cli, tev (T or L),
     // sit (status codes checked), lcli, ltev (selection strings).
     void setUp(const QString &state);
     QMap<QString, QString> bind(const QStringList &declared, bool *continueFlag = nullptr);
 
-    TfrmConsOrca *m_form = nullptr;
+    ScreenFixture m_screen;
     report::TReportDesignerDialog *m_dialog = nullptr;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
 };
@@ -65,7 +65,7 @@ void TestBinding::initTestCase()
 
 void TestBinding::init()
 {
-    vcl::Application->CreateForm(m_form);
+    m_screen.create();
     m_dialog = qobject_cast<report::TReportDesignerDialog *>(c("rpddPadrao"));
     QVERIFY(m_dialog && m_dialog->BeforeGetQueryParams);
     ListaCliente.clear();
@@ -74,8 +74,7 @@ void TestBinding::init()
 
 void TestBinding::cleanup()
 {
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
 }
 
 void TestBinding::setUp(const QString &state)

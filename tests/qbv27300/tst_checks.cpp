@@ -1,9 +1,9 @@
 // The checks of the quote inquiry screen and the interplay of its controls, driven as a person
 // would: keys and clicks on the shown screen over the demo database, the dialogs scripted.
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
-#include "qbv27300/Cli_qbv27300.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -14,13 +14,6 @@ namespace {
 
 const QString filialNaoInformada = QStringLiteral("Filial deve ser informada.");
 const QString filialNaoCadastrada = QStringLiteral("Filial não cadastrada.");
-
-void addEngines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
 
 } // namespace
 
@@ -41,7 +34,7 @@ private Q_SLOTS:
     void actionsRefuseAnEmptyBranch();
     void inputChecks_data();
     void inputChecks();
-    void actionLooksTheBranchUpAgain_data() { addEngines(); }
+    void actionLooksTheBranchUpAgain_data() { dbtest::addEngines(); }
     void actionLooksTheBranchUpAgain();
     void databaseErrorInTheBranchCheck();
     void listButtonsFollowTheRadioButtons();
@@ -57,14 +50,8 @@ private Q_SLOTS:
 
 private:
     // The screen shown over the shared module opened on `url`, the focus on the branch code.
-    void open(const QString &url);
-    template <class T = QWidget> T *widget(const char *name) const
-    {
-        auto *found = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
+    [[nodiscard]] bool open(const QString &url);
+    template <class T = QWidget> T *widget(const char *name) const { return m_screen.component<T>(name); }
     // Fills the inputs that pass every check: branch 0001, one day, "Todos", "Pendente".
     void fillValidInputs();
     void click(const char *name);
@@ -74,7 +61,7 @@ private:
         return w ? w->objectName() : QString();
     }
     ScriptedDialogs &dialogs() const { return **m_dialogs; }
-    TfrmConsOrca *m_form = nullptr;
+    ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
 };
 
@@ -92,23 +79,19 @@ void TestChecks::cleanupTestCase()
 
 void TestChecks::cleanup()
 {
-    if (m_form)
-        delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     ListaCliente.clear();
     ListaTipoEven.clear();
     dialogs().clear();
 }
 
-void TestChecks::open(const QString &url)
+bool TestChecks::open(const QString &url)
 {
-    TdtmDBGeral::open(url);
-    vcl::Application->CreateForm(m_form);
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    if (!m_screen.show(url))
+        return false;
     widget<vcl::TMaskEdit>("medCdFilial")->SetFocus();
-    QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
     dialogs().clear();
+    return focusName() == QLatin1StringView("medCdFilial");
 }
 
 void TestChecks::fillValidInputs()
@@ -159,7 +142,7 @@ void TestChecks::branchExit()
     QFETCH(QString, name);
     QFETCH(QString, focus);
     DBTEST_REQUIRE_ENGINE(engine);
-    open(dbtest::demoDatabase(engine).url());
+    QVERIFY(open(dbtest::demoDatabase(engine).url()));
     QTest::keyClicks(QApplication::focusWidget(), typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 
@@ -188,7 +171,7 @@ void TestChecks::clicksRunNoExitCheck()
 {
     QFETCH(QString, control);
     QFETCH(QStringList, messages);
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     click(control.toLatin1().constData());
     QStringList shown = dialogs().messages();
     QCOMPARE(shown, messages);
@@ -206,7 +189,7 @@ void TestChecks::actionsRefuseAnEmptyBranch_data()
 void TestChecks::actionsRefuseAnEmptyBranch()
 {
     QFETCH(QString, button);
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     fillValidInputs();
     widget<vcl::TMaskEdit>("medCdFilial")->Clear();
     click(button.toLatin1().constData());
@@ -282,7 +265,7 @@ void TestChecks::inputChecks()
     QFETCH(bool, noStatus);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     widget<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("0001"));
     widget<host::TDateEditPlus>("depDeEvento")->SetText(from);
     widget<host::TDateEditPlus>("depAteEvento")->SetText(to);
@@ -315,7 +298,7 @@ void TestChecks::actionLooksTheBranchUpAgain()
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
     const auto db = dbtest::smallDemoDatabase(engine);
-    open(db->url());
+    QVERIFY(open(db->url()));
     fillValidInputs();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(dialogs().messages().isEmpty());
@@ -326,8 +309,7 @@ void TestChecks::actionLooksTheBranchUpAgain()
     QCOMPARE(dialogs().messages(), QStringList { filialNaoCadastrada });
     QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
     QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), QStringLiteral("0001"));
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     delete dtmDBGeral;
 }
 
@@ -336,7 +318,7 @@ void TestChecks::actionLooksTheBranchUpAgain()
 void TestChecks::databaseErrorInTheBranchCheck()
 {
     const auto db = dbtest::smallDemoDatabase(QStringLiteral("sqlite"));
-    open(db->url());
+    QVERIFY(open(db->url()));
     dbtest::run(db->url(), { QStringLiteral("ALTER TABLE FILIAL RENAME TO FILIAL_OLD") });
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -346,14 +328,13 @@ void TestChecks::databaseErrorInTheBranchCheck()
         shown.constFirst().contains(QStringLiteral("FILIAL"), Qt::CaseInsensitive), qPrintable(shown.constFirst()));
     QVERIFY(!shown.constFirst().contains(filialNaoCadastrada));
     QCOMPARE(focusName(), QStringLiteral("medCdFilial"));
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     delete dtmDBGeral;
 }
 
 void TestChecks::listButtonsFollowTheRadioButtons()
 {
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     fillValidInputs();
     auto *tipo = widget<host::TButtonFlat>("sbtTipoEven");
     auto *cliente = widget<host::TButtonFlat>("sbtCliente");
@@ -374,7 +355,7 @@ void TestChecks::listButtonsFollowTheRadioButtons()
 // Every change of the code blanks the name, typed or written by the branch check.
 void TestChecks::codeChangeClearsTheName()
 {
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     auto *name = widget<vcl::TEdit>("edtNmFilial");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -397,7 +378,7 @@ void TestChecks::lowerQuoteNumberCopiedOnExit()
 {
     QFETCH(QString, lower);
     QFETCH(QString, upper);
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     fillValidInputs();
     widget<vcl::TMaskEdit>("medDeIntervalo")->SetText(lower);
     widget<vcl::TMaskEdit>("medAteIntervalo")->SetText(QStringLiteral("250"));
@@ -425,7 +406,7 @@ void TestChecks::f9RunsTheLookup()
     QFETCH(QString, radio);
     QFETCH(int, modifiers);
     QFETCH(QString, title);
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     fillValidInputs();
     widget(radio.toLatin1().constData())->setFocus();
     dialogs().pickAnswers = { { 0, 1 } };
@@ -479,7 +460,7 @@ void TestChecks::emptyLookupIsRefused()
     QFETCH(QString, message);
     const auto db = dbtest::smallDemoDatabase(QStringLiteral("sqlite"), 2);
     dbtest::run(db->url(), { QStringLiteral("DELETE FROM %1").arg(table) });
-    open(db->url());
+    QVERIFY(open(db->url()));
     fillValidInputs();
     ListaTipoEven = ListaCliente = QStringLiteral("'antes'");
     click(radio.toLatin1().constData());
@@ -490,28 +471,24 @@ void TestChecks::emptyLookupIsRefused()
     QCOMPARE(focusName(), radio);
     QCOMPARE(ListaTipoEven, QStringLiteral("'antes'"));
     QCOMPARE(ListaCliente, QStringLiteral("'antes'"));
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     delete dtmDBGeral;
 }
 
 // The selection outlives the screen: a new instance finds it and the client check passes.
 void TestChecks::selectionSurvivesCloseAndReopen()
 {
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     click("rbtLCliente");
     dialogs().pickAnswers = { { 3 } };
     click("sbtCliente");
     const QString picked = ListaCliente;
     QVERIFY(!picked.isEmpty());
-    QPointer<TfrmConsOrca> closed(m_form);
-    m_form->Close();
+    QPointer<TfrmConsOrca> closed(m_screen.form());
+    m_screen.form()->Close();
     QTRY_VERIFY(!closed);
-    m_form = nullptr;
 
-    vcl::Application->CreateForm(m_form);
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    QVERIFY(m_screen.show());
     QCOMPARE(ListaCliente, picked);
     fillValidInputs();
     click("rbtLCliente");
@@ -525,7 +502,7 @@ void TestChecks::selectionSurvivesCloseAndReopen()
 // The branch picked in the search: its code, then its name; the next keystroke clears the name.
 void TestChecks::branchSearchWritesCodeThenName()
 {
-    open(dbtest::demoDatabase(QStringLiteral("sqlite")).url());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
     dialogs().pickAnswers = { { 4 } };
     click("btnFilial");
     QCOMPARE(widget<vcl::TMaskEdit>("medCdFilial")->Text(), QStringLiteral("0005"));

@@ -1,23 +1,19 @@
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
+#include "Expect.h"
 #include "HostFixture.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
-#include "qbv27300/Cli_qbv27300.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 using namespace host;
+using dbtest::addEngines;
 
 namespace {
-
-void addEngines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
 
 QStringList column(TADOIBQuery *q, const QString &field)
 {
@@ -65,15 +61,8 @@ private Q_SLOTS:
     void lookupsGoOnAfterTheServerEndedTheSessions();
 
 private:
-    TfrmConsOrca *screen(const QString &url = QString());
-    template <class T> T *component(const char *name)
-    {
-        auto *c = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
-        if (!c)
-            qFatal("no component %s", name);
-        return c;
-    }
-    TfrmConsOrca *m_form = nullptr;
+    template <class T> T *component(const char *name) const { return m_screen.component<T>(name); }
+    ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
 };
 
@@ -91,18 +80,7 @@ void TestLookups::cleanupTestCase()
 
 void TestLookups::cleanup()
 {
-    if (m_form)
-        delete m_form->Frame();
-    m_form = nullptr;
-}
-
-// The screen, over the shared module opened on `url` (none: no module at all).
-TfrmConsOrca *TestLookups::screen(const QString &url)
-{
-    if (!url.isEmpty())
-        TdtmDBGeral::open(url);
-    vcl::Application->CreateForm(m_form);
-    return m_form;
+    m_screen.close();
 }
 
 void TestLookups::queryTexts_data()
@@ -138,8 +116,8 @@ void TestLookups::queryTexts()
     QFETCH(QString, query);
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, lengths);
-    screen();
-    auto *q = qobject_cast<TADOIBQuery *>(m_form->FindComponent(query));
+    m_screen.create();
+    auto *q = qobject_cast<TADOIBQuery *>(m_screen.form()->FindComponent(query));
     QVERIFY(q);
     const QStringList actual = q->SQL()->Strings();
     QCOMPARE(actual.size(), lines.size());
@@ -195,10 +173,10 @@ void TestLookups::fields()
     QFETCH(int, width);
     QFETCH(bool, visible);
     QFETCH(bool, required);
-    screen();
-    auto *field = qobject_cast<TADOIBStringField *>(m_form->FindComponent(name));
+    m_screen.create();
+    auto *field = qobject_cast<TADOIBStringField *>(m_screen.form()->FindComponent(name));
     QVERIFY(field);
-    auto *q = qobject_cast<TADOIBQuery *>(m_form->FindComponent(query));
+    auto *q = qobject_cast<TADOIBQuery *>(m_screen.form()->FindComponent(query));
     QVERIFY(q);
     QCOMPARE(field->DataSet(), q->Query());
     QVERIFY(q->Query()->Fields().contains(field));
@@ -213,10 +191,10 @@ void TestLookups::fields()
 
 void TestLookups::settingsAndSources()
 {
-    screen();
+    m_screen.create();
     const QStringList names = { "qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente" };
     for (const QString &name : names) {
-        auto *q = qobject_cast<TADOIBQuery *>(m_form->FindComponent(name));
+        auto *q = qobject_cast<TADOIBQuery *>(m_screen.form()->FindComponent(name));
         QVERIFY(q);
         QVERIFY2(!q->Active(), qPrintable(name));
         QCOMPARE(q->ADOLockType(), TADOEnums::ltReadOnly);
@@ -244,7 +222,7 @@ void TestLookups::referencesResolveWhenTheModuleComesLater()
 {
     delete dtmDBGeral;
     QVERIFY(!dtmDBGeral);
-    screen();
+    m_screen.create();
     auto *q = component<TADOIBQuery>("qryFilial");
     QVERIFY(!q->ADOConnection());
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, q->Open());
@@ -260,7 +238,7 @@ void TestLookups::orders()
 {
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
-    screen(dbtest::demoDatabase(engine).url());
+    m_screen.create(dbtest::demoDatabase(engine).url());
 
     auto *types = component<TADOIBQuery>("qryTipoEvento");
     types->Open();
@@ -303,7 +281,7 @@ void TestLookups::branchCheck()
 {
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
-    screen(dbtest::demoDatabase(engine).url());
+    m_screen.create(dbtest::demoDatabase(engine).url());
     auto *q = component<TADOIBQuery>("qryVdFilial");
     auto *name = component<TADOIBStringField>("qryVdFilialNMFILIAL");
     for (int round = 0; round < 2; ++round) {
@@ -326,7 +304,7 @@ void TestLookups::plansUseTheIndexes()
 {
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
-    screen(dbtest::demoDatabase(engine).url());
+    m_screen.create(dbtest::demoDatabase(engine).url());
     const bool postgres = engine == QLatin1StringView("postgresql");
     QSqlDatabase db = dtmDBGeral->adcGeral->Database();
     QSqlQuery session(db);
@@ -388,17 +366,14 @@ void TestLookups::unreachableDatabase()
         qputenv(DatabasePasswordVariable, password.toUtf8());
     auto restore = qScopeGuard([] { qunsetenv(DatabasePasswordVariable); });
     QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, TdtmDBGeral::open(url));
-    screen();
+    m_screen.create();
     const QString shown = dtmDBGeral->adcGeral->DisplayUrl();
     for (const char *name : { "qryTipoEvento", "qryFilial", "qryCliente" }) {
-        try {
-            component<TADOIBQuery>(name)->Open();
-            QFAIL("the lookup opened");
-        } catch (const vcl::EDatabaseError &e) {
-            QVERIFY2(e.Message().contains(shown), qPrintable(e.Message()));
-            if (!password.isEmpty())
-                QVERIFY(!e.Message().contains(password));
-        }
+        const auto error = expectThrow<vcl::EDatabaseError>([&] { component<TADOIBQuery>(name)->Open(); });
+        QVERIFY2(error, name);
+        QVERIFY2(error->contains(shown), qPrintable(*error));
+        if (!password.isEmpty())
+            QVERIFY(!error->contains(password));
         QVERIFY(!component<TADOIBQuery>(name)->Active());
     }
 }
@@ -409,7 +384,7 @@ void TestLookups::lookupsGoOnAfterTheServerEndedTheSessions()
 {
     DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
     const QString url = dbtest::demoDatabase(QStringLiteral("postgresql")).url();
-    screen(url);
+    m_screen.create(url);
     auto *check = component<TADOIBQuery>("qryVdFilial");
     auto *branches = component<TADOIBQuery>("qryFilial");
     auto checkBranch = [&] {

@@ -1,9 +1,9 @@
 // The quote inquiry screen as the host creates it: its components, their state, typing and Tab
 // as a person would, and its message catalogue.
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
-#include "qbv27300/Cli_qbv27300.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,14 +104,8 @@ private Q_SLOTS:
     void disabledControlsLookDisabled();
 
 private:
-    template <class T = QWidget> T *widget(const char *name) const
-    {
-        auto *found = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-    TfrmConsOrca *m_form = nullptr;
+    template <class T = QWidget> T *widget(const char *name) const { return m_screen.component<T>(name); }
+    ScreenFixture m_screen;
     QMdiArea m_area;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
 };
@@ -135,15 +129,12 @@ void TestScreen::cleanupTestCase()
 
 void TestScreen::init()
 {
-    vcl::Application->CreateForm(m_form);
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    QVERIFY(m_screen.show());
 }
 
 void TestScreen::cleanup()
 {
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     (*m_dialogs)->clear();
 }
 
@@ -207,7 +198,7 @@ void TestScreen::createdState()
     QFETCH(bool, enabled);
     QFETCH(int, checked);
 
-    QObject *c = m_form->FindComponent(name);
+    QObject *c = m_screen.form()->FindComponent(name);
     QVERIFY2(c, qPrintable(name));
     QCOMPARE(QString::fromLatin1(c->metaObject()->className()).section(QLatin1String("::"), -1), className);
     auto *w = qobject_cast<QWidget *>(c);
@@ -216,7 +207,9 @@ void TestScreen::createdState()
                  c->property("Height").toInt()),
         geometry);
     QCOMPARE(w->geometry(), geometry);
-    if (c->metaObject()->indexOfProperty("Caption") >= 0)
+    const bool hasCaption = c->metaObject()->indexOfProperty("Caption") >= 0;
+    QVERIFY2(hasCaption || caption.isEmpty(), "a caption was expected");
+    if (hasCaption)
         QCOMPARE(c->property("Caption").toString(), caption);
     if (tabOrder >= 0)
         QCOMPARE(c->property("TabOrder").toInt(), tabOrder);
@@ -251,25 +244,24 @@ void TestScreen::fontsAndColours()
     QFETCH(QString, name);
     QFETCH(bool, bold);
     QFETCH(int, color);
-    QObject *c = m_form->FindComponent(name);
-    auto *w = qobject_cast<QWidget *>(c);
+    QWidget *w = widget(qPrintable(name));
     QCOMPARE(w->font().bold(), bold);
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(c->property("Color").toInt(), color);
+    QCOMPARE(w->property("Color").toInt(), color);
     if (color == int(vcl::clInfoBk))
         QCOMPARE(w->palette().color(QPalette::Base), vcl::toQColor(vcl::clInfoBk));
 }
 
 void TestScreen::inheritedSettings()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("frmConsOrca"));
-    QCOMPARE(m_form->Caption(), QStringLiteral("Consulta Orçamento"));
-    QCOMPARE(m_form->size(), QSize(321, 370));
-    QCOMPARE(m_form->property("FormStyle").value<vcl::TFormStyle>(), vcl::TFormEnums::fsMDIChild);
-    QCOMPARE(m_form->property("BorderStyle").value<vcl::TFormBorderStyle>(), vcl::TFormEnums::bsSingle);
-    QCOMPARE(m_form->property("Left").toInt(), 396);
-    QCOMPARE(m_form->property("Top").toInt(), 185);
-    QCOMPARE(m_form->minimumSize(), m_form->maximumSize()); // the user cannot resize it
+    QCOMPARE(m_screen.form()->objectName(), QStringLiteral("frmConsOrca"));
+    QCOMPARE(m_screen.form()->Caption(), QStringLiteral("Consulta Orçamento"));
+    QCOMPARE(m_screen.form()->size(), QSize(321, 370));
+    QCOMPARE(m_screen.form()->property("FormStyle").value<vcl::TFormStyle>(), vcl::TFormEnums::fsMDIChild);
+    QCOMPARE(m_screen.form()->property("BorderStyle").value<vcl::TFormBorderStyle>(), vcl::TFormEnums::bsSingle);
+    QCOMPARE(m_screen.form()->property("Left").toInt(), 396);
+    QCOMPARE(m_screen.form()->property("Top").toInt(), 185);
+    QCOMPARE(m_screen.form()->minimumSize(), m_screen.form()->maximumSize()); // the user cannot resize it
 
     QCOMPARE(widget("lblCodTela")->property("Caption").toString(), QStringLiteral("QBV27300"));
     QCOMPARE(widget("lblCodTela")->width(), 53);
@@ -291,10 +283,8 @@ void TestScreen::inheritedSettings()
     QCOMPARE(widget("medDeIntervalo")->property("EditMask").toString(), QString());
     QCOMPARE(widget("medAteIntervalo")->property("MaxLength").toInt(), 10);
 
-    for (const char *name : { "qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente" }) {
-        if (QObject *query = m_form->FindComponent(QString::fromLatin1(name)))
-            QVERIFY2(!query->property("Active").toBool(), name);
-    }
+    for (const char *name : { "qryTipoEvento", "qryVdFilial", "qryFilial", "qryCliente" })
+        QVERIFY2(!m_screen.component<QObject>(name)->property("Active").toBool(), name);
 }
 
 void TestScreen::searchAndDateSettings()
@@ -302,8 +292,9 @@ void TestScreen::searchAndDateSettings()
     QWidget *btn = widget("btnFilial");
     QCOMPARE(qvariant_cast<QWidget *>(btn->property("Associate")), widget("medCdFilial"));
     QCOMPARE(btn->property("Title").toString(), QStringLiteral("Filial"));
-    QCOMPARE(qvariant_cast<QObject *>(btn->property("DataSource")), m_form->FindComponent(QStringLiteral("dtsFilial")));
-    QVERIFY(m_form->FindComponent(QStringLiteral("dtsFilial")));
+    QCOMPARE(qvariant_cast<QObject *>(btn->property("DataSource")),
+        m_screen.form()->FindComponent(QStringLiteral("dtsFilial")));
+    QVERIFY(m_screen.form()->FindComponent(QStringLiteral("dtsFilial")));
     QCOMPARE(btn->property("EmptyError").toString(), QStringLiteral("Não há filial cadastrada."));
     QCOMPARE(btn->property("Hint").toString(), QStringLiteral("Pesquisar"));
     QCOMPARE(btn->property("ParentShowHint").toBool(), false);
@@ -355,7 +346,7 @@ void TestScreen::glyphs()
     QFETCH(QSize, size);
     QFETCH(int, bitsPerPixel);
     QFETCH(int, images);
-    QObject *c = m_form->FindComponent(name);
+    QObject *c = m_screen.component<QObject>(qPrintable(name));
     auto *bitmap = qvariant_cast<vcl::TBitmap *>(c->property(qPrintable(property)));
     QVERIFY(bitmap && !bitmap->Empty());
     QCOMPARE(bitmap->Image().size(), size);
@@ -405,7 +396,7 @@ void TestScreen::typing()
     QFETCH(QString, shown);
     QWidget *edit = widget(qPrintable(name));
     if (name != QLatin1StringView("medCdFilial"))
-        typeKnownBranch(m_form);
+        typeKnownBranch(m_screen.form());
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, keys);
@@ -432,7 +423,7 @@ void TestScreen::tabOrder()
         QStringLiteral("chbAprovado"), QStringLiteral("chbFechado"), QStringLiteral("chbProducao"),
         QStringLiteral("chbMateriais"), QStringLiteral("chbTotalmente"), QStringLiteral("chbEncerrado"),
         QStringLiteral("chbCancelado") };
-    typeKnownBranch(m_form);
+    typeKnownBranch(m_screen.form());
     QWidget *first = widget("medCdFilial");
     first->setFocus();
     QTRY_VERIFY(first->hasFocus());
@@ -449,7 +440,7 @@ void TestScreen::tabReachesCheckedRadioButton()
     auto *lista = widget<vcl::TRadioButton>("rbtLTipoEven");
     QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(5, lista->height() / 2));
     QVERIFY(lista->Checked());
-    typeKnownBranch(m_form);
+    typeKnownBranch(m_screen.form());
     QWidget *last = widget("depAteEvento");
     last->setFocus();
     QTRY_VERIFY(last->hasFocus());
@@ -500,12 +491,12 @@ void TestScreen::catalogue()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    auto *catalogue = qobject_cast<host::TMessages *>(m_form->FindComponent(QStringLiteral("msgPadrao")));
+    auto *catalogue = m_screen.component<host::TMessages>("msgPadrao");
     QCOMPARE(catalogue->Messages()->Count(), 16);
     QCOMPARE(catalogue->Msg(key), text);
     if (key == QLatin1String("Nivel_Subt"))
         QCOMPARE(catalogue->Msg(key).size(), 42);
-    auto *second = qobject_cast<host::TMessages *>(m_form->FindComponent(QStringLiteral("msgMensagens")));
+    auto *second = m_screen.component<host::TMessages>("msgMensagens");
     QCOMPARE(second->Messages()->Count(), 0);
 }
 
@@ -548,9 +539,9 @@ void TestScreen::clickOnWhatTakesNoFocus()
 
     QWidget *clicked = nullptr;
     QPoint at;
-    QMdiSubWindow *frame = m_form->SubWindow();
+    QMdiSubWindow *frame = m_screen.form()->SubWindow();
     QVERIFY(frame);
-    const QPoint client = m_form->mapTo(frame, QPoint(0, 0));
+    const QPoint client = m_screen.form()->mapTo(frame, QPoint(0, 0));
     if (target == QLatin1String("#title")) {
         clicked = frame;
         at = QPoint(frame->width() / 2, client.y() / 2);
@@ -573,7 +564,7 @@ void TestScreen::clickOnWhatTakesNoFocus()
     QCOMPARE(QApplication::focusWidget(), code);
     QCOMPARE(watch.exits, 0);
     QCOMPARE(watch.focusOuts, 0);
-    QVERIFY(!m_form->hasFocus());
+    QVERIFY(!m_screen.form()->hasFocus());
 }
 
 void TestScreen::clickActivatesAnInactiveScreen()
@@ -589,7 +580,7 @@ void TestScreen::clickActivatesAnInactiveScreen()
 
     // Even a click on a label brings the screen back, with the focus where the user left it.
     QTest::mouseClick(widget("lblFilial"), Qt::LeftButton);
-    QCOMPARE(m_area.activeSubWindow(), m_form->SubWindow());
+    QCOMPARE(m_area.activeSubWindow(), m_screen.form()->SubWindow());
     QTRY_COMPARE(QApplication::focusWidget(), code);
     delete other;
 }
@@ -597,20 +588,20 @@ void TestScreen::clickActivatesAnInactiveScreen()
 void TestScreen::tabNeverStopsOnTheForm()
 {
     // The last status box leads round to the report picker and on to the branch code; back alike.
-    typeKnownBranch(m_form);
+    typeKnownBranch(m_screen.form());
     QWidget *last = widget("chbCancelado");
     last->setFocus();
     QTRY_VERIFY(last->hasFocus());
     const QStringList forward { QStringLiteral("cbbReportNames"), QStringLiteral("medCdFilial") };
     for (const QString &expected : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != m_form);
+        QVERIFY(QApplication::focusWidget() != m_screen.form());
         QCOMPARE(QApplication::focusWidget()->objectName(), expected);
     }
     const QStringList backward { QStringLiteral("cbbReportNames"), QStringLiteral("chbCancelado") };
     for (const QString &expected : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(QApplication::focusWidget() != m_form);
+        QVERIFY(QApplication::focusWidget() != m_screen.form());
         QCOMPARE(QApplication::focusWidget()->objectName(), expected);
     }
 }
@@ -635,7 +626,7 @@ void TestScreen::clickInMaskEdit()
     QFETCH(int, clickAt);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
-    typeKnownBranch(m_form);
+    typeKnownBranch(m_screen.form());
     auto *date = widget<host::TDateEditPlus>("depDeEvento");
     date->SetText(text);
     QPoint at(date->width() * 3 / 5, date->height() / 2);
@@ -654,7 +645,7 @@ void TestScreen::iniProcRestoresMinimisedScreen()
     // The fixture's screen stands for another window; IniProc opens the module's own instance.
     IniProc();
     QPointer<TfrmConsOrca> screen(frmConsOrca);
-    QVERIFY(screen && screen != m_form);
+    QVERIFY(screen && screen != m_screen.form());
     typeKnownBranch(screen);
     auto *interval = qobject_cast<vcl::TMaskEdit *>(screen->FindComponent(QStringLiteral("medDeIntervalo")));
     QVERIFY(interval);
@@ -664,7 +655,7 @@ void TestScreen::iniProcRestoresMinimisedScreen()
 
     screen->SubWindow()->showMinimized(); // the title bar's minimise button
     QVERIFY(screen->SubWindow()->isMinimized());
-    m_area.setActiveSubWindow(m_form->SubWindow());
+    m_area.setActiveSubWindow(m_screen.form()->SubWindow());
 
     IniProc();
     QCOMPARE(frmConsOrca, screen.data());
@@ -682,9 +673,11 @@ void TestScreen::disabledControlsLookDisabled_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("name box") << "edtNmFilial" << "";
+    QTest::newRow("name box") << "edtNmFilial"
+                              << "";
     // A date edit paints a valid date in its own colour, but not while disabled.
-    QTest::newRow("date edit with a date") << "depDeEvento" << "15/03/2026";
+    QTest::newRow("date edit with a date") << "depDeEvento"
+                                           << "15/03/2026";
 }
 
 void TestScreen::disabledControlsLookDisabled()

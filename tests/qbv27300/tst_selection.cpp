@@ -1,6 +1,6 @@
 // The selection dialog and the branch search of the quote inquiry screen, on the demo database:
 // the text a selection is stored as, the real dialog driven with keys, and the search button.
-#include "../host/DbFixture.h"
+#include "DbFixture.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/ADOIBQuery.h"

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "ScriptedDialogs.h"
 #include "vcl/Register.h"
 #include "vcl/kernel/SysUtils.h"
@@ -574,11 +575,9 @@ void TestControls::bitmapRefusesWhatIsNoImage()
     QByteArray truncated = makeBmp(16, Red, Blue, Magenta).left(60);
     QVERIFY_THROWS_EXCEPTION(EReadError, bitmap.SetData(truncated));
     QVERIFY2(!bitmap.Empty(), "a refused image leaves the previous one");
-    try {
-        bitmap.SetData(QByteArrayLiteral("\x01\x02\x03"));
-    } catch (const EReadError &e) {
-        QVERIFY(e.Message().contains(QStringLiteral("BMP")));
-    }
+    const auto error = expectThrow<EReadError>([&] { bitmap.SetData(QByteArrayLiteral("\x01\x02\x03")); });
+    QVERIFY2(error, "three bytes were taken for an image");
+    QVERIFY2(error->contains(QStringLiteral("BMP")), qPrintable(*error));
 
     // A PNG, and the older layout with the file's length in front.
     QImage image(4, 4, QImage::Format_RGB32);

@@ -1,4 +1,5 @@
 // Day counts since 30/12/1899 and their dd/mm/yyyy texts.
+#include "Expect.h"
 #include "vcl/kernel/DateUtils.h"
 
 #include <QtTest>
@@ -155,14 +156,10 @@ void TestDates::outsideTheCalendar()
         [&] { vcl::DecodeDate(days); },
     };
     for (const auto &call : raising) {
-        try {
-            call();
-            QFAIL("no error raised");
-        } catch (const vcl::EConvertError &e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("01/01/0001"))
-                    && e.Message().contains(QStringLiteral("31/12/9999")),
-                qPrintable(e.Message()));
-        }
+        const auto error = expectThrow<vcl::EConvertError>(call);
+        QVERIFY2(error, "no error raised");
+        QVERIFY2(error->contains(QStringLiteral("01/01/0001")) && error->contains(QStringLiteral("31/12/9999")),
+            qPrintable(*error));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -274,7 +275,7 @@ void TestDb::dateWritesRefuseNoDayCount()
     if (Order(order) == Order::TypeThenValue)
         p->SetDataType(TFieldType(declared));
     const TFieldType typeBefore = p->DataType();
-    try {
+    const auto error = expectThrow<EConvertError>([&] {
         switch (Order(order)) {
         case Order::ValueThenType:
             p->SetAsVariant(input);
@@ -287,11 +288,10 @@ void TestDb::dateWritesRefuseNoDayCount()
             p->SetAsDateTime(input.toDouble());
             break;
         }
-        QFAIL("no error raised");
-    } catch (const EConvertError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("P_DT")) && e.Message().contains(QStringLiteral("31/12/9999")),
-            qPrintable(e.Message()));
-    }
+    });
+    QVERIFY2(error, "no error raised");
+    QVERIFY2(
+        error->contains(QStringLiteral("P_DT")) && error->contains(QStringLiteral("31/12/9999")), qPrintable(*error));
     if (Order(order) == Order::ValueThenType) {
         // The number stays a number.
         QVERIFY(p->DataType() == TDataSetEnums::ftFloat || p->DataType() == TDataSetEnums::ftLargeint);
@@ -351,12 +351,9 @@ void TestDb::paramByNameNamesTheParameter()
     TParams params;
     params.CreateParam(TDataSetEnums::ftString, QStringLiteral("P_A"), TDataSetEnums::ptUnknown);
     QCOMPARE(params.ParamByName(QStringLiteral("p_a"))->Name(), QStringLiteral("P_A"));
-    try {
-        params.ParamByName(QStringLiteral("P_MISSING"));
-        QFAIL("no error raised");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("P_MISSING")), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<EDatabaseError>([&] { params.ParamByName(QStringLiteral("P_MISSING")); });
+    QVERIFY2(error, "a parameter never declared was found");
+    QVERIFY2(error->contains(QStringLiteral("P_MISSING")), qPrintable(*error));
 }
 
 void TestDb::dataSetCursorAndFields()
@@ -384,12 +381,9 @@ void TestDb::dataSetCursorAndFields()
     ds.First();
     QCOMPARE(code->AsString(), QStringLiteral("0001"));
 
-    try {
-        ds.FieldByName(QStringLiteral("NMFILIAL"));
-        QFAIL("no error raised");
-    } catch (const EDatabaseError &e) {
-        QVERIFY(e.Message().contains(QStringLiteral("NMFILIAL")));
-    }
+    const auto error = expectThrow<EDatabaseError>([&] { ds.FieldByName(QStringLiteral("NMFILIAL")); });
+    QVERIFY2(error, "a field the rows lack was found");
+    QVERIFY2(error->contains(QStringLiteral("NMFILIAL")), qPrintable(*error));
     ds.Close();
     QVERIFY(!ds.Active());
     QVERIFY(ds.Eof());
