@@ -65,6 +65,24 @@
     </message>
 </context>
 <context>
+    <name>host::PesquisaLista</name>
+    <message>
+        <source>Search &quot;%1&quot;: no data set to list.</source>
+        <translation>Pesquisa &quot;%1&quot;: nenhum conjunto de dados para listar.</translation>
+    </message>
+    <message>
+        <source>Search &quot;%1&quot;: the field &apos;%2&apos; is not a column of the list.</source>
+        <translation>Pesquisa &quot;%1&quot;: o campo &apos;%2&apos; não é uma coluna da lista.</translation>
+    </message>
+</context>
+<context>
+    <name>host::SelectionList</name>
+    <message>
+        <source>%1: the field &apos;%2&apos; is not in the query&apos;s result.</source>
+        <translation>%1: o campo &apos;%2&apos; não está no resultado da consulta.</translation>
+    </message>
+</context>
+<context>
     <name>host::TADOConnection</name>
     <message>
         <source>Error running the query</source>

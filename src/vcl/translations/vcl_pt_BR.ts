@@ -51,6 +51,57 @@
     </message>
 </context>
 <context>
+    <name>vcl::PickDialog</name>
+    <message>
+        <source>Filter (paste a column of codes to mark them)</source>
+        <translation>Filtrar (cole uma coluna de códigos para marcá-los)</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Procurar</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>&amp;Todos</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Nenhum</translation>
+    </message>
+    <message>
+        <source>&amp;Invert</source>
+        <translation>&amp;Inverter</translation>
+    </message>
+    <message>
+        <source>%1 of %2 marked</source>
+        <translation>%1 de %2 marcados</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 linhas</translation>
+    </message>
+    <message>
+        <source>Loading... %L1 rows read</source>
+        <translation>Carregando... %L1 linhas lidas</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Procurando...</translation>
+    </message>
+    <message>
+        <source>No row contains the text searched for.</source>
+        <translation>Nenhuma linha contém o texto procurado.</translation>
+    </message>
+    <message>
+        <source>%1 pasted codes marked.</source>
+        <translation>%1 códigos colados marcados.</translation>
+    </message>
+    <message>
+        <source>%1 pasted codes marked; %2 are not in the list.</source>
+        <translation>%1 códigos colados marcados; %2 não estão na lista.</translation>
+    </message>
+</context>
+<context>
     <name>vcl::Streaming</name>
     <message>
         <source>%1, line %2: %3</source>
@@ -412,6 +463,13 @@
     <message>
         <source>%1: field &apos;%2&apos; not found.</source>
         <translation>%1: campo &apos;%2&apos; não encontrado.</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::TForm</name>
+    <message>
+        <source>%1: the definitions create no %2 named &apos;%3&apos;</source>
+        <translation>%1: as definições não criam nenhum %2 chamado &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
