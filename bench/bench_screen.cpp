@@ -494,7 +494,8 @@ QStringList describe(TForm *form)
     QString chain = QStringLiteral("tab chain:");
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus)
-            chain += QLatin1Char(' ') + w->objectName();
+            chain += QLatin1Char(' ')
+                + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     }
     lines << chain
           << QStringLiteral("focus: ")

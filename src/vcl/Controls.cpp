@@ -254,11 +254,22 @@ void TControl::updateColor()
         if (TControl *parent = container())
             m_color = parent->Color();
     }
-    QPalette palette = m_self->palette();
-    palette.setColor(colorRole(), toQColor(m_color));
-    m_self->setPalette(palette);
+    const QPalette::ColorRole role = colorRole();
+    const QColor color = toQColor(m_color);
+    const QPalette &current = m_self->palette();
+    // A palette change is sent to the widget and every child: made only when the colour changes.
+    bool same = true;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        same = same && current.isBrushSet(group, role) && current.color(group, role) == color;
+    if (!same) {
+        QPalette palette = current;
+        palette.setColor(role, color);
+        m_self->setPalette(palette);
+    }
     // With ParentColor the container's own background shows through; an own colour is painted.
-    m_self->setAutoFillBackground(colorRole() == QPalette::Window && !m_parentColor && fillsBackground());
+    const bool fill = role == QPalette::Window && !m_parentColor && fillsBackground();
+    if (m_self->autoFillBackground() != fill)
+        m_self->setAutoFillBackground(fill);
 }
 
 bool TControl::ParentFont() const
