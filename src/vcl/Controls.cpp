@@ -211,7 +211,9 @@ void TControl::SetParentShowHint(bool parent)
 
 void TControl::updateHint()
 {
-    m_self->setToolTip(ShowHint() ? m_hint : QString());
+    const QString tip = ShowHint() ? m_hint : QString();
+    if (m_self->toolTip() != tip)
+        m_self->setToolTip(tip);
 }
 
 void TControl::SetTabOrder(int order)
