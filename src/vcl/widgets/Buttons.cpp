@@ -64,15 +64,47 @@ QImage TSpeedButton::GlyphImage(int index) const
     return image.copy(index * width, 0, width, image.height());
 }
 
+namespace {
+
+// The icon of each glyph and count of images, built once for every button that shows it: a
+// glyph's image is shared by all bitmaps of the same bytes, so its key names the picture.
+QHash<QPair<qint64, int>, QIcon> &glyphIcons()
+{
+    static QHash<QPair<qint64, int>, QIcon> icons;
+    return icons;
+}
+
+} // namespace
+
 void TSpeedButton::updateGlyph()
 {
-    const QImage enabled = GlyphImage(0);
-    if (enabled.isNull()) {
+    if (m_glyph->Empty()) {
         setIcon(QIcon());
         updateStyle();
         return;
     }
+    const QPair<qint64, int> key(m_glyph->Image().cacheKey(), m_numGlyphs);
+    auto &icons = glyphIcons();
+    auto known = icons.constFind(key);
+    if (known == icons.cend()) {
+        constexpr qsizetype MaxIcons = 256;
+        if (icons.size() >= MaxIcons)
+            icons.clear();
+        known = icons.insert(key, buildIcon());
+    }
+    setIcon(*known);
+    // The size of the enabled image, the one every glyph has.
+    if (!known->isNull())
+        setIconSize(known->availableSizes().value(0));
+    updateStyle();
+}
+
+QIcon TSpeedButton::buildIcon() const
+{
+    const QImage enabled = GlyphImage(0);
     QIcon icon;
+    if (enabled.isNull())
+        return icon;
     icon.addPixmap(QPixmap::fromImage(enabled), QIcon::Normal, QIcon::Off);
     // Without an image of its own the disabled look is Qt's greyed copy of the first.
     const QImage disabled = GlyphImage(1);
@@ -82,9 +114,7 @@ void TSpeedButton::updateGlyph()
     }
     const QImage down = GlyphImage(3);
     icon.addPixmap(QPixmap::fromImage(down.isNull() ? enabled : down), QIcon::Normal, QIcon::On);
-    setIcon(icon);
-    setIconSize(enabled.size());
-    updateStyle();
+    return icon;
 }
 
 void TSpeedButton::updateStyle()

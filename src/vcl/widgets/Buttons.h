@@ -68,6 +68,7 @@ protected:
 
 private:
     void updateGlyph();
+    QIcon buildIcon() const;
     void updateStyle();
     void onToggled(bool down);
     TBitmap *m_glyph;

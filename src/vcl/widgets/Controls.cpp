@@ -211,7 +211,9 @@ void TControl::SetParentShowHint(bool parent)
 
 void TControl::updateHint()
 {
-    m_self->setToolTip(ShowHint() ? m_hint : QString());
+    const QString tip = ShowHint() ? m_hint : QString();
+    if (m_self->toolTip() != tip)
+        m_self->setToolTip(tip);
 }
 
 void TControl::SetTabOrder(int order)
@@ -254,11 +256,22 @@ void TControl::updateColor()
         if (TControl *parent = container())
             m_color = parent->Color();
     }
-    QPalette palette = m_self->palette();
-    palette.setColor(colorRole(), toQColor(m_color));
-    m_self->setPalette(palette);
+    const QPalette::ColorRole role = colorRole();
+    const QColor color = toQColor(m_color);
+    const QPalette &current = m_self->palette();
+    // A palette change is sent to the widget and every child: made only when the colour changes.
+    bool same = true;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        same = same && current.isBrushSet(group, role) && current.color(group, role) == color;
+    if (!same) {
+        QPalette palette = current;
+        palette.setColor(role, color);
+        m_self->setPalette(palette);
+    }
     // With ParentColor the container's own background shows through; an own colour is painted.
-    m_self->setAutoFillBackground(colorRole() == QPalette::Window && !m_parentColor && fillsBackground());
+    const bool fill = role == QPalette::Window && !m_parentColor && fillsBackground();
+    if (m_self->autoFillBackground() != fill)
+        m_self->setAutoFillBackground(fill);
 }
 
 bool TControl::ParentFont() const

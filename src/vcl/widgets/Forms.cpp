@@ -312,11 +312,13 @@ void TForm::Show()
         if (QWidget *first = firstFocus())
             first->setFocus(Qt::OtherFocusReason);
     }
-    if (frame != this)
-        QWidget::show(); // a widget taken into a sub-window stays hidden until shown itself
-    frame->show();
-    if (wasHidden && m_windowState != TFormEnums::wsNormal)
-        applyWindowState();
+    if (wasHidden) {
+        if (frame != this)
+            QWidget::show(); // a widget taken into a sub-window stays hidden until shown itself
+        frame->show();
+        if (m_windowState != TFormEnums::wsNormal)
+            applyWindowState();
+    }
     frame->raise();
     if (m_subWindow) {
         if (QMdiArea *area = m_subWindow->mdiArea())
@@ -325,7 +327,9 @@ void TForm::Show()
     } else {
         activateWindow();
     }
-    fireEvent(OnShow, static_cast<QObject *>(this));
+    // A form already shown is only brought to the front: it does not show again.
+    if (wasHidden)
+        fireEvent(OnShow, static_cast<QObject *>(this));
 }
 
 void TForm::Close()

@@ -147,13 +147,22 @@ void TFont::SetColor(TColor color)
 {
     m_color = color;
     apply([](QFont &) {});
-    QPalette palette = m_owner->palette();
     const QColor c = toQColor(color);
     // The colour of an enabled control only: a disabled one keeps the style's disabled text.
-    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-        palette.setColor(group, QPalette::WindowText, c);
-        palette.setColor(group, QPalette::Text, c);
-        palette.setColor(group, QPalette::ButtonText, c);
+    constexpr QPalette::ColorGroup groups[] = { QPalette::Active, QPalette::Inactive };
+    constexpr QPalette::ColorRole roles[] = { QPalette::WindowText, QPalette::Text, QPalette::ButtonText };
+    const QPalette &current = m_owner->palette();
+    bool same = true;
+    for (const QPalette::ColorGroup group : groups) {
+        for (const QPalette::ColorRole role : roles)
+            same = same && current.isBrushSet(group, role) && current.color(group, role) == c;
+    }
+    if (same)
+        return;
+    QPalette palette = current;
+    for (const QPalette::ColorGroup group : groups) {
+        for (const QPalette::ColorRole role : roles)
+            palette.setColor(group, role, c);
     }
     m_owner->setPalette(palette);
 }
@@ -204,6 +213,11 @@ void TFont::apply(const std::function<void(QFont &)> &change)
     f.setItalic(f.italic());
     f.setUnderline(f.underline());
     f.setStrikeOut(f.strikeOut());
+    // A font change is sent to the widget and every child: made only when the font or what it
+    // inherits changes, so the attributes of one font read one after the other cost one change.
+    const QFont &current = m_owner->font();
+    if (m_owner->testAttribute(Qt::WA_SetFont) && current == f && current.resolveMask() == f.resolveMask())
+        return;
     m_owner->setFont(f);
 }
 
@@ -214,8 +228,47 @@ TBitmap::TBitmap(QObject *parent)
 {
 }
 
+// Screens carry the same few glyphs in every instance: each set of bytes is decoded once, and
+// its transparent look made once, for the whole process.
+struct DecodedImage
+{
+    QByteArray file;
+    QImage image;
+    QImage transparent;
+};
+
+namespace {
+
+QHash<QByteArray, std::shared_ptr<DecodedImage>> &decodedImages()
+{
+    static QHash<QByteArray, std::shared_ptr<DecodedImage>> cache;
+    return cache;
+}
+
+std::shared_ptr<DecodedImage> decodedImage(const QByteArray &data, const QByteArray &file, const QImage &image)
+{
+    auto &cache = decodedImages();
+    // Bounded: a program that loads pictures without end keeps only the latest ones.
+    constexpr qsizetype MaxImages = 256;
+    if (cache.size() >= MaxImages)
+        cache.clear();
+    auto decoded = std::make_shared<DecodedImage>(DecodedImage { file, image, QImage() });
+    cache.insert(data, decoded);
+    return decoded;
+}
+
+} // namespace
+
 void TBitmap::SetData(const QByteArray &data)
 {
+    if (const auto known = decodedImages().constFind(data); known != decodedImages().cend()) {
+        m_decoded = *known;
+        m_data = m_decoded->file;
+        m_image = m_decoded->image;
+        Q_EMIT changed();
+        return;
+    }
+    m_decoded.reset();
     if (data.isEmpty()) {
         m_data.clear();
         m_image = QImage();
@@ -277,6 +330,7 @@ void TBitmap::SetData(const QByteArray &data)
         throw EReadError(tr("The image data cannot be read: %1.").arg(reader.errorString()));
     m_data = file;
     m_image = std::move(image);
+    m_decoded = decodedImage(data, m_data, m_image);
     Q_EMIT changed();
 }
 
@@ -284,7 +338,17 @@ QImage TBitmap::TransparentImage() const
 {
     if (m_image.isNull())
         return m_image;
-    QImage image = m_image.convertToFormat(QImage::Format_ARGB32);
+    if (m_decoded) {
+        if (m_decoded->transparent.isNull())
+            m_decoded->transparent = transparentCopy(m_image);
+        return m_decoded->transparent;
+    }
+    return transparentCopy(m_image);
+}
+
+QImage TBitmap::transparentCopy(const QImage &source)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = image.pixel(0, image.height() - 1);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

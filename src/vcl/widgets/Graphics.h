@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPalette>
+#include <memory>
 
 class QWidget;
 
@@ -97,6 +98,8 @@ private:
     TFontPitch m_pitch = fpDefault;
 };
 
+struct DecodedImage;
+
 // A bitmap as stored in a definition: the bytes of an image file (BMP or PNG) in `Data`.
 class VCL_EXPORT TBitmap : public QObject
 {
@@ -117,8 +120,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QImage transparentCopy(const QImage &image);
     QByteArray m_data;
     QImage m_image;
+    // The decoding these bytes share with every other bitmap of the same bytes.
+    std::shared_ptr<DecodedImage> m_decoded;
 };
 
 // The family a platform font name stands for on this machine.

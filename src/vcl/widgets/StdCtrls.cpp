@@ -307,10 +307,10 @@ TComboBox::TComboBox(QWidget *parent)
 {
     updateFocusPolicy();
     SetColor(clWindow);
-    setEditable(true);
+    // The editor of the default style comes once the definition is read, or with the first showing
+    // or use (applyStyle): a box made a pick list right away would otherwise build one for nothing.
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
-    connectEditor();
     connect(m_items, &TStrings::changed, this, &TComboBox::syncItems);
     connect(this, &QComboBox::activated, this, [this] {
         fireEvent(OnClick, static_cast<QObject *>(this));
@@ -326,7 +326,26 @@ TComboBox::~TComboBox()
 void TComboBox::SetStyle(TComboBoxStyle style)
 {
     m_style = style;
-    const bool editable = style != csDropDownList && style != csOwnerDrawFixed && style != csOwnerDrawVariable;
+    if (testAttribute(Qt::WA_WState_Polished))
+        applyStyle();
+}
+
+void TComboBox::Loaded()
+{
+    applyStyle();
+    TControl::Loaded();
+}
+
+bool TComboBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        applyStyle();
+    return QComboBox::event(event);
+}
+
+void TComboBox::applyStyle()
+{
+    const bool editable = m_style != csDropDownList && m_style != csOwnerDrawFixed && m_style != csOwnerDrawVariable;
     if (editable == isEditable())
         return;
     const int index = currentIndex();
@@ -353,6 +372,7 @@ void TComboBox::connectEditor()
 
 void TComboBox::SetItemIndex(int index)
 {
+    applyStyle();
     const QSignalBlocker blocker(this);
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
     if (index < 0 && isEditable())
@@ -361,6 +381,7 @@ void TComboBox::SetItemIndex(int index)
 
 void TComboBox::SetText(const QString &text)
 {
+    applyStyle();
     const QSignalBlocker blocker(this);
     if (isEditable()) {
         const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -380,6 +401,7 @@ void TComboBox::SetMaxLength(int length)
 
 void TComboBox::syncItems()
 {
+    applyStyle();
     const QSignalBlocker blocker(this);
     const QString text = currentText();
     const int index = currentIndex();

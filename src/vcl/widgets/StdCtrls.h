@@ -239,14 +239,18 @@ public:
     int DropDownCount() const { return maxVisibleItems(); }
     void SetDropDownCount(int count) { setMaxVisibleItems(count); }
     void Clear() { m_items->Clear(); }
+    void Loaded() override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
 
 protected:
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
+    bool event(QEvent *event) override;
 
 private:
+    // Makes Qt's box editable or not as Style says.
+    void applyStyle();
     void syncItems();
     void connectEditor();
     TStrings *m_items;
