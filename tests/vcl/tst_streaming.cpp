@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "vcl/Register.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/kernel/SysUtils.h"
@@ -591,14 +592,12 @@ void tst_Streaming::readErrors()
     QFETCH(QStringList, facts);
 
     auto form = std::make_unique<TTestForm>();
-    try {
-        vcl::applyDfm(vcl::parseDfm(text, Source), form.get(), form.get(), Source);
-        QFAIL("no error raised");
-    } catch (const vcl::EReadError &e) {
-        QCOMPARE(placeOf(e.Message()), Place(Source, line));
-        for (const QString &fact : std::as_const(facts))
-            QVERIFY2(e.Message().contains(fact), qPrintable(fact + " not in: " + e.Message()));
-    }
+    const auto error = expectThrow<vcl::EReadError>(
+        [&] { vcl::applyDfm(vcl::parseDfm(text, Source), form.get(), form.get(), Source); });
+    QVERIFY2(error, "no error raised");
+    QCOMPARE(placeOf(*error), Place(Source, line));
+    for (const QString &fact : std::as_const(facts))
+        QVERIFY2(error->contains(fact), qPrintable(fact + " not in: " + *error));
 }
 
 // Every prefix of a definition and a run of random damage: each either reads or fails with a
@@ -734,15 +733,13 @@ void tst_Streaming::hostileValuesRefused()
         components = form.get();
         root = std::move(form);
     }
-    try {
-        vcl::applyDfm(vcl::parseDfm(text, Source), root.get(), components, Source);
-        QFAIL("no error raised");
-    } catch (const vcl::EReadError &e) {
-        const QString message = e.Message();
-        QCOMPARE(placeOf(message), Place(Source, line));
-        for (const QString &fact : facts)
-            QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
-    }
+    const auto error = expectThrow<vcl::EReadError>(
+        [&] { vcl::applyDfm(vcl::parseDfm(text, Source), root.get(), components, Source); });
+    QVERIFY2(error, "no error raised");
+    const QString message = *error;
+    QCOMPARE(placeOf(message), Place(Source, line));
+    for (const QString &fact : facts)
+        QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
 }
 
 // A property a class publishes but does not act on reads at its default and is refused at any
@@ -802,17 +799,17 @@ void tst_Streaming::unsupportedPropertiesTakeTheirDefault()
         : "object frmTest: TForm\n  object ctlTest: " + className + "\n    Tag = 1\n    " + property + "\n  end\nend\n";
     const int line = onForm ? 2 : 4;
     vcl::TForm form;
-    try {
-        vcl::applyDfm(vcl::parseDfm(text, Source), &form, &form, Source);
-        QVERIFY2(accepted, "no error raised");
-    } catch (const vcl::EReadError &e) {
-        const QString message = e.Message();
-        QVERIFY2(!accepted, qPrintable(message));
-        QCOMPARE(placeOf(message), Place(Source, line));
-        const QString name = property.section(' ', 0, 0);
-        for (const QString &fact : { name, className })
-            QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message));
+    const auto error
+        = expectThrow<vcl::EReadError>([&] { vcl::applyDfm(vcl::parseDfm(text, Source), &form, &form, Source); });
+    if (accepted) {
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        return;
     }
+    QVERIFY2(error, "no error raised");
+    QCOMPARE(placeOf(*error), Place(Source, line));
+    const QString name = property.section(' ', 0, 0);
+    for (const QString &fact : { name, className })
+        QVERIFY2(error->contains(fact), qPrintable(fact + " not in: " + *error));
 }
 
 // The table's defaults are what a new instance has: the default a definition may give is the
@@ -897,13 +894,10 @@ void tst_Streaming::loadFromFile()
                "amento'\n  Tag 5\nend\n");
     file.close();
 
-    try {
-        vcl::loadDfm(path);
-        QFAIL("no error raised");
-    } catch (const vcl::EReadError &e) {
-        QCOMPARE(placeOf(e.Message()), Place(Source, 3));
-        QVERIFY2(e.Message().contains("'='") && e.Message().contains("'Tag'"), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EReadError>([&] { vcl::loadDfm(path); });
+    QVERIFY2(error, "no error raised");
+    QCOMPARE(placeOf(*error), Place(Source, 3));
+    QVERIFY2(error->contains("'='") && error->contains("'Tag'"), qPrintable(*error));
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("\xEF\xBB\xBFobject frmTest: TTestForm\n  Caption = 'Consulta Or\xC3\xA7"
@@ -913,12 +907,9 @@ void tst_Streaming::loadFromFile()
     QCOMPARE(node.properties.at(0).value.text, QString("Consulta Orçamento"));
 
     const QString missing = dir.filePath("Nothing.dfm");
-    try {
-        vcl::loadDfm(missing);
-        QFAIL("no error raised");
-    } catch (const vcl::EReadError &e) {
-        QVERIFY2(e.Message().contains(missing), qPrintable(e.Message()));
-    }
+    const auto missingError = expectThrow<vcl::EReadError>([&] { vcl::loadDfm(missing); });
+    QVERIFY2(missingError, "no error raised");
+    QVERIFY2(missingError->contains(missing), qPrintable(*missingError));
 }
 
 void tst_Streaming::applySetsEveryKindOfValue()
@@ -1100,13 +1091,10 @@ void tst_Streaming::pendingGlobalReferences()
         &shared, &shared, "Shared.dfm");
     auto *target = qobject_cast<TTestComponent *>(shared.FindComponent("cmpShared"));
     QVERIFY(target);
-    try {
-        vcl::notifyGlobalComponentCreated(&shared);
-        QFAIL("the missing component was not reported");
-    } catch (const vcl::EReadError &e) {
-        QCOMPARE(placeOf(e.Message()), Place("Broken.dfm", 4));
-        QVERIFY2(e.Message().contains("'dtmShared.cmpMissing'"), qPrintable(e.Message()));
-    }
+    const auto error = expectThrow<vcl::EReadError>([&] { vcl::notifyGlobalComponentCreated(&shared); });
+    QVERIFY2(error, "the missing component was not reported");
+    QCOMPARE(placeOf(*error), Place("Broken.dfm", 4));
+    QVERIFY2(error->contains("'dtmShared.cmpMissing'"), qPrintable(*error));
     // The good references are set all the same, the dead form's is dropped.
     QCOMPARE(main->Partner(), target);
     QCOMPARE(main->Items()->Item(0)->m_link, target);
