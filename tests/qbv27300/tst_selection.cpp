@@ -2,6 +2,7 @@
 // the text a selection is stored as, the real dialog driven with keys, and the search button.
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
@@ -55,17 +56,11 @@ private Q_SLOTS:
     void emptyBranchTableIsRefusedOnce();
 
 private:
-    template <class T> T *component(const char *name)
-    {
-        auto *c = qobject_cast<T *>(m_form->FindComponent(QString::fromLatin1(name)));
-        if (!c)
-            qFatal("no component %s", name);
-        return c;
-    }
+    template <class T> T *component(const char *name) { return m_screen.component<T>(name); }
     // The client list as the dialog gets it, every row read.
     std::unique_ptr<SelectionList> clients();
     QStringList keysInOrder(const vcl::PickDialog &dialog) const;
-    TfrmConsOrca *m_form = nullptr;
+    ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
     QString m_url;
 };
@@ -79,22 +74,19 @@ void TestSelection::initTestCase()
 
 void TestSelection::cleanupTestCase()
 {
+    m_screen.close();
     delete dtmDBGeral;
     dbtest::releaseDemoDatabases();
 }
 
 void TestSelection::init()
 {
-    TdtmDBGeral::open(m_url);
-    vcl::Application->CreateForm(m_form);
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    QVERIFY(m_screen.show(m_url));
 }
 
 void TestSelection::cleanup()
 {
-    delete m_form->Frame();
-    m_form = nullptr;
+    m_screen.close();
     (*m_dialogs)->clear();
     (*m_dialogs)->pickHandler = nullptr;
     (*m_dialogs)->pickAnswers.clear();
@@ -527,18 +519,9 @@ void TestSelection::searchReportsTheChosenRow()
 
 void TestSelection::emptyBranchTableIsRefusedOnce()
 {
-    dbtest::TestDatabase empty(QStringLiteral("sqlite"));
-    demo::DemoOptions options;
-    options.clients = 10;
-    options.quotes = 0;
-    options.branches = 2;
-    demo::createDemoDatabase(empty.url(), options);
-    dbtest::run(empty.url(), { QStringLiteral("DELETE FROM FILIAL") });
-    delete m_form->Frame();
-    TdtmDBGeral::open(empty.url());
-    vcl::Application->CreateForm(m_form);
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form->Frame()));
+    const auto empty = dbtest::smallDemoDatabase(QStringLiteral("sqlite"), 2);
+    dbtest::run(empty->url(), { QStringLiteral("DELETE FROM FILIAL") });
+    QVERIFY(m_screen.show(empty->url()));
     auto *edit = component<QLineEdit>("medCdFilial");
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
@@ -550,9 +533,7 @@ void TestSelection::emptyBranchTableIsRefusedOnce()
     QCOMPARE((*m_dialogs)->shown.size(), 1);
     QCOMPARE(after, 0);
     QCOMPARE(QApplication::focusWidget(), edit);
-    delete m_form->Frame();
-    m_form = nullptr;
-    vcl::Application->CreateForm(m_form);
+    m_screen.close();
     TdtmDBGeral::open(m_url);
 }
 
