@@ -1,14 +1,16 @@
 #include "host/db/ADOIBQuery.h"
 
+#include "host/db/PgConnection.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace host {
 
@@ -26,63 +28,35 @@ public:
 
 namespace {
 
-// SQLite through its own interface: the statement steps as rows are asked for.
+// SQLite through QtSql's forward-only query, which steps the statement as rows are asked for
+// and keeps none it has passed.
 class SqliteRows : public RowSource
 {
 public:
-    SqliteRows(TADOConnection *connection, sqlite3 *db, const QString &sql, const QVariantList &values)
+    SqliteRows(TADOConnection *connection, const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+        : m_query(db)
+        , m_connection(connection)
     {
-        const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
-        const void *tail = nullptr;
-        if (sqlite3_prepare16_v2(db, text, int(sql.size() * 2), &m_stmt, &tail) != SQLITE_OK || !m_stmt) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            connection->RaiseError(TADOConnection::tr("Error running the query"),
-                error.isEmpty() ? TADOConnection::tr("the query is empty") : error);
+        const QString failed = TADOConnection::tr("Error running the query");
+        if (sql.trimmed().isEmpty())
+            connection->RaiseError(failed, TADOConnection::tr("the query is empty"));
+        m_query.setForwardOnly(true);
+        bool ok = false;
+        if (values.isEmpty()) {
+            // Without values the text goes as it is: QtSql would take a `:word` in a comment
+            // for a parameter of its own.
+            ok = m_query.exec(sql);
+        } else if ((ok = m_query.prepare(withoutComments(sql)))) {
+            for (const QVariant &v : values)
+                m_query.addBindValue(sqliteValue(v));
+            ok = m_query.exec();
         }
-        const qsizetype used = static_cast<const char16_t *>(tail) - text;
-        if (!QStringView(sql).sliced(used).trimmed().isEmpty() && QStringView(sql).sliced(used).trimmed() != u";") {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            connection->RaiseError(TADOConnection::tr("Error running the query"),
-                TADOConnection::tr("the text holds more than one statement"));
-        }
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            int rc = SQLITE_OK;
-            switch (v.metaType().id()) {
-            case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
-                rc = sqlite3_bind_null(m_stmt, i + 1);
-                break;
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
-                break;
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-            }
-            }
-            if (rc != SQLITE_OK) {
-                const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-                sqlite3_finalize(m_stmt);
-                m_stmt = nullptr;
-                connection->RaiseError(TADOConnection::tr("Error running the query"), error);
-            }
-        }
-        m_db = db;
-        m_connection = connection;
-        const int n = sqlite3_column_count(m_stmt);
-        for (int c = 0; c < n; ++c)
-            m_columns << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(m_stmt, c)));
+        if (!ok)
+            connection->RaiseError(failed, errorDetail(m_query.lastError()));
+        const QSqlRecord record = m_query.record();
+        for (int c = 0; c < record.count(); ++c)
+            m_columns << record.fieldName(c);
     }
-    ~SqliteRows() override { sqlite3_finalize(m_stmt); }
 
     QStringList columns() const override { return m_columns; }
 
@@ -92,35 +66,26 @@ public:
             return false;
         const int n = int(m_columns.size());
         for (int i = 0; i < count; ++i) {
-            const int rc = sqlite3_step(m_stmt);
-            if (rc == SQLITE_DONE) {
+            if (!m_query.next()) {
                 m_done = true;
-                sqlite3_reset(m_stmt);
+                if (m_query.lastError().isValid())
+                    m_connection->RaiseError(
+                        TADOConnection::tr("Error reading the query's rows"), errorDetail(m_query.lastError()));
+                m_query.finish();
                 return false;
-            }
-            if (rc != SQLITE_ROW) {
-                m_done = true;
-                m_connection->RaiseError(
-                    TADOConnection::tr("Error reading the query's rows"), QString::fromUtf8(sqlite3_errmsg(m_db)));
             }
             QVariantList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(m_stmt, c)) {
-                case SQLITE_NULL:
+                if (m_query.isNull(c)) {
                     row << QVariant();
-                    break;
-                case SQLITE_INTEGER:
-                    row << QVariant(qlonglong(sqlite3_column_int64(m_stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row << QVariant(sqlite3_column_double(m_stmt, c));
-                    break;
-                default: {
-                    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, c));
-                    row << QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, c) / 2));
+                    continue;
                 }
-                }
+                QVariant v = m_query.value(c);
+                // A blob reads as the text it holds, as every other value the lists show.
+                if (v.metaType().id() == QMetaType::QByteArray)
+                    v = QString::fromUtf8(v.toByteArray());
+                row << std::move(v);
             }
             rows << std::move(row);
         }
@@ -128,9 +93,63 @@ public:
     }
 
 private:
-    sqlite3_stmt *m_stmt = nullptr;
-    sqlite3 *m_db = nullptr;
-    TADOConnection *m_connection = nullptr;
+    // QtSql reads a `:word` outside quotes as a parameter of its own, in comments too, and then
+    // binds the wrong count (or worse); SQLite reads a comment as a blank, so blanks stand in for
+    // each. Quoted texts and names are left as they are.
+    static QString withoutComments(const QString &sql)
+    {
+        QString out = sql;
+        const qsizetype n = out.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = out.at(i);
+            if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+                const QChar close = c == u'[' ? QChar(u']') : c;
+                // A doubled quote inside is the quote itself: it closes and opens again.
+                for (++i; i < n && out.at(i) != close; ++i) { }
+            } else if (c == u'-' && i + 1 < n && out.at(i + 1) == u'-') {
+                for (; i < n && out.at(i) != u'\n'; ++i)
+                    out[i] = u' ';
+            } else if (c == u'/' && i + 1 < n && out.at(i + 1) == u'*') {
+                const qsizetype end = out.indexOf(QLatin1StringView("*/"), i + 2);
+                const qsizetype stop = end < 0 ? n : end + 2;
+                for (; i < stop; ++i) {
+                    if (out.at(i) != u'\n')
+                        out[i] = u' ';
+                }
+                --i;
+            }
+        }
+        return out;
+    }
+    // The value in the type the driver binds as SQLite's own: integers, reals, texts, NULL.
+    static QVariant sqliteValue(const QVariant &v)
+    {
+        switch (v.metaType().id()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return {};
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QVariant(v.toLongLong());
+        case QMetaType::Double:
+            return v;
+        default:
+            return QVariant(v.toString());
+        }
+    }
+    // The engine's words; QtSql's own sentence where the engine has none.
+    static QString errorDetail(const QSqlError &error)
+    {
+        // QtSql refuses a text of several statements with SQLite's code for a misuse.
+        if (error.type() == QSqlError::StatementError && error.nativeErrorCode() == QLatin1StringView("21"))
+            return TADOConnection::tr("the text holds more than one statement");
+        const QString database = error.databaseText().trimmed();
+        return database.isEmpty() ? error.driverText().trimmed() : database;
+    }
+
+    QSqlQuery m_query;
+    TADOConnection *m_connection;
     QStringList m_columns;
     bool m_done = false;
 };
@@ -736,11 +755,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
 
     if (postgres)
         return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        connection->RaiseError(TADOConnection::tr("The connection does not support queries"), QString());
-    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
-    return std::make_unique<SqliteRows>(connection, native, statement, values);
+    return std::make_unique<SqliteRows>(connection, db, statement, values);
 }
 
 } // namespace host
