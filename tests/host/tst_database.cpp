@@ -504,6 +504,8 @@ void TestDatabase::urlErrors_data()
     QTest::newRow("IPv6 address, then no port") << "postgresql://ana@[::1]x/vendas"
                                                 << "'x'"
                                                 << "postgresql://ana@[::1]x/vendas";
+    QTest::newRow("port missing after an IPv6 address")
+        << "postgresql://ana@[::1]:/vendas" << QString() << "postgresql://ana@[::1]:/vendas";
     QTest::newRow("port missing after the colon")
         << "postgresql://ana@db.local:/vendas" << QString() << "postgresql://ana@db.local:/vendas";
     QTest::newRow("a blank in the host") << "postgresql://ana@db local/vendas" << QString()
@@ -580,6 +582,10 @@ void TestDatabase::urlParts_data()
         "postgresql://ana@[::1]:6543/vendas?SSLMode=require&HOST=/run/pg&application_name=o%27brien%5C", "ana",
         "/run/pg", 6543, "vendas", "sslmode='require';application_name='o\\'brien\\\\'",
         "postgresql://ana@:6543/vendas?host=/run/pg");
+    server("IPv6 address and port", "postgresql://ana@[::1]:6543/vendas", "ana", "::1", 6543, "vendas", "",
+        "postgresql://ana@[::1]:6543/vendas");
+    server("IPv6 address without a port", "postgresql://[fe80::1]/vendas", "", "fe80::1", 0, "vendas", "",
+        "postgresql://[fe80::1]/vendas");
     server("options are not shown", "postgresql://ana@db.local/vendas?sslmode=require&connect_timeout=5", "ana",
         "db.local", 0, "vendas", "sslmode='require';connect_timeout='5'", "postgresql://ana@db.local/vendas");
 }
@@ -645,8 +651,20 @@ void TestDatabase::bindValue_data()
     row("date from a day count", T::ftDate, 45000.5, QStringLiteral("2023-03-15 12:00:00"));
     row("date from its text", T::ftDate, QStringLiteral("01/05/2024"), QStringLiteral("2024-05-01"));
     row("date from an empty text", T::ftTime, QStringLiteral(""), null);
+    row("date from an ISO text", T::ftDate, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01"));
+    row("date and time from an ISO text", T::ftDateTime, QStringLiteral(" 2024-05-01 13:45:30 "),
+        QStringLiteral("2024-05-01 13:45:30"));
+    row("time from its text", T::ftTime, QStringLiteral("13:45"), QStringLiteral("13:45"));
+    // SQLite would compare these as texts, and list the wrong rows without a word.
+    row("date from a word", T::ftDate, QStringLiteral("ontem"), null, QStringLiteral("'ontem'"));
+    row("date from a day that does not exist", T::ftDate, QStringLiteral("31/02/2024"), null,
+        QStringLiteral("'31/02/2024'"));
+    row("date and time from a time beyond the day", T::ftDateTime, QStringLiteral("2024-05-01 25:00"), null,
+        QStringLiteral("'2024-05-01 25:00'"));
+    row("time from a word", T::ftTime, QStringLiteral("meio-dia"), null, QStringLiteral("'meio-dia'"));
     row("date past the year 9999", T::ftDateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0)), null,
-        QStringLiteral("'P_VALOR'"));
+        QStringLiteral("'10000-01-01 00:00:00'"));
+    row("calendar date past the year 9999", T::ftDate, QDate(12345, 6, 7), null, QStringLiteral("'12345-06-07'"));
     for (const char *yes : { "S", "sim", "T", "true", "1" })
         row(qPrintable(QStringLiteral("boolean from '%1'").arg(QLatin1StringView(yes))), T::ftBoolean,
             QString::fromUtf8(yes), true);

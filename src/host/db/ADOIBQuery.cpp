@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -232,6 +233,32 @@ void refuseNul(const QString &name, const QVariant &value)
             TADOIBQuery::tr("Parameter '%1': the text holds a null character (code 0), which cannot go to the "
                             "database. Delete that character from the value and try again.")
                 .arg(name));
+}
+
+// "yyyy-mm-dd", with a time after a blank or a 'T': the form the engines write a date in.
+std::optional<QDateTime> isoDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                           m.captured(7).leftJustified(3, u'0').toInt())
+                                           : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz": a time of day.
+bool isTimeOfDay(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    return QTime::fromString(text.size() == 5 ? text + QStringLiteral(":00") : text.left(8), Qt::ISODate).isValid();
 }
 
 } // namespace
@@ -626,9 +653,21 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     const int type = v.metaType().id();
     const bool text = type == QMetaType::QString;
     const QString s = text ? v.toString().trimmed() : QString();
+    // A calendar value shows its parts: outside the years 1 to 9999 Qt's own text of it is empty.
+    auto shown = [&]() -> QString {
+        if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+            return v.toString();
+        const QDate date = type == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        QString text = QStringLiteral("%1-%2-%3")
+                           .arg(date.year(), 4, 10, QLatin1Char('0'))
+                           .arg(date.month(), 2, 10, QLatin1Char('0'))
+                           .arg(date.day(), 2, 10, QLatin1Char('0'));
+        if (type == QMetaType::QDateTime)
+            text += v.toDateTime().time().toString(QStringLiteral(" HH:mm:ss"));
+        return text;
+    };
     // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
-    auto refuse
-        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
+    auto refuse = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), shown())); };
     // A date goes as the text both engines read as a date or a timestamp.
     auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
         if (!days)
@@ -655,8 +694,14 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
         if (text && s.isEmpty())
             return {};
         if (text) {
+            // A text that is no date would reach SQLite as a text, compared as one: a wrong list.
             if (const auto day = vcl::StrToDate(s))
                 return dateText(*day);
+            if (const auto iso = isoDateTime(s))
+                return dateText(vcl::QDateTimeToDateTime(*iso));
+            if (param.DataType() == vcl::TDataSetEnums::ftTime && isTimeOfDay(s))
+                return v;
+            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
         }
         return v;
     case vcl::TDataSetEnums::ftSmallint:

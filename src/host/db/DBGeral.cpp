@@ -150,6 +150,9 @@ QString authorityError(const QString &authority)
         const QString after = hostPort.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
             return UrlTexts::tr("after the IPv6 address come ':' and the port, not '%1'").arg(after);
+        // The address's own colons say nothing about a port.
+        if (after.isEmpty())
+            return {};
         port = after.mid(1);
     } else {
         const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
@@ -257,7 +260,10 @@ QString DatabaseUrl::display() const
         if (!user.isEmpty())
             shown += user + QLatin1Char('@');
         const bool socket = host.startsWith(QLatin1Char('/'));
-        if (!socket)
+        // An IPv6 address keeps its brackets, or its last group would read as the port.
+        if (host.contains(QLatin1Char(':')) && !socket)
+            shown += QLatin1Char('[') + host + QLatin1Char(']');
+        else if (!socket)
             shown += host;
         if (port > 0)
             shown += QLatin1Char(':') + QString::number(port);
