@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/dialogs/SelectionList.h"
 
 #include <QDir>
 #include <QFile>
@@ -862,7 +863,8 @@ void TestDatabase::readOnlyWalFile()
     const QString url = QStringLiteral("sqlite:") + path;
     dbtest::run(url,
         { QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("CREATE TABLE T (A INTEGER)"),
-            QStringLiteral("INSERT INTO T VALUES (1), (2), (3)") });
+            QStringLiteral("INSERT INTO T WITH RECURSIVE G(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM G WHERE N < "
+                           "100) SELECT N FROM G") });
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -872,12 +874,21 @@ void TestDatabase::readOnlyWalFile()
     QVERIFY(QFile::setPermissions(dir.path(), folderWritable ? all : read));
     auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), all); });
 
-    const bool read3 = asUnprivileged([&] {
+    const bool readAll = asUnprivileged([&] {
         QueryOn on(url, { QStringLiteral("SELECT COUNT(*) AS N FROM T") });
         on.query.Open();
-        return on.query.FieldByName(QStringLiteral("N"))->AsString() == QLatin1StringView("3");
+        if (on.query.FieldByName(QStringLiteral("N"))->AsString() != QLatin1StringView("100"))
+            return false;
+        // The selection list reads the rest on a connection of its own, opened the same way.
+        QueryOn rows(url, { QStringLiteral("SELECT A FROM T ORDER BY A") });
+        rows.query.Open();
+        SelectionList list(rows.query.Rows(), QStringLiteral("A"));
+        list.WaitForAll();
+        if (!list.Error().isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(list.Error()));
+        return list.Error().isEmpty() && list.rowCount() == 100 && list.Key(99) == QLatin1StringView("100");
     });
-    QVERIFY(read3);
+    QVERIFY(readAll);
 }
 
 QTEST_MAIN(TestDatabase)
