@@ -341,7 +341,17 @@ void TestDatabase::bindingErrors()
     fim->SetDataType(vcl::TDataSetEnums::ftInteger);
     fim->SetAsVariant(QStringLiteral("3"));
     numbers.query.Open();
-    QVERIFY(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt() > 0);
+    const int upToThree = numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt();
+    QVERIFY(upToThree > 0);
+    // Opened again with another value, the same text reads with that one.
+    numbers.query.Close();
+    fim->SetAsVariant(QStringLiteral("0"));
+    numbers.query.Open();
+    QCOMPARE(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt(), 0);
+    numbers.query.Close();
+    fim->SetAsVariant(QStringLiteral("3"));
+    numbers.query.Open();
+    QCOMPARE(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt(), upToThree);
     numbers.query.Close();
     fim->SetAsVariant(QStringLiteral("três"));
     const auto notNumber = expectThrow<vcl::EDatabaseError>([&] { numbers.query.Open(); });

@@ -34,8 +34,10 @@ namespace {
 class SqliteRows : public RowSource
 {
 public:
-    SqliteRows(TADOConnection *connection, const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-        : m_query(db)
+    // `query` runs on the connection; `prepared`: it holds this text already, from an earlier open.
+    SqliteRows(
+        TADOConnection *connection, QSqlQuery &query, bool prepared, const QString &sql, const QVariantList &values)
+        : m_query(query)
         , m_connection(connection)
     {
         const QString failed = TADOConnection::tr("Error running the query");
@@ -47,7 +49,7 @@ public:
             // Without values the text goes as it is: QtSql would take a `:word` in a comment
             // for a parameter of its own.
             ok = m_query.exec(sql);
-        } else if ((ok = m_query.prepare(withoutComments(sql)))) {
+        } else if ((ok = prepared || m_query.prepare(withoutComments(sql)))) {
             for (const QVariant &v : values)
                 m_query.addBindValue(sqliteValue(v));
             ok = m_query.exec();
@@ -58,6 +60,8 @@ public:
         for (int c = 0; c < record.count(); ++c)
             m_columns << record.fieldName(c);
     }
+
+    ~SqliteRows() override { m_query.finish(); }
 
     QStringList columns() const override { return m_columns; }
 
@@ -149,7 +153,7 @@ private:
         return database.isEmpty() ? error.driverText().trimmed() : database;
     }
 
-    QSqlQuery m_query;
+    QSqlQuery &m_query;
     TADOConnection *m_connection;
     QStringList m_columns;
     bool m_done = false;
@@ -426,6 +430,7 @@ void TADOIBDataSet::DoOpen()
 {
     m_model->beginReset();
     try {
+        releaseSource();
         m_rows.clear();
         m_columns.clear();
         m_source = m_query->execute();
@@ -760,7 +765,11 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     QSqlDatabase db = connection->Database();
     disconnect(m_closeWatch);
     // Statements end before their connection does.
-    m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] { Close(); });
+    m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] {
+        Close();
+        m_statement.reset();
+        m_statementText.clear();
+    });
 
     const QString sql = SqlText();
     const bool postgres = connection->Engine() == DatabaseUrl::Engine::Postgres;
@@ -800,7 +809,18 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
 
     if (postgres)
         return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
-    return std::make_unique<SqliteRows>(connection, db, statement, values);
+    // The statement is kept prepared while its text stays: a check run again and again with other
+    // values binds them and runs, without compiling the text each time.
+    const bool prepared
+        = m_statement && !values.isEmpty() && m_statementText == statement && m_statement->driver() == db.driver();
+    if (!prepared) {
+        m_statementText.clear();
+        m_statement = std::make_unique<QSqlQuery>(db);
+    }
+    auto rows = std::make_unique<SqliteRows>(connection, *m_statement, prepared, statement, values);
+    if (!values.isEmpty())
+        m_statementText = statement;
+    return rows;
 }
 
 } // namespace host
