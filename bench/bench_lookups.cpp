@@ -77,9 +77,9 @@ Timing openAndShow(host::TADOIBQuery *query, vcl::TDataSource *source, QTableVie
     t.start();
     query->Open();
     QAbstractItemModel *model = source->DataSet()->Model();
-    // As a view does: the first window is a screenful, later ones are fetched as they are needed.
-    while (model->rowCount() < 100 && model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
+    // Opening reads a screenful; the rest of the 100 rows come as a list asks for them.
+    while (model->rowCount() < 100 && model->canFetchMore({}))
+        model->fetchMore({});
     qsizetype chars = 0;
     for (int r = 0; r < 100; ++r) {
         for (int c = 0; c < model->columnCount(); ++c)

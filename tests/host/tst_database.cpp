@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/dialogs/SelectionList.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,7 +341,17 @@ void TestDatabase::bindingErrors()
     fim->SetDataType(vcl::TDataSetEnums::ftInteger);
     fim->SetAsVariant(QStringLiteral("3"));
     numbers.query.Open();
-    QVERIFY(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt() > 0);
+    const int upToThree = numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt();
+    QVERIFY(upToThree > 0);
+    // Opened again with another value, the same text reads with that one.
+    numbers.query.Close();
+    fim->SetAsVariant(QStringLiteral("0"));
+    numbers.query.Open();
+    QCOMPARE(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt(), 0);
+    numbers.query.Close();
+    fim->SetAsVariant(QStringLiteral("3"));
+    numbers.query.Open();
+    QCOMPARE(numbers.query.FieldByName(QStringLiteral("N"))->Value().toInt(), upToThree);
     numbers.query.Close();
     fim->SetAsVariant(QStringLiteral("três"));
     const auto notNumber = expectThrow<vcl::EDatabaseError>([&] { numbers.query.Open(); });
@@ -504,6 +515,8 @@ void TestDatabase::urlErrors_data()
     QTest::newRow("IPv6 address, then no port") << "postgresql://ana@[::1]x/vendas"
                                                 << "'x'"
                                                 << "postgresql://ana@[::1]x/vendas";
+    QTest::newRow("port missing after an IPv6 address")
+        << "postgresql://ana@[::1]:/vendas" << QString() << "postgresql://ana@[::1]:/vendas";
     QTest::newRow("port missing after the colon")
         << "postgresql://ana@db.local:/vendas" << QString() << "postgresql://ana@db.local:/vendas";
     QTest::newRow("a blank in the host") << "postgresql://ana@db local/vendas" << QString()
@@ -580,6 +593,10 @@ void TestDatabase::urlParts_data()
         "postgresql://ana@[::1]:6543/vendas?SSLMode=require&HOST=/run/pg&application_name=o%27brien%5C", "ana",
         "/run/pg", 6543, "vendas", "sslmode='require';application_name='o\\'brien\\\\'",
         "postgresql://ana@:6543/vendas?host=/run/pg");
+    server("IPv6 address and port", "postgresql://ana@[::1]:6543/vendas", "ana", "::1", 6543, "vendas", "",
+        "postgresql://ana@[::1]:6543/vendas");
+    server("IPv6 address without a port", "postgresql://[fe80::1]/vendas", "", "fe80::1", 0, "vendas", "",
+        "postgresql://[fe80::1]/vendas");
     server("options are not shown", "postgresql://ana@db.local/vendas?sslmode=require&connect_timeout=5", "ana",
         "db.local", 0, "vendas", "sslmode='require';connect_timeout='5'", "postgresql://ana@db.local/vendas");
 }
@@ -645,8 +662,20 @@ void TestDatabase::bindValue_data()
     row("date from a day count", T::ftDate, 45000.5, QStringLiteral("2023-03-15 12:00:00"));
     row("date from its text", T::ftDate, QStringLiteral("01/05/2024"), QStringLiteral("2024-05-01"));
     row("date from an empty text", T::ftTime, QStringLiteral(""), null);
+    row("date from an ISO text", T::ftDate, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01"));
+    row("date and time from an ISO text", T::ftDateTime, QStringLiteral(" 2024-05-01 13:45:30 "),
+        QStringLiteral("2024-05-01 13:45:30"));
+    row("time from its text", T::ftTime, QStringLiteral("13:45"), QStringLiteral("13:45"));
+    // SQLite would compare these as texts, and list the wrong rows without a word.
+    row("date from a word", T::ftDate, QStringLiteral("ontem"), null, QStringLiteral("'ontem'"));
+    row("date from a day that does not exist", T::ftDate, QStringLiteral("31/02/2024"), null,
+        QStringLiteral("'31/02/2024'"));
+    row("date and time from a time beyond the day", T::ftDateTime, QStringLiteral("2024-05-01 25:00"), null,
+        QStringLiteral("'2024-05-01 25:00'"));
+    row("time from a word", T::ftTime, QStringLiteral("meio-dia"), null, QStringLiteral("'meio-dia'"));
     row("date past the year 9999", T::ftDateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0)), null,
-        QStringLiteral("'P_VALOR'"));
+        QStringLiteral("'10000-01-01 00:00:00'"));
+    row("calendar date past the year 9999", T::ftDate, QDate(12345, 6, 7), null, QStringLiteral("'12345-06-07'"));
     for (const char *yes : { "S", "sim", "T", "true", "1" })
         row(qPrintable(QStringLiteral("boolean from '%1'").arg(QLatin1StringView(yes))), T::ftBoolean,
             QString::fromUtf8(yes), true);
@@ -844,7 +873,8 @@ void TestDatabase::readOnlyWalFile()
     const QString url = QStringLiteral("sqlite:") + path;
     dbtest::run(url,
         { QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("CREATE TABLE T (A INTEGER)"),
-            QStringLiteral("INSERT INTO T VALUES (1), (2), (3)") });
+            QStringLiteral("INSERT INTO T WITH RECURSIVE G(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM G WHERE N < "
+                           "100) SELECT N FROM G") });
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -854,12 +884,21 @@ void TestDatabase::readOnlyWalFile()
     QVERIFY(QFile::setPermissions(dir.path(), folderWritable ? all : read));
     auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), all); });
 
-    const bool read3 = asUnprivileged([&] {
+    const bool readAll = asUnprivileged([&] {
         QueryOn on(url, { QStringLiteral("SELECT COUNT(*) AS N FROM T") });
         on.query.Open();
-        return on.query.FieldByName(QStringLiteral("N"))->AsString() == QLatin1StringView("3");
+        if (on.query.FieldByName(QStringLiteral("N"))->AsString() != QLatin1StringView("100"))
+            return false;
+        // The selection list reads the rest on a connection of its own, opened the same way.
+        QueryOn rows(url, { QStringLiteral("SELECT A FROM T ORDER BY A") });
+        rows.query.Open();
+        SelectionList list(rows.query.Rows(), QStringLiteral("A"));
+        list.WaitForAll();
+        if (!list.Error().isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(list.Error()));
+        return list.Error().isEmpty() && list.rowCount() == 100 && list.Key(99) == QLatin1StringView("100");
     });
-    QVERIFY(read3);
+    QVERIFY(readAll);
 }
 
 QTEST_MAIN(TestDatabase)

@@ -1,14 +1,17 @@
 #include "host/db/ADOIBQuery.h"
 
+#include "host/db/PgConnection.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace host {
 
@@ -26,63 +29,39 @@ public:
 
 namespace {
 
-// SQLite through its own interface: the statement steps as rows are asked for.
+// SQLite through QtSql's forward-only query, which steps the statement as rows are asked for
+// and keeps none it has passed.
 class SqliteRows : public RowSource
 {
 public:
-    SqliteRows(TADOConnection *connection, sqlite3 *db, const QString &sql, const QVariantList &values)
+    // `query` runs on the connection; `prepared`: it holds this text already, from an earlier open.
+    SqliteRows(
+        TADOConnection *connection, QSqlQuery &query, bool prepared, const QString &sql, const QVariantList &values)
+        : m_query(query)
+        , m_connection(connection)
     {
-        const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
-        const void *tail = nullptr;
-        if (sqlite3_prepare16_v2(db, text, int(sql.size() * 2), &m_stmt, &tail) != SQLITE_OK || !m_stmt) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            connection->RaiseError(TADOConnection::tr("Error running the query"),
-                error.isEmpty() ? TADOConnection::tr("the query is empty") : error);
+        const QString failed = TADOConnection::tr("Error running the query");
+        if (sql.trimmed().isEmpty())
+            connection->RaiseError(failed, TADOConnection::tr("the query is empty"));
+        m_query.setForwardOnly(true);
+        bool ok = false;
+        if (values.isEmpty()) {
+            // Without values the text goes as it is: QtSql would take a `:word` in a comment
+            // for a parameter of its own.
+            ok = m_query.exec(sql);
+        } else if ((ok = prepared || m_query.prepare(withoutComments(sql)))) {
+            for (const QVariant &v : values)
+                m_query.addBindValue(sqliteValue(v));
+            ok = m_query.exec();
         }
-        const qsizetype used = static_cast<const char16_t *>(tail) - text;
-        if (!QStringView(sql).sliced(used).trimmed().isEmpty() && QStringView(sql).sliced(used).trimmed() != u";") {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            connection->RaiseError(TADOConnection::tr("Error running the query"),
-                TADOConnection::tr("the text holds more than one statement"));
-        }
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            int rc = SQLITE_OK;
-            switch (v.metaType().id()) {
-            case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
-                rc = sqlite3_bind_null(m_stmt, i + 1);
-                break;
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
-                break;
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-            }
-            }
-            if (rc != SQLITE_OK) {
-                const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-                sqlite3_finalize(m_stmt);
-                m_stmt = nullptr;
-                connection->RaiseError(TADOConnection::tr("Error running the query"), error);
-            }
-        }
-        m_db = db;
-        m_connection = connection;
-        const int n = sqlite3_column_count(m_stmt);
-        for (int c = 0; c < n; ++c)
-            m_columns << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(m_stmt, c)));
+        if (!ok)
+            connection->RaiseError(failed, errorDetail(m_query.lastError()));
+        const QSqlRecord record = m_query.record();
+        for (int c = 0; c < record.count(); ++c)
+            m_columns << record.fieldName(c);
     }
-    ~SqliteRows() override { sqlite3_finalize(m_stmt); }
+
+    ~SqliteRows() override { m_query.finish(); }
 
     QStringList columns() const override { return m_columns; }
 
@@ -92,35 +71,26 @@ public:
             return false;
         const int n = int(m_columns.size());
         for (int i = 0; i < count; ++i) {
-            const int rc = sqlite3_step(m_stmt);
-            if (rc == SQLITE_DONE) {
+            if (!m_query.next()) {
                 m_done = true;
-                sqlite3_reset(m_stmt);
+                if (m_query.lastError().isValid())
+                    m_connection->RaiseError(
+                        TADOConnection::tr("Error reading the query's rows"), errorDetail(m_query.lastError()));
+                m_query.finish();
                 return false;
-            }
-            if (rc != SQLITE_ROW) {
-                m_done = true;
-                m_connection->RaiseError(
-                    TADOConnection::tr("Error reading the query's rows"), QString::fromUtf8(sqlite3_errmsg(m_db)));
             }
             QVariantList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(m_stmt, c)) {
-                case SQLITE_NULL:
+                if (m_query.isNull(c)) {
                     row << QVariant();
-                    break;
-                case SQLITE_INTEGER:
-                    row << QVariant(qlonglong(sqlite3_column_int64(m_stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row << QVariant(sqlite3_column_double(m_stmt, c));
-                    break;
-                default: {
-                    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, c));
-                    row << QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, c) / 2));
+                    continue;
                 }
-                }
+                QVariant v = m_query.value(c);
+                // A blob reads as the text it holds, as every other value the lists show.
+                if (v.metaType().id() == QMetaType::QByteArray)
+                    v = QString::fromUtf8(v.toByteArray());
+                row << std::move(v);
             }
             rows << std::move(row);
         }
@@ -128,9 +98,63 @@ public:
     }
 
 private:
-    sqlite3_stmt *m_stmt = nullptr;
-    sqlite3 *m_db = nullptr;
-    TADOConnection *m_connection = nullptr;
+    // QtSql reads a `:word` outside quotes as a parameter of its own, in comments too, and then
+    // binds the wrong count (or worse); SQLite reads a comment as a blank, so blanks stand in for
+    // each. Quoted texts and names are left as they are.
+    static QString withoutComments(const QString &sql)
+    {
+        QString out = sql;
+        const qsizetype n = out.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = out.at(i);
+            if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+                const QChar close = c == u'[' ? QChar(u']') : c;
+                // A doubled quote inside is the quote itself: it closes and opens again.
+                for (++i; i < n && out.at(i) != close; ++i) { }
+            } else if (c == u'-' && i + 1 < n && out.at(i + 1) == u'-') {
+                for (; i < n && out.at(i) != u'\n'; ++i)
+                    out[i] = u' ';
+            } else if (c == u'/' && i + 1 < n && out.at(i + 1) == u'*') {
+                const qsizetype end = out.indexOf(QLatin1StringView("*/"), i + 2);
+                const qsizetype stop = end < 0 ? n : end + 2;
+                for (; i < stop; ++i) {
+                    if (out.at(i) != u'\n')
+                        out[i] = u' ';
+                }
+                --i;
+            }
+        }
+        return out;
+    }
+    // The value in the type the driver binds as SQLite's own: integers, reals, texts, NULL.
+    static QVariant sqliteValue(const QVariant &v)
+    {
+        switch (v.metaType().id()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return {};
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QVariant(v.toLongLong());
+        case QMetaType::Double:
+            return v;
+        default:
+            return QVariant(v.toString());
+        }
+    }
+    // The engine's words; QtSql's own sentence where the engine has none.
+    static QString errorDetail(const QSqlError &error)
+    {
+        // QtSql refuses a text of several statements with SQLite's code for a misuse.
+        if (error.type() == QSqlError::StatementError && error.nativeErrorCode() == QLatin1StringView("21"))
+            return TADOConnection::tr("the text holds more than one statement");
+        const QString database = error.databaseText().trimmed();
+        return database.isEmpty() ? error.driverText().trimmed() : database;
+    }
+
+    QSqlQuery &m_query;
+    TADOConnection *m_connection;
     QStringList m_columns;
     bool m_done = false;
 };
@@ -213,6 +237,32 @@ void refuseNul(const QString &name, const QVariant &value)
             TADOIBQuery::tr("Parameter '%1': the text holds a null character (code 0), which cannot go to the "
                             "database. Delete that character from the value and try again.")
                 .arg(name));
+}
+
+// "yyyy-mm-dd", with a time after a blank or a 'T': the form the engines write a date in.
+std::optional<QDateTime> isoDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                           m.captured(7).leftJustified(3, u'0').toInt())
+                                           : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz": a time of day.
+bool isTimeOfDay(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    return QTime::fromString(text.size() == 5 ? text + QStringLiteral(":00") : text.left(8), Qt::ISODate).isValid();
 }
 
 } // namespace
@@ -380,6 +430,7 @@ void TADOIBDataSet::DoOpen()
 {
     m_model->beginReset();
     try {
+        releaseSource();
         m_rows.clear();
         m_columns.clear();
         m_source = m_query->execute();
@@ -607,9 +658,21 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
     const int type = v.metaType().id();
     const bool text = type == QMetaType::QString;
     const QString s = text ? v.toString().trimmed() : QString();
+    // A calendar value shows its parts: outside the years 1 to 9999 Qt's own text of it is empty.
+    auto shown = [&]() -> QString {
+        if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+            return v.toString();
+        const QDate date = type == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        QString text = QStringLiteral("%1-%2-%3")
+                           .arg(date.year(), 4, 10, QLatin1Char('0'))
+                           .arg(date.month(), 2, 10, QLatin1Char('0'))
+                           .arg(date.day(), 2, 10, QLatin1Char('0'));
+        if (type == QMetaType::QDateTime)
+            text += v.toDateTime().time().toString(QStringLiteral(" HH:mm:ss"));
+        return text;
+    };
     // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
-    auto refuse
-        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
+    auto refuse = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), shown())); };
     // A date goes as the text both engines read as a date or a timestamp.
     auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
         if (!days)
@@ -636,8 +699,14 @@ QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
         if (text && s.isEmpty())
             return {};
         if (text) {
+            // A text that is no date would reach SQLite as a text, compared as one: a wrong list.
             if (const auto day = vcl::StrToDate(s))
                 return dateText(*day);
+            if (const auto iso = isoDateTime(s))
+                return dateText(vcl::QDateTimeToDateTime(*iso));
+            if (param.DataType() == vcl::TDataSetEnums::ftTime && isTimeOfDay(s))
+                return v;
+            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
         }
         return v;
     case vcl::TDataSetEnums::ftSmallint:
@@ -696,7 +765,11 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     QSqlDatabase db = connection->Database();
     disconnect(m_closeWatch);
     // Statements end before their connection does.
-    m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] { Close(); });
+    m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] {
+        Close();
+        m_statement.reset();
+        m_statementText.clear();
+    });
 
     const QString sql = SqlText();
     const bool postgres = connection->Engine() == DatabaseUrl::Engine::Postgres;
@@ -736,11 +809,18 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
 
     if (postgres)
         return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        connection->RaiseError(TADOConnection::tr("The connection does not support queries"), QString());
-    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.data());
-    return std::make_unique<SqliteRows>(connection, native, statement, values);
+    // The statement is kept prepared while its text stays: a check run again and again with other
+    // values binds them and runs, without compiling the text each time.
+    const bool prepared
+        = m_statement && !values.isEmpty() && m_statementText == statement && m_statement->driver() == db.driver();
+    if (!prepared) {
+        m_statementText.clear();
+        m_statement = std::make_unique<QSqlQuery>(db);
+    }
+    auto rows = std::make_unique<SqliteRows>(connection, *m_statement, prepared, statement, values);
+    if (!values.isEmpty())
+        m_statementText = statement;
+    return rows;
 }
 
 } // namespace host

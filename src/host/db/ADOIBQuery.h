@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <memory>
 
+class QSqlQuery;
+
 namespace host {
 
 // The settings the query kind has always stored. Read-only rows and the row limit mean
@@ -214,6 +216,9 @@ private:
     bool m_paramCheck = true;
     bool m_loaded = false;
     bool m_openWhenLoaded = false;
+    // SQLite: the statement of the last open, and the text it was prepared from.
+    std::unique_ptr<QSqlQuery> m_statement;
+    QString m_statementText;
     TADOEnums::TADOLockType m_lockType = TADOEnums::ltUnspecified;
     TADOEnums::TCursorLocation m_cursorLocation = TADOEnums::clUseClient;
     TADOEnums::TCursorType m_cursorType = TADOEnums::ctKeyset;

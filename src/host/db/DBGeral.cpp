@@ -1,5 +1,6 @@
 #include "host/db/DBGeral.h"
 
+#include "host/db/PgConnection.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
-#include <libpq-fe.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace host {
@@ -57,65 +56,6 @@ bool isUtf8(const QString &characterSet)
     const QString c = characterSet.trimmed().toUpper();
     return c.isEmpty() || c == QLatin1StringView("UTF8") || c == QLatin1StringView("UTF-8")
         || c == QLatin1StringView("UNICODE");
-}
-
-PGconn *asConn(void *p)
-{
-    return static_cast<PGconn *>(p);
-}
-
-PGconn *pgHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.data());
-}
-
-// A server that ends a session (a restart, pg_terminate_backend, an idle timeout) says so and
-// closes the socket. Reading what waits there, without waiting, tells a lost session from a live
-// one before a statement fails on it.
-bool pgLost(PGconn *conn)
-{
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
-        return true;
-    const int fd = PQsocket(conn);
-    if (fd < 0)
-        return true;
-    for (int i = 0; i < 8; ++i) {
-        pollfd p { fd, POLLIN, 0 };
-        if (::poll(&p, 1, 0) <= 0)
-            return false;
-        if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
-            return true;
-    }
-    return false;
-}
-
-QString pgMessage(PGconn *conn)
-{
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-}
-
-// Values of the types a text field shows as numbers or truth values; everything else is text.
-QVariant pgValue(const PGresult *result, int row, int column)
-{
-    if (PQgetisnull(result, row, column))
-        return {};
-    const char *text = PQgetvalue(result, row, column);
-    switch (PQftype(result, column)) {
-    case 20: // int8
-    case 21: // int2
-    case 23: // int4
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    case 700: // float4
-    case 701: // float8
-        return QVariant(QByteArray(text).toDouble());
-    case 16: // bool
-        return QVariant(text[0] == 't');
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
-    }
 }
 
 } // namespace
@@ -210,6 +150,9 @@ QString authorityError(const QString &authority)
         const QString after = hostPort.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
             return UrlTexts::tr("after the IPv6 address come ':' and the port, not '%1'").arg(after);
+        // The address's own colons say nothing about a port.
+        if (after.isEmpty())
+            return {};
         port = after.mid(1);
     } else {
         const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
@@ -317,7 +260,10 @@ QString DatabaseUrl::display() const
         if (!user.isEmpty())
             shown += user + QLatin1Char('@');
         const bool socket = host.startsWith(QLatin1Char('/'));
-        if (!socket)
+        // An IPv6 address keeps its brackets, or its last group would read as the port.
+        if (host.contains(QLatin1Char(':')) && !socket)
+            shown += QLatin1Char('[') + host + QLatin1Char(']');
+        else if (!socket)
             shown += host;
         if (port > 0)
             shown += QLatin1Char(':') + QString::number(port);
@@ -362,7 +308,7 @@ bool TADOConnection::Connected() const
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         return false;
-    return m_parsed.engine != DatabaseUrl::Engine::Postgres || !pgLost(pgHandle(db));
+    return m_parsed.engine != DatabaseUrl::Engine::Postgres || !pg::sessionLost(db);
 }
 
 void TADOConnection::SetConnected(bool connected)
@@ -377,6 +323,14 @@ QString TADOConnection::DisplayUrl() const
 {
     const QString shown = m_parsed.display();
     return shown.isEmpty() ? tr("(no URL)") : shown;
+}
+
+QString TADOConnection::serverOptions(const DatabaseUrl &url)
+{
+    QString options = QStringLiteral("connect_timeout=5;application_name=backoffice;client_encoding=UTF8");
+    if (!url.options.isEmpty())
+        options += QLatin1Char(';') + url.options;
+    return options;
 }
 
 // A driver's text could in theory echo what it was given; the password never reaches a message.
@@ -452,10 +406,7 @@ void TADOConnection::Open()
             m_password = qEnvironmentVariable(DatabasePasswordVariable);
             if (!m_password.isEmpty())
                 db.setPassword(m_password);
-            QString options = QStringLiteral("connect_timeout=5;application_name=backoffice;client_encoding=UTF8");
-            if (!m_parsed.options.isEmpty())
-                options += QLatin1Char(';') + m_parsed.options;
-            db.setConnectOptions(options);
+            db.setConnectOptions(serverOptions(m_parsed));
         }
         QString error;
         bool ok = db.open();
@@ -540,203 +491,6 @@ PgCursorHost *TADOConnection::CursorHost()
     if (!m_cursors)
         m_cursors = std::make_unique<PgCursorHost>(this);
     return m_cursors.get();
-}
-
-// --- PgCursorHost ------------------------------------------------------------------------------
-
-PgCursorHost::PgCursorHost(TADOConnection *owner)
-    : m_owner(owner)
-{
-    static quint64 serial = 0;
-    m_connectionName = QStringLiteral("backoffice-cursors-%1").arg(++serial);
-}
-
-PgCursorHost::~PgCursorHost()
-{
-    disconnect();
-}
-
-void *PgCursorHost::connection()
-{
-    if (!QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase reader = QSqlDatabase::cloneDatabase(m_owner->Database(), m_connectionName);
-        if (!reader.open()) {
-            const QString error = sqlErrorText(reader.lastError());
-            reader = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
-        }
-        m_open = 0;
-        ++m_generation;
-        PGconn *conn = pgHandle(reader);
-        if (!conn)
-            m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"),
-                QString::fromLatin1(reader.driver()->handle().typeName()));
-        // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
-        // saves.
-        PQclear(PQexec(conn, "SET jit = off"));
-    }
-    PGconn *conn = pgHandle(QSqlDatabase::database(m_connectionName, false));
-    if (!conn)
-        m_owner->RaiseError(TADOConnection::tr("The reading connection is not a PostgreSQL one"), QString());
-    return conn;
-}
-
-void *PgCursorHost::exec(const QByteArray &statement, bool raise)
-{
-    PGconn *conn = asConn(connection());
-    PGresult *result = PQexec(conn, statement.constData());
-    const ExecStatusType status = PQresultStatus(result);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return result;
-    const QString error = pgMessage(conn);
-    PQclear(result);
-    if (raise)
-        m_owner->RaiseError(TADOConnection::tr("Database error"), error);
-    return nullptr;
-}
-
-bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error)
-{
-    PGconn *conn = asConn(connection());
-    auto run = [&](const char *sql) {
-        PGresult *result = PQexec(conn, sql);
-        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-        PQclear(result);
-        if (!ok)
-            error = pgMessage(conn);
-        return ok;
-    };
-    if (m_open == 0 && !run("BEGIN READ ONLY"))
-        return false;
-    // Other cursors are open: a failing statement must not abort the transaction that holds them.
-    const bool guard = m_open > 0;
-    if (guard && !run("SAVEPOINT backoffice_declare"))
-        return false;
-    std::vector<const char *> pointers;
-    pointers.reserve(size_t(values.size()));
-    for (const QByteArray &v : values)
-        pointers.push_back(v.isNull() ? nullptr : v.constData());
-    PGresult *result
-        = PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    PQclear(result);
-    if (!ok) {
-        error = pgMessage(conn);
-        if (PQstatus(conn) == CONNECTION_OK) {
-            if (guard)
-                PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT backoffice_declare"));
-            else
-                PQclear(PQexec(conn, "ROLLBACK"));
-        }
-        return false;
-    }
-    return !guard || run("RELEASE SAVEPOINT backoffice_declare");
-}
-
-PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
-{
-    // A reader session the server ended is made again before the statement, and once more when
-    // the statement found it gone.
-    if (QSqlDatabase::contains(m_connectionName) && pgLost(asConn(connection())))
-        disconnect();
-    const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
-    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
-    for (int attempt = 0;; ++attempt) {
-        QString error;
-        if (tryDeclare(statement, values, error)) {
-            ++m_open;
-            return { name, m_generation };
-        }
-        if (attempt == 0 && PQstatus(asConn(connection())) != CONNECTION_OK) {
-            disconnect();
-            continue;
-        }
-        if (PQstatus(asConn(connection())) != CONNECTION_OK) {
-            disconnect();
-            m_owner->RaiseError(TADOConnection::tr("The reading connection to the database was lost and could not be "
-                                                   "made again"),
-                error + TADOConnection::tr(". Check that the server is up and try again"));
-        }
-        m_owner->RaiseError(TADOConnection::tr("Error running the query"), error);
-    }
-}
-
-PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
-{
-    if (cursor.generation != m_generation)
-        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"),
-            TADOConnection::tr("the connection to the server dropped and the rows still to come were lost; open the "
-                               "query again"));
-    auto *result = static_cast<PGresult *>(
-        exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8(), false));
-    if (!result) {
-        PGconn *conn = asConn(connection());
-        QString error = pgMessage(conn);
-        // The transaction is lost with every cursor in it; so is a session the server ended.
-        if (PQstatus(conn) == CONNECTION_OK) {
-            PQclear(PQexec(conn, "ROLLBACK"));
-            m_open = 0;
-            ++m_generation;
-        } else {
-            disconnect();
-            error += TADOConnection::tr(". The connection to the server dropped; open the query again");
-        }
-        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"), error);
-    }
-    Batch batch;
-    const int columns = PQnfields(result);
-    const int rows = PQntuples(result);
-    for (int c = 0; c < columns; ++c)
-        batch.columns << QString::fromUtf8(PQfname(result, c));
-    batch.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << pgValue(result, r, c);
-        batch.rows << std::move(row);
-    }
-    PQclear(result);
-    return batch;
-}
-
-void PgCursorHost::close(const Cursor &cursor)
-{
-    // A cursor of a session or transaction that ended went with it.
-    if (cursor.generation != m_generation || m_open <= 0 || !QSqlDatabase::contains(m_connectionName))
-        return;
-    PGconn *conn = asConn(connection());
-    if (PQtransactionStatus(conn) == PQTRANS_INTRANS)
-        PQclear(static_cast<PGresult *>(exec(QStringLiteral("CLOSE %1").arg(cursor.name).toUtf8(), false)));
-    --m_open;
-    endIfIdle();
-}
-
-void PgCursorHost::endIfIdle()
-{
-    if (m_open > 0)
-        return;
-    m_open = 0;
-    PGconn *conn = asConn(connection());
-    const PGTransactionStatusType status = PQtransactionStatus(conn);
-    if (status == PQTRANS_INTRANS)
-        PQclear(static_cast<PGresult *>(exec("COMMIT", false)));
-    else if (status == PQTRANS_INERROR)
-        PQclear(static_cast<PGresult *>(exec("ROLLBACK", false)));
-}
-
-void PgCursorHost::disconnect()
-{
-    if (!QSqlDatabase::contains(m_connectionName))
-        return;
-    {
-        QSqlDatabase reader = QSqlDatabase::database(m_connectionName, false);
-        reader.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_open = 0;
-    ++m_generation;
 }
 
 // --- TIBDatabase, TIBTransaction ---------------------------------------------------------------

@@ -35,50 +35,7 @@ struct HOST_EXPORT DatabaseUrl
 // Environment variable that holds the password of a server database.
 inline constexpr const char *DatabasePasswordVariable = "BACKOFFICE_DB_PASSWORD";
 
-class TADOConnection;
-
-// Server-side cursors for lazily read queries on PostgreSQL. QtSql would buffer a whole result
-// before its first row, and cannot bind parameters of a DECLARE, so this speaks libpq on a reader
-// connection of its own: its read-only transaction holds the open cursors and ends when the last
-// one closes, and the transactions of the main connection neither see nor end it.
-class HOST_EXPORT PgCursorHost
-{
-public:
-    explicit PgCursorHost(TADOConnection *owner);
-    ~PgCursorHost();
-    PgCursorHost(const PgCursorHost &) = delete;
-    PgCursorHost &operator=(const PgCursorHost &) = delete;
-
-    struct Batch
-    {
-        QStringList columns;
-        QList<QVariantList> rows;
-    };
-    // A cursor lives in one transaction of one reader session; `generation` tells which.
-    struct Cursor
-    {
-        QString name;
-        quint64 generation = 0;
-    };
-    // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
-    // QByteArray is SQL NULL). A reader session the server ended is made again first.
-    Cursor declare(const QString &sql, const QList<QByteArray> &values);
-    // Raises EDatabaseError when the cursor's session or transaction was lost.
-    Batch fetch(const Cursor &cursor, int count);
-    void close(const Cursor &cursor);
-    void disconnect();
-
-private:
-    void *connection();
-    void *exec(const QByteArray &statement, bool raise);
-    bool tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error);
-    void endIfIdle();
-    TADOConnection *m_owner;
-    QString m_connectionName;
-    int m_open = 0;
-    quint64 m_serial = 0;
-    quint64 m_generation = 0;
-};
+class PgCursorHost;
 
 // The connection: which database, in which character set; open and close. Errors raise
 // vcl::EDatabaseError with a message that names the URL without its password.
@@ -122,6 +79,9 @@ Q_SIGNALS:
     void aboutToClose();
 
 private:
+    friend class PgCursorHost;
+    // The libpq options of a server connection, as QtSql's driver takes them.
+    static QString serverOptions(const DatabaseUrl &url);
     QString cleaned(const QString &text) const;
     QString m_url;
     DatabaseUrl m_parsed;

@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <sqlite3.h>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace host {
 
@@ -36,6 +38,13 @@ void appendCell(SelectionList::Block &block, const QVariant &value, bool first)
 {
     const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
     appendCell(block, text.constData(), size_t(text.size()), first);
+}
+
+// The database's words; QtSql's own where the database has none.
+QString sqlErrorDetail(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.driverText().trimmed() : database;
 }
 
 } // namespace
@@ -80,7 +89,13 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
     const bool ownReader = connection->Engine() == DatabaseUrl::Engine::Sqlite && url.path != u":memory:"
         && query->ADOMaxRecords() == 0 && (!query->ParamCheck() || query->Params()->Count() == 0);
     if (ownReader) {
-        startReader(url.path, query->SqlText(), fetched);
+        // The reader opens the file as the connection did (a read-only or immutable fallback
+        // included), and for reading only whatever the connection may do.
+        const QSqlDatabase db = connection->Database();
+        QString options = db.connectOptions();
+        if (!options.split(QLatin1Char(';')).contains(QLatin1StringView("QSQLITE_OPEN_READONLY")))
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        startReader(db.databaseName(), options, query->SqlText(), fetched);
     } else {
         m_slice.setSingleShot(true);
         m_slice.setInterval(0);
@@ -96,15 +111,13 @@ SelectionList::~SelectionList()
         m_reader.join();
 }
 
-void SelectionList::startReader(const QString &path, const QString &sql, int skip)
+void SelectionList::startReader(const QString &file, const QString &options, const QString &sql, int skip)
 {
-    const QByteArray file = path.toUtf8();
-    const QByteArray text = sql.toUtf8();
+    static std::atomic<quint64> serial { 0 };
+    const QString name = QStringLiteral("backoffice-selection-%1").arg(++serial);
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_reader = std::thread([this, file, text, columns, skip] {
+    m_reader = std::thread([this, name, file, options, sql, columns, skip] {
         QString error;
-        sqlite3 *db = nullptr;
-        sqlite3_stmt *stmt = nullptr;
         auto hand = [this](std::shared_ptr<const Block> block) {
             bool post = false;
             {
@@ -119,42 +132,47 @@ void SelectionList::startReader(const QString &path, const QString &sql, int ski
                 QMetaObject::invokeMethod(
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
-        // No mmap_size: it reads the rows about a third faster, but every page of the file it maps
-        // counts in the process's memory while the list is read (550 MB on a million clients).
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
-            || sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(db));
-        } else {
-            int skipped = 0;
-            int rc = SQLITE_ROW;
-            auto block = std::make_shared<Block>();
-            int limit = FirstBlockRows;
-            while (!m_stop && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                if (skipped < skip) {
-                    ++skipped;
-                    continue;
+        {
+            // A connection of this thread's own, used only here.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            db.setConnectOptions(options);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!db.open()) {
+                error = sqlErrorDetail(db.lastError());
+            } else if (!query.exec(sql)) {
+                error = sqlErrorDetail(query.lastError());
+            } else {
+                int skipped = 0;
+                auto block = std::make_shared<Block>();
+                int limit = FirstBlockRows;
+                while (!m_stop && query.next()) {
+                    if (skipped < skip) {
+                        ++skipped;
+                        continue;
+                    }
+                    block->start.push_back(uint32_t(block->text.size()));
+                    for (size_t c = 0; c < columns.size(); ++c)
+                        appendCell(*block, query.value(columns[c]), c == 0);
+                    if (block->rows() + 1 >= limit) {
+                        block->start.push_back(uint32_t(block->text.size()));
+                        hand(std::move(block));
+                        block = std::make_shared<Block>();
+                        limit = BlockRows;
+                    }
                 }
-                block->start.push_back(uint32_t(block->text.size()));
-                for (size_t c = 0; c < columns.size(); ++c) {
-                    const auto *cell = reinterpret_cast<const char *>(sqlite3_column_text(stmt, columns[c]));
-                    appendCell(*block, cell ? cell : "", size_t(sqlite3_column_bytes(stmt, columns[c])), c == 0);
-                }
-                if (block->rows() + 1 >= limit) {
+                if (query.lastError().isValid())
+                    error = sqlErrorDetail(query.lastError());
+                if (!block->start.empty()) {
                     block->start.push_back(uint32_t(block->text.size()));
                     hand(std::move(block));
-                    block = std::make_shared<Block>();
-                    limit = BlockRows;
                 }
             }
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-                error = QString::fromUtf8(sqlite3_errmsg(db));
-            if (!block->start.empty()) {
-                block->start.push_back(uint32_t(block->text.size()));
-                hand(std::move(block));
-            }
+            query = QSqlQuery();
+            db.close();
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        QSqlDatabase::removeDatabase(name);
         {
             std::lock_guard lock(m_mutex);
             m_readerDone = true;

@@ -60,7 +60,7 @@ private:
     void drain();
     void readSlice();
     void finish(const QString &error);
-    void startReader(const QString &path, const QString &sql, int skip);
+    void startReader(const QString &file, const QString &options, const QString &sql, int skip);
     std::pair<const Block *, int> locate(int row) const;
 
     TADOIBDataSet *m_dataSet;

@@ -101,10 +101,6 @@
         <translation>Erro ao ler as linhas da consulta</translation>
     </message>
     <message>
-        <source>The connection does not support queries</source>
-        <translation>A conexão não aceita consultas</translation>
-    </message>
-    <message>
         <source>(no URL)</source>
         <translation>(sem URL)</translation>
     </message>
@@ -147,14 +143,6 @@
     <message>
         <source>The reading connection could not be opened</source>
         <translation>Não foi possível abrir a conexão de leitura</translation>
-    </message>
-    <message>
-        <source>The reading connection is not a PostgreSQL one</source>
-        <translation>A conexão de leitura não é do PostgreSQL</translation>
-    </message>
-    <message>
-        <source>Database error</source>
-        <translation>Erro no banco de dados</translation>
     </message>
     <message>
         <source>The reading connection to the database was lost and could not be made again</source>

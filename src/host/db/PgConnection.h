@@ -1,0 +1,82 @@
+#pragma once
+
+// libpq beside QtSql, private to the database layer. Everything else goes through QtSql; the
+// lazily read lookups on PostgreSQL cannot: they need several server-side cursors open at once on
+// one connection, each read a window at a time, and QtSql's driver reads a whole result before its
+// first row and cannot bind the parameters of a DECLARE. So those cursors live on a libpq
+// connection of their own, held in the typed handles below.
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace host {
+
+class TADOConnection;
+
+namespace pg {
+
+struct FinishConnection
+{
+    void operator()(PGconn *conn) const noexcept { PQfinish(conn); }
+};
+struct ClearResult
+{
+    void operator()(PGresult *result) const noexcept { PQclear(result); }
+};
+using Connection = std::unique_ptr<PGconn, FinishConnection>;
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+// Whether the server ended the session of QtSql's PostgreSQL connection `db` (a restart,
+// pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
+bool sessionLost(const QSqlDatabase &db);
+
+} // namespace pg
+
+// Server-side cursors for lazily read queries on PostgreSQL, on a reader connection of their own:
+// its read-only transaction holds the open cursors and ends when the last one closes, and the
+// transactions of the main connection neither see nor end it.
+class PgCursorHost
+{
+public:
+    explicit PgCursorHost(TADOConnection *owner);
+    ~PgCursorHost();
+    PgCursorHost(const PgCursorHost &) = delete;
+    PgCursorHost &operator=(const PgCursorHost &) = delete;
+
+    struct Batch
+    {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    // A cursor lives in one transaction of one reader session; `generation` tells which.
+    struct Cursor
+    {
+        QString name;
+        quint64 generation = 0;
+    };
+    // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
+    // QByteArray is SQL NULL). A reader session the server ended is made again first.
+    Cursor declare(const QString &sql, const QList<QByteArray> &values);
+    // Raises EDatabaseError when the cursor's session or transaction was lost.
+    Batch fetch(const Cursor &cursor, int count);
+    void close(const Cursor &cursor);
+    void disconnect();
+
+private:
+    PGconn *connection();
+    pg::Result exec(const QByteArray &statement);
+    bool tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error);
+    void endIfIdle();
+    TADOConnection *m_owner;
+    pg::Connection m_conn;
+    int m_open = 0;
+    quint64 m_serial = 0;
+    quint64 m_generation = 0;
+};
+
+} // namespace host
