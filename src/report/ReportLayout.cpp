@@ -90,11 +90,6 @@ QString formatValue(const QVariant &value, const QString &format)
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("report::ReportLayout", text);
-}
-
 struct Compiled
 {
     enum class Kind { Text, Field, Total, System, Shape };
@@ -174,7 +169,8 @@ public:
                 continue;
             const int group = groupOf(band->GroupExpression());
             if (group < 0)
-                throw vcl::EDatabaseError(tr("The group footer '%1' has no group header for '%2'.")
+                throw vcl::EDatabaseError(QCoreApplication::translate(
+                    "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
                                               .arg(band->objectName(), band->GroupExpression()));
             if (!m_groupFooters[size_t(group)].band)
                 m_groupFooters[size_t(group)] = compile(band, group);
@@ -252,9 +248,9 @@ private:
     {
         const auto it = m_columns.find(name.trimmed().toUpper());
         if (it == m_columns.end())
-            throw vcl::EDatabaseError(
-                tr("The report element '%1' names the column '%2', which the query does not give.")
-                    .arg(where->objectName(), name));
+            throw vcl::EDatabaseError(QCoreApplication::translate(
+                "report::ReportLayout", "The report element '%1' names the column '%2', which the query does not give.")
+                                          .arg(where->objectName(), name));
         return it->second;
     }
 
@@ -281,7 +277,9 @@ private:
                 if (!total->FieldName().trimmed().isEmpty())
                     c.column = columnOf(total->FieldName(), total);
                 else if (total->Kind() == TReportEnums::tkSum)
-                    throw vcl::EDatabaseError(tr("The total '%1' sums no field.").arg(total->objectName()));
+                    throw vcl::EDatabaseError(
+                        QCoreApplication::translate("report::ReportLayout", "The total '%1' sums no field.")
+                            .arg(total->objectName()));
                 c.slot = int(m_slots.size());
                 m_slots.push_back({ footerGroup, total->Kind(), 0, 0 });
             } else if (auto *field = qobject_cast<const TReportField *>(element)) {
@@ -486,7 +484,7 @@ private:
                 text = QStringLiteral("%2");
                 break;
             case TReportEnums::sdPageOfPages:
-                text = tr("Page %1 of %2");
+                text = QCoreApplication::translate("report::ReportLayout", "Page %1 of %2");
                 break;
             case TReportEnums::sdPrintDate:
                 text = QStringLiteral("%1");
