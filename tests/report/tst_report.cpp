@@ -112,10 +112,17 @@ QSqlDatabase openSqlite(const QString &path)
 void exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    bool ok = false;
+    // The PostgreSQL driver cannot prepare a statement without values (DDL).
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
