@@ -4,7 +4,13 @@
 #include "vcl/data/Db.h"
 #include "vcl/kernel/Classes.h"
 
+#include <memory>
+
 namespace report {
+
+class QueryRunner;
+class RowCursor;
+class TReportDefinition;
 
 // Raised with a report query's parameters before the query runs; `Continue` belongs to the
 // dialog and goes back as the handler leaves it.
@@ -29,11 +35,26 @@ public:
     // caller, which is preparing the query. Returns the handler's Continue.
     bool PrepareQueryParams(vcl::TParams *params);
 
+    // The runner the report queries go through; the application installs it, it is not owned.
+    QueryRunner *Runner() const { return m_runner; }
+    void SetRunner(QueryRunner *runner) { m_runner = runner; }
+
+    // The titles in the report directory, sorted, and one of them read (EReadError on failure).
+    QStringList ReportTitles() const;
+    std::unique_ptr<TReportDefinition> LoadReport(const QString &title) const;
+
+    // Prepares and runs the report's query: its parameters with their declared types, then
+    // BeforeGetQueryParams. Parameters the handler left unset are asked for in one prompt when
+    // it left Continue true, and are an error naming them when it set it false; a cancelled
+    // prompt aborts. EDatabaseError carries the database's message when the query fails.
+    std::unique_ptr<RowCursor> OpenQuery(const TReportDefinition &definition);
+
     TBeforeGetQueryParamsEvent BeforeGetQueryParams;
 
 private:
     QString m_reportCode;
     QString m_reportDirectory;
+    QueryRunner *m_runner = nullptr;
 };
 
 // Whether the list declares a parameter of that name; after true, ParamByName finds it.

@@ -1,5 +1,6 @@
 #include "report/ReportRegister.h"
 
+#include "report/ReportDefinition.h"
 #include "report/ReportDesigner.h"
 #include "vcl/Register.h"
 #include "vcl/kernel/Classes.h"
@@ -17,6 +18,14 @@ void registerClasses()
     registry.addClass<TReportDesignerDialog>();
     registry.addEvent<TReportDesignerDialog>("BeforeGetQueryParams", &TReportDesignerDialog::BeforeGetQueryParams);
     registry.addClass<TNetConnection>();
+    registry.addClass<TReportDefinition>();
+    registry.addClass<TReportQuery>();
+    registry.addClass<TReportBand>();
+    registry.addClass<TReportText>();
+    registry.addClass<TReportField>();
+    registry.addClass<TReportTotal>();
+    registry.addClass<TReportSystem>();
+    registry.addClass<TReportShape>();
 }
 
 } // namespace report

@@ -51,6 +51,21 @@ bool ScriptedDialogs::pickRows(const vcl::PickRequest &request, QList<int> &rows
     return true;
 }
 
+bool ScriptedDialogs::promptFields(const QString &title, QList<vcl::PromptField> &fields)
+{
+    QStringList labels;
+    for (const vcl::PromptField &field : std::as_const(fields))
+        labels << field.label;
+    record({ QStringLiteral("prompt"), vcl::MessageKind::Information, title, labels.join(QLatin1Char('|')), false, -1,
+        {} });
+    if (promptAnswers.isEmpty())
+        return false;
+    const QVariantList values = promptAnswers.takeFirst();
+    for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
+        fields[i].value = values[i];
+    return true;
+}
+
 QStringList ScriptedDialogs::messages() const
 {
     QStringList texts;

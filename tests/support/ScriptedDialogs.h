@@ -14,7 +14,7 @@ class ScriptedDialogs : public vcl::DialogService
 public:
     struct Shown
     {
-        QString kind; // "message", "confirm", "input", "pick"
+        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between)
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         QString text;
@@ -28,12 +28,15 @@ public:
     bool confirm(const QString &title, const QString &text) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
+    bool promptFields(const QString &title, QList<vcl::PromptField> &fields) override;
 
     QList<Shown> shown;
     // Answers: consumed in order; when none is left the dialog is cancelled.
     QList<bool> confirmAnswers;
     QList<QString> inputAnswers;
     QList<QList<int>> pickAnswers;
+    // One list of values per prompt, a value per field in order.
+    QList<QVariantList> promptAnswers;
     // When set, answers every pick instead of pickAnswers (it may read the request's rows).
     std::function<bool(const vcl::PickRequest &, QList<int> &)> pickHandler;
 

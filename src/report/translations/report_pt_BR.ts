@@ -1,4 +1,141 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
+<context>
+    <name>report::QueryRunner</name>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
+        <translation>Parâmetro &apos;%1&apos;: a seleção deve ter as chaves entre apóstrofos, separadas por vírgulas, como &apos;001&apos;,&apos;017&apos;.</translation>
+    </message>
+    <message>
+        <source>The parameter &apos;%1&apos; was not declared.</source>
+        <translation>O parâmetro &apos;%1&apos; não foi declarado.</translation>
+    </message>
+    <message>
+        <source>The parameter &apos;%1&apos; has no value.</source>
+        <translation>O parâmetro &apos;%1&apos; está sem valor.</translation>
+    </message>
+    <message>
+        <source>The list parameter &apos;%1&apos; must stand alone inside IN (...).</source>
+        <translation>O parâmetro de lista &apos;%1&apos; deve estar sozinho dentro de IN (...). Corrija a consulta do relatório.</translation>
+    </message>
+</context>
+<context>
+    <name>report::ReportDirectory</name>
+    <message>
+        <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>
+        <translation>&apos;%1&apos; não é um título de relatório: o título não pode ser vazio, começar com ponto nem conter / ou \.</translation>
+    </message>
+</context>
+<context>
+    <name>report::ReportLayout</name>
+    <message>
+        <source>The group footer &apos;%1&apos; has no group header for &apos;%2&apos;.</source>
+        <translation>O rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>The report element &apos;%1&apos; names the column &apos;%2&apos;, which the query does not give.</source>
+        <translation>O elemento &apos;%1&apos; do relatório usa a coluna &apos;%2&apos;, que a consulta não traz. Corrija o relatório.</translation>
+    </message>
+    <message>
+        <source>The total &apos;%1&apos; sums no field.</source>
+        <translation>O total &apos;%1&apos; não soma nenhum campo. Informe o campo no relatório.</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>report::ReportRender</name>
+    <message>
+        <source>The PDF &apos;%1&apos; could not be written: %2</source>
+        <translation>Não foi possível gravar o PDF &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>the PDF writer did not start</source>
+        <translation>o gerador de PDF não iniciou</translation>
+    </message>
+</context>
+<context>
+    <name>report::TReportDefinition</name>
+    <message>
+        <source>&apos;%1&apos; is not a report definition (TReportDefinition)</source>
+        <translation>&apos;%1&apos; não é uma definição de relatório (TReportDefinition)</translation>
+    </message>
+    <message>
+        <source>the report has no query (TReportQuery)</source>
+        <translation>o relatório não tem consulta (TReportQuery)</translation>
+    </message>
+    <message>
+        <source>the list parameter &apos;%1&apos; is not used in the query</source>
+        <translation>o parâmetro de lista &apos;%1&apos; não é usado na consulta</translation>
+    </message>
+    <message>
+        <source>the group band &apos;%1&apos; has no GroupExpression</source>
+        <translation>a banda de grupo &apos;%1&apos; não tem GroupExpression</translation>
+    </message>
+    <message>
+        <source>a second group header for &apos;%1&apos; (&apos;%2&apos;)</source>
+        <translation>um segundo cabeçalho de grupo para &apos;%1&apos; (&apos;%2&apos;)</translation>
+    </message>
+    <message>
+        <source>the band &apos;%1&apos; has no height</source>
+        <translation>a banda &apos;%1&apos; não tem altura</translation>
+    </message>
+    <message>
+        <source>the group footer &apos;%1&apos; has no group header for &apos;%2&apos;</source>
+        <translation>o rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: não pode ser lido (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>report::TReportDesignerDialog</name>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date; type it as dd/mm/yyyy.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data; digite-a como dd/mm/aaaa.</translation>
+    </message>
+    <message>
+        <source>The report &apos;%1&apos; has no query.</source>
+        <translation>O relatório &apos;%1&apos; não tem consulta.</translation>
+    </message>
+    <message>
+        <source>No database is connected to run the report &apos;%1&apos;.</source>
+        <translation>Nenhum banco de dados está conectado para executar o relatório &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>The report &apos;%1&apos; needs a value for: %2.</source>
+        <translation>O relatório &apos;%1&apos; precisa de valor para: %2.</translation>
+    </message>
+    <message>
+        <source>Report parameters</source>
+        <translation>Parâmetros do relatório</translation>
+    </message>
+    <message>
+        <source>The query of the report &apos;%1&apos; failed: %2</source>
+        <translation>A consulta do relatório &apos;%1&apos; falhou: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::Streaming</name>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, linha %2: %3</translation>
+    </message>
+</context>
 </TS>

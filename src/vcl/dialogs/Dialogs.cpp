@@ -4,12 +4,16 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -84,6 +88,81 @@ bool QtDialogService::inputQuery(const QString &title, const QString &prompt, QS
     if (ok)
         value = text;
     return ok;
+}
+
+bool DialogService::promptFields(const QString &title, QList<PromptField> &fields)
+{
+    for (PromptField &field : fields) {
+        QString text;
+        if (field.value.metaType().id() == QMetaType::QDate)
+            text = field.value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (!field.value.isNull())
+            text = field.value.toString();
+        if (!inputQuery(title, field.label, text))
+            return false;
+        field.value = text;
+    }
+    return true;
+}
+
+bool QtDialogService::promptFields(const QString &title, QList<PromptField> &fields)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(titleOr(title));
+    auto *form = new QFormLayout;
+    QList<QWidget *> editors;
+    for (const PromptField &field : std::as_const(fields)) {
+        QWidget *editor = nullptr;
+        switch (field.kind) {
+        case PromptField::Kind::Date: {
+            auto *date = new QDateEdit(&dialog);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            date->setCalendarPopup(true);
+            date->setDate(field.value.isNull() ? QDate::currentDate() : field.value.toDate());
+            editor = date;
+            break;
+        }
+        case PromptField::Kind::Integer:
+        case PromptField::Kind::Number:
+        case PromptField::Kind::Text: {
+            auto *line = new QLineEdit(field.value.isNull() ? QString() : field.value.toString(), &dialog);
+            if (field.kind == PromptField::Kind::Integer)
+                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), line));
+            else if (field.kind == PromptField::Kind::Number)
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*([.,]\\d*)?")), line));
+            editor = line;
+            break;
+        }
+        }
+        form->addRow(field.label, editor);
+        editors << editor;
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        PromptField &field = fields[i];
+        if (auto *date = qobject_cast<QDateEdit *>(editors[i])) {
+            field.value = date->date();
+            continue;
+        }
+        const QString text = static_cast<QLineEdit *>(editors[i])->text().trimmed();
+        if (text.isEmpty())
+            field.value = QVariant();
+        else if (field.kind == PromptField::Kind::Integer)
+            field.value = text.toLongLong();
+        else if (field.kind == PromptField::Kind::Number)
+            field.value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        else
+            field.value = text;
+    }
+    return true;
 }
 
 bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 class QAbstractItemModel;
@@ -37,6 +38,16 @@ struct PickRequest
     PickList *list = nullptr;
 };
 
+// One value asked for in a prompt of several: its label, the editor its kind calls for, and the
+// value (a QString, a qlonglong, a double or a QDate; null for none) shown and given back.
+struct PromptField
+{
+    enum class Kind { Text, Integer, Number, Date };
+    QString label;
+    Kind kind = Kind::Text;
+    QVariant value;
+};
+
 // Every dialog the platform and the layers above it open goes through one service, so that a
 // test can answer them without a modal window.
 class VCL_EXPORT DialogService
@@ -52,6 +63,9 @@ public:
     // Lets the user pick rows; false when cancelled. `rows` receives the rows picked (of the
     // list, or else of the model): several in the order the list shows them, or the one current.
     virtual bool pickRows(const PickRequest &request, QList<int> &rows) = 0;
+    // Asks for several values in one dialog, an editor per kind; false when cancelled. This
+    // default asks field by field through inputQuery and gives back texts the caller converts.
+    virtual bool promptFields(const QString &title, QList<PromptField> &fields);
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -67,6 +81,7 @@ public:
     bool confirm(const QString &title, const QString &text) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const PickRequest &request, QList<int> &rows) override;
+    bool promptFields(const QString &title, QList<PromptField> &fields) override;
 };
 
 inline void ShowMessage(const QString &text)

@@ -1,0 +1,191 @@
+#include "report/QueryRunner.h"
+
+#include "vcl/kernel/DateUtils.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace report {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("report::QueryRunner", text);
+}
+
+} // namespace
+
+QVariant QueryRunner::bindValue(const vcl::TParam &param) const
+{
+    const QVariant &v = param.Value();
+    if (v.isNull() || !v.isValid())
+        return {};
+    const int type = v.metaType().id();
+    const bool text = type == QMetaType::QString;
+    const QString s = text ? v.toString().trimmed() : QString();
+    // `what` is the whole sentence, marked for translation.
+    auto refuse
+        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
+    switch (param.DataType()) {
+    case vcl::TDataSetEnums::ftDate:
+    case vcl::TDataSetEnums::ftDateTime:
+    case vcl::TDataSetEnums::ftTime: {
+        std::optional<vcl::TDateTime> day;
+        if (type == QMetaType::QDate)
+            day = vcl::QDateToDateTime(v.toDate());
+        else if (type == QMetaType::QDateTime)
+            day = vcl::QDateTimeToDateTime(v.toDateTime());
+        else if (text && s.isEmpty())
+            return {};
+        else if (text)
+            day = vcl::StrToDate(s);
+        else
+            day = v.toDouble();
+        if (!day || !vcl::IsValidDateTime(*day))
+            return refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a date."));
+        return vcl::DateTimeToIsoText(*day);
+    }
+    case vcl::TDataSetEnums::ftSmallint:
+    case vcl::TDataSetEnums::ftInteger:
+    case vcl::TDataSetEnums::ftWord:
+    case vcl::TDataSetEnums::ftLargeint: {
+        if (!text)
+            return QVariant(v.toLongLong());
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong n = s.toLongLong(&ok);
+        return ok ? QVariant(n)
+                  : refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a whole number."));
+    }
+    case vcl::TDataSetEnums::ftFloat:
+    case vcl::TDataSetEnums::ftCurrency:
+    case vcl::TDataSetEnums::ftBCD: {
+        if (!text)
+            return QVariant(v.toDouble());
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? QVariant(d)
+                  : refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a number."));
+    }
+    default:
+        break;
+    }
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime)
+        return v.toDateTime().toString(Qt::ISODate);
+    return v;
+}
+
+QStringList parseSelection(const QString &text, const QString &paramName)
+{
+    QStringList keys;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    auto refuse = [&] {
+        throw vcl::EDatabaseError(QCoreApplication::translate("report::QueryRunner",
+            "Parameter '%1': the selection must be keys in quotes separated by commas, as '001','017'.")
+                                      .arg(paramName));
+    };
+    skipBlanks();
+    if (i == n)
+        return keys;
+    for (;;) {
+        if (text[i] != QLatin1Char('\''))
+            refuse();
+        ++i;
+        QString key;
+        for (;;) {
+            if (i == n)
+                refuse();
+            if (text[i] == QLatin1Char('\'')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('\'')) {
+                    key += QLatin1Char('\'');
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            key += text[i++];
+        }
+        keys << key;
+        skipBlanks();
+        if (i == n)
+            return keys;
+        if (text[i] != QLatin1Char(','))
+            refuse();
+        ++i;
+        skipBlanks();
+    }
+}
+
+namespace {
+
+// Whether the parameter at [offset, offset + length) stands alone inside `IN ( ... )`.
+bool insideIn(const QString &sql, qsizetype offset, qsizetype length)
+{
+    qsizetype before = offset - 1;
+    while (before >= 0 && sql[before].isSpace())
+        --before;
+    if (before < 0 || sql[before] != QLatin1Char('('))
+        return false;
+    --before;
+    while (before >= 0 && sql[before].isSpace())
+        --before;
+    if (before < 1 || sql.mid(before - 1, 2).compare(QLatin1StringView("IN"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (before >= 2 && (sql[before - 2].isLetterOrNumber() || sql[before - 2] == QLatin1Char('_')))
+        return false;
+    qsizetype after = offset + length;
+    while (after < sql.size() && sql[after].isSpace())
+        ++after;
+    return after < sql.size() && sql[after] == QLatin1Char(')');
+}
+
+} // namespace
+
+BoundStatement bindStatement(
+    const QString &sql, const vcl::TParams &params, const QStringList &listParams, const QueryRunner &runner)
+{
+    BoundStatement bound;
+    qsizetype done = 0;
+    int position = 0;
+    for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql)) {
+        bound.statement += QStringView(sql).mid(done, ref.offset - done);
+        done = ref.offset + ref.length;
+        const vcl::TParam *param = params.FindParam(ref.name);
+        if (!param)
+            throw vcl::EDatabaseError(
+                QCoreApplication::translate("report::QueryRunner", "The parameter '%1' was not declared.")
+                    .arg(ref.name));
+        if (!param->Bound())
+            throw vcl::EDatabaseError(
+                QCoreApplication::translate("report::QueryRunner", "The parameter '%1' has no value.").arg(ref.name));
+        ++position;
+        if (listParams.contains(ref.name, Qt::CaseInsensitive)) {
+            if (!insideIn(sql, ref.offset, ref.length))
+                throw vcl::EDatabaseError(QCoreApplication::translate(
+                    "report::QueryRunner", "The list parameter '%1' must stand alone inside IN (...).")
+                                              .arg(ref.name));
+            const QStringList keys = parseSelection(param->AsString(), ref.name);
+            bound.statement += runner.listSubselect(position);
+            bound.values << QString::fromUtf8(
+                QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
+        } else {
+            bound.statement += runner.placeholder(position);
+            bound.values << runner.bindValue(*param);
+        }
+    }
+    bound.statement += QStringView(sql).mid(done);
+    return bound;
+}
+
+} // namespace report

@@ -1,0 +1,547 @@
+#include "report/ReportLayout.h"
+
+#include "report/QueryRunner.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+namespace report {
+
+QStringList ReportDocument::pageTexts(int page) const
+{
+    QStringList lines;
+    if (page < 0 || page >= pageCount())
+        return lines;
+    std::vector<const PlacedElement *> texts;
+    for (const PlacedElement &e : pages[size_t(page)].elements) {
+        if (e.kind == PlacedElement::Kind::Text && !e.text.isEmpty())
+            texts.push_back(&e);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const PlacedElement *a, const PlacedElement *b) {
+        return a->top != b->top ? a->top < b->top : a->left < b->left;
+    });
+    float lineTop = -1;
+    for (const PlacedElement *e : texts) {
+        if (lines.isEmpty() || e->top != lineTop) {
+            lines << e->text;
+            lineTop = e->top;
+        } else {
+            lines.last() += QLatin1Char(' ') + e->text;
+        }
+    }
+    return lines;
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (format.isEmpty())
+        return value.toString();
+    const bool number = format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+    if (number) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        const qsizetype first = format.indexOf(QRegularExpression(QStringLiteral("[#0,.]")));
+        const qsizetype last = format.lastIndexOf(QRegularExpression(QStringLiteral("[#0,.]")));
+        const QString pattern = format.mid(first, last - first + 1);
+        const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+        const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+        QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+        if (!pattern.contains(QLatin1Char(',')))
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return format.left(first) + locale.toString(d, 'f', decimals) + format.mid(last + 1);
+    }
+    QDateTime moment;
+    if (value.metaType().id() == QMetaType::QDate)
+        moment = QDateTime(value.toDate(), QTime(0, 0));
+    else if (value.metaType().id() == QMetaType::QDateTime)
+        moment = value.toDateTime();
+    else {
+        const QString text = value.toString().trimmed();
+        moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!moment.isValid())
+            moment = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        if (!moment.isValid())
+            moment = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+    }
+    if (!moment.isValid())
+        return value.toString();
+    // The platform's letters: m is the month, n the minute, h the hour of 24.
+    QString qtFormat;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('m'))
+            qtFormat += QLatin1Char('M');
+        else if (c == QLatin1Char('n'))
+            qtFormat += QLatin1Char('m');
+        else if (c == QLatin1Char('h'))
+            qtFormat += QLatin1Char('H');
+        else
+            qtFormat += c;
+    }
+    return moment.toString(qtFormat);
+}
+
+namespace {
+
+struct Compiled
+{
+    enum class Kind { Text, Field, Total, System, Shape };
+    const TReportElement *element = nullptr;
+    Kind kind = Kind::Text;
+    int column = -1;
+    int slot = -1; // totals
+    quint16 font = 0;
+};
+
+struct CompiledBand
+{
+    const TReportBand *band = nullptr;
+    std::vector<Compiled> elements;
+    double height() const { return band ? band->Height() : 0; }
+};
+
+struct TotalSlot
+{
+    int group = -1; // -1: the whole report
+    TTotalKind kind = TReportEnums::tkSum;
+    double sum = 0;
+    qint64 count = 0;
+};
+
+class Layout
+{
+public:
+    Layout(const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options)
+        : m_definition(definition)
+        , m_rows(rows)
+        , m_options(options)
+    {
+        m_doc.title = definition.Title();
+        m_doc.pageSize = definition.PageSize();
+        m_printTime = options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime();
+        const QStringList columns = rows.columns();
+        for (int i = 0; i < columns.size(); ++i)
+            m_columns.emplace(columns[i].toUpper(), i);
+        m_values.resize(size_t(columns.size()));
+
+        for (const TReportBand *band : definition.Bands()) {
+            if (band->BandType() == TReportEnums::btGroupFooter)
+                continue;
+            CompiledBand compiled = compile(band, -1);
+            switch (band->BandType()) {
+            case TReportEnums::btTitle:
+                setOnce(m_title, compiled);
+                break;
+            case TReportEnums::btPageHeader:
+                setOnce(m_pageHeader, compiled);
+                break;
+            case TReportEnums::btColumnHeader:
+                setOnce(m_columnHeader, compiled);
+                break;
+            case TReportEnums::btGroupHeader:
+                m_groupHeaders.push_back(compiled);
+                m_groupColumns.push_back(columnOf(band->GroupExpression(), band));
+                m_groupFooters.emplace_back();
+                break;
+            case TReportEnums::btGroupFooter:
+                break;
+            case TReportEnums::btDetail:
+                setOnce(m_detail, compiled);
+                break;
+            case TReportEnums::btSummary:
+                setOnce(m_summary, compiled);
+                break;
+            case TReportEnums::btPageFooter:
+                setOnce(m_pageFooter, compiled);
+                break;
+            }
+        }
+        // Footers after their headers are known, so a footer listed first still finds its group.
+        for (const TReportBand *band : definition.Bands()) {
+            if (band->BandType() != TReportEnums::btGroupFooter)
+                continue;
+            const int group = groupOf(band->GroupExpression());
+            if (group < 0)
+                throw vcl::EDatabaseError(QCoreApplication::translate(
+                    "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
+                                              .arg(band->objectName(), band->GroupExpression()));
+            if (!m_groupFooters[size_t(group)].band)
+                m_groupFooters[size_t(group)] = compile(band, group);
+        }
+        m_openKeys.resize(m_groupHeaders.size());
+        m_headerValues.resize(m_groupHeaders.size());
+    }
+
+    ReportDocument run()
+    {
+        newPage();
+        bool any = false;
+        while (m_rows.next()) {
+            m_previous = m_values;
+            for (size_t c = 0; c < m_values.size(); ++c)
+                m_values[c] = m_rows.value(int(c));
+            int changed = int(m_groupHeaders.size());
+            for (int g = 0; g < int(m_groupHeaders.size()); ++g) {
+                if (!any || m_openKeys[size_t(g)] != key(g)) {
+                    changed = g;
+                    break;
+                }
+            }
+            if (any)
+                closeGroups(changed);
+            for (int g = changed; g < int(m_groupHeaders.size()); ++g)
+                openGroup(g);
+            accumulate();
+            ensureSpace(m_detail.height());
+            m_keepFrom = m_doc.pages.back().elements.size();
+            m_keepTop = m_y;
+            place(m_detail, m_values);
+            any = true;
+            ++m_doc.rows;
+            if (m_options.progress && m_doc.rows % 256 == 0 && !m_options.progress(m_doc.rows, m_doc.pageCount())) {
+                m_doc.cancelled = true;
+                break;
+            }
+        }
+        if (any) {
+            m_previous = m_values;
+            closeGroups(0);
+        }
+        if (m_summary.band) {
+            ensureSpace(m_summary.height());
+            place(m_summary, m_previous);
+        }
+        finishPage();
+        fillPageCount();
+        return std::move(m_doc);
+    }
+
+private:
+    static void setOnce(CompiledBand &slot, const CompiledBand &band)
+    {
+        if (!slot.band)
+            slot = band;
+    }
+
+    int groupOf(const QString &expression) const
+    {
+        const QList<TReportBand *> bands = m_definition.Bands();
+        int index = 0;
+        for (const TReportBand *band : bands) {
+            if (band->BandType() != TReportEnums::btGroupHeader)
+                continue;
+            if (band->GroupExpression().compare(expression, Qt::CaseInsensitive) == 0)
+                return index;
+            ++index;
+        }
+        return -1;
+    }
+
+    int columnOf(const QString &name, const QObject *where) const
+    {
+        const auto it = m_columns.find(name.trimmed().toUpper());
+        if (it == m_columns.end())
+            throw vcl::EDatabaseError(QCoreApplication::translate(
+                "report::ReportLayout", "The report element '%1' names the column '%2', which the query does not give.")
+                                          .arg(where->objectName(), name));
+        return it->second;
+    }
+
+    quint16 fontIndex(const TReportFont *font)
+    {
+        const FontSpec spec { font->Name(), font->Size(), font->Style() };
+        const auto it = std::find(m_doc.fonts.begin(), m_doc.fonts.end(), spec);
+        if (it != m_doc.fonts.end())
+            return quint16(it - m_doc.fonts.begin());
+        m_doc.fonts.push_back(spec);
+        return quint16(m_doc.fonts.size() - 1);
+    }
+
+    CompiledBand compile(const TReportBand *band, int footerGroup)
+    {
+        CompiledBand compiled;
+        compiled.band = band;
+        for (const TReportElement *element : band->Elements()) {
+            Compiled c;
+            c.element = element;
+            c.font = fontIndex(element->Font());
+            if (auto *total = qobject_cast<const TReportTotal *>(element)) {
+                c.kind = Compiled::Kind::Total;
+                if (!total->FieldName().trimmed().isEmpty())
+                    c.column = columnOf(total->FieldName(), total);
+                else if (total->Kind() == TReportEnums::tkSum)
+                    throw vcl::EDatabaseError(
+                        QCoreApplication::translate("report::ReportLayout", "The total '%1' sums no field.")
+                            .arg(total->objectName()));
+                c.slot = int(m_slots.size());
+                m_slots.push_back({ footerGroup, total->Kind(), 0, 0 });
+            } else if (auto *field = qobject_cast<const TReportField *>(element)) {
+                c.kind = Compiled::Kind::Field;
+                c.column = columnOf(field->FieldName(), field);
+            } else if (qobject_cast<const TReportSystem *>(element)) {
+                c.kind = Compiled::Kind::System;
+            } else if (qobject_cast<const TReportShape *>(element)) {
+                c.kind = Compiled::Kind::Shape;
+            }
+            compiled.elements.push_back(c);
+        }
+        return compiled;
+    }
+
+    QString key(int group) const
+    {
+        const QVariant &v = m_values[size_t(m_groupColumns[size_t(group)])];
+        return v.isNull() ? QString() : v.toString();
+    }
+
+    void openGroup(int group)
+    {
+        m_openKeys[size_t(group)] = key(group);
+        m_headerValues[size_t(group)] = m_values;
+        for (TotalSlot &slot : m_slots) {
+            if (slot.group >= group) {
+                slot.sum = 0;
+                slot.count = 0;
+            }
+        }
+        // A header does not stay alone at the foot of a page: it goes with the first row.
+        ensureSpace(m_groupHeaders[size_t(group)].height() + m_detail.height());
+        place(m_groupHeaders[size_t(group)], m_values);
+        m_openGroups = group + 1;
+    }
+
+    // Closes the groups from the innermost down to `from`, each footer with its last row.
+    void closeGroups(int from)
+    {
+        for (int g = int(m_groupHeaders.size()) - 1; g >= from; --g) {
+            m_openGroups = g + 1;
+            const CompiledBand &footer = m_groupFooters[size_t(g)];
+            if (footer.band) {
+                if (m_y + footer.height() > limit() && m_keepTop > m_bodyTop && m_keepFrom != npos)
+                    carryToNewPage();
+                else
+                    ensureSpace(footer.height());
+                place(footer, m_previous);
+            }
+            m_openGroups = g;
+        }
+    }
+
+    // The last row and what follows it move to a new page, so that a footer has its row above it.
+    void carryToNewPage()
+    {
+        std::vector<PlacedElement> &elements = m_doc.pages.back().elements;
+        std::vector<PlacedElement> carried(
+            std::make_move_iterator(elements.begin() + qsizetype(m_keepFrom)), std::make_move_iterator(elements.end()));
+        elements.erase(elements.begin() + qsizetype(m_keepFrom), elements.end());
+        const double height = m_y - m_keepTop;
+        const double oldTop = m_keepTop;
+        m_y = m_keepTop;
+        newPage();
+        const float shift = float(m_y - oldTop);
+        m_keepFrom = m_doc.pages.back().elements.size();
+        m_keepTop = m_y;
+        for (PlacedElement &e : carried) {
+            e.top += shift;
+            m_doc.pages.back().elements.push_back(std::move(e));
+        }
+        m_y += height;
+    }
+
+    void accumulate()
+    {
+        for (const CompiledBand *band : totalBands()) {
+            for (const Compiled &c : band->elements) {
+                if (c.kind != Compiled::Kind::Total)
+                    continue;
+                TotalSlot &slot = m_slots[size_t(c.slot)];
+                if (c.column < 0) {
+                    ++slot.count;
+                    continue;
+                }
+                const QVariant &v = m_values[size_t(c.column)];
+                if (v.isNull())
+                    continue;
+                ++slot.count;
+                slot.sum += v.toDouble();
+            }
+        }
+    }
+
+    std::vector<const CompiledBand *> totalBands()
+    {
+        if (m_totalBands.empty()) {
+            for (const CompiledBand *band :
+                { &m_title, &m_pageHeader, &m_columnHeader, &m_detail, &m_summary, &m_pageFooter })
+                m_totalBands.push_back(band);
+            for (const CompiledBand &band : m_groupHeaders)
+                m_totalBands.push_back(&band);
+            for (const CompiledBand &band : m_groupFooters)
+                m_totalBands.push_back(&band);
+        }
+        return m_totalBands;
+    }
+
+    double limit() const { return m_doc.pageSize.height() - m_definition.BottomMargin() - m_pageFooter.height(); }
+
+    void ensureSpace(double height)
+    {
+        // A band taller than a page goes on a page of its own rather than looping.
+        if (m_y + height > limit() && m_y > m_bodyTop)
+            newPage();
+    }
+
+    void newPage()
+    {
+        if (!m_doc.pages.empty())
+            finishPage();
+        m_doc.pages.emplace_back();
+        m_keepFrom = npos;
+        m_y = m_definition.TopMargin();
+        place(m_pageHeader, m_values);
+        if (m_doc.pages.size() == 1)
+            place(m_title, m_values);
+        place(m_columnHeader, m_values);
+        for (int g = 0; g < m_openGroups; ++g)
+            place(m_groupHeaders[size_t(g)], m_headerValues[size_t(g)]);
+        m_bodyTop = m_y;
+    }
+
+    void finishPage()
+    {
+        if (!m_pageFooter.band)
+            return;
+        m_y = m_doc.pageSize.height() - m_definition.BottomMargin() - m_pageFooter.height();
+        place(m_pageFooter, m_values);
+    }
+
+    void place(const CompiledBand &band, const std::vector<QVariant> &values)
+    {
+        if (!band.band)
+            return;
+        std::vector<PlacedElement> &out = m_doc.pages.back().elements;
+        const double x = m_definition.LeftMargin();
+        for (const Compiled &c : band.elements) {
+            PlacedElement e;
+            const QRectF r = c.element->Rect();
+            e.left = float(x + r.left());
+            e.top = float(m_y + r.top());
+            e.width = float(r.width());
+            e.height = float(r.height());
+            e.font = c.font;
+            e.alignment = quint8(c.element->Alignment());
+            switch (c.kind) {
+            case Compiled::Kind::Text:
+                e.text = static_cast<const TReportText *>(c.element)->Caption();
+                break;
+            case Compiled::Kind::Field: {
+                auto *field = static_cast<const TReportField *>(c.element);
+                e.text = values.empty() ? QString() : formatValue(values[size_t(c.column)], field->DisplayFormat());
+                break;
+            }
+            case Compiled::Kind::Total: {
+                auto *total = static_cast<const TReportTotal *>(c.element);
+                const TotalSlot &slot = m_slots[size_t(c.slot)];
+                e.text = slot.kind == TReportEnums::tkCount
+                    ? formatValue(QVariant(slot.count), total->DisplayFormat())
+                    : formatValue(QVariant(slot.sum),
+                        total->DisplayFormat().isEmpty() ? QStringLiteral("#,##0.00") : total->DisplayFormat());
+                break;
+            }
+            case Compiled::Kind::System:
+                e.text = systemText(static_cast<const TReportSystem *>(c.element));
+                break;
+            case Compiled::Kind::Shape: {
+                auto *shape = static_cast<const TReportShape *>(c.element);
+                e.penWidth = float(shape->PenWidth());
+                e.kind = shape->Shape() == TReportEnums::shRectangle ? PlacedElement::Kind::Rectangle
+                    : shape->Shape() == TReportEnums::shVerticalLine ? PlacedElement::Kind::VerticalLine
+                                                                     : PlacedElement::Kind::HorizontalLine;
+                break;
+            }
+            }
+            out.push_back(std::move(e));
+        }
+        m_y += band.height();
+    }
+
+    QString systemText(const TReportSystem *system) const
+    {
+        QString text = system->Caption();
+        if (text.isEmpty()) {
+            switch (system->Data()) {
+            case TReportEnums::sdPageNumber:
+                text = QStringLiteral("%1");
+                break;
+            case TReportEnums::sdPageCount:
+                text = QStringLiteral("%2");
+                break;
+            case TReportEnums::sdPageOfPages:
+                text = QCoreApplication::translate("report::ReportLayout", "Page %1 of %2");
+                break;
+            case TReportEnums::sdPrintDate:
+                text = QStringLiteral("%1");
+                break;
+            }
+        }
+        const QString first = system->Data() == TReportEnums::sdPrintDate
+            ? m_printTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+            : QString::number(m_doc.pageCount());
+        text.replace(QLatin1StringView("%1"), first);
+        // The count is known only at the end: the second pass finds the marker.
+        if (text.contains(QLatin1StringView("%2")))
+            text.replace(QLatin1StringView("%2"), PageCountMarker);
+        return text;
+    }
+
+    void fillPageCount()
+    {
+        const QString count = QString::number(m_doc.pageCount());
+        for (ReportPage &page : m_doc.pages) {
+            for (PlacedElement &e : page.elements) {
+                if (e.kind == PlacedElement::Kind::Text && e.text.contains(PageCountMarker))
+                    e.text.replace(PageCountMarker, count);
+            }
+        }
+    }
+
+    static constexpr size_t npos = size_t(-1);
+    // A character no text of a definition or a database holds.
+    static inline const QString PageCountMarker = QString(QChar(0xFDD0));
+
+    const TReportDefinition &m_definition;
+    RowCursor &m_rows;
+    const LayoutOptions &m_options;
+    ReportDocument m_doc;
+    QDateTime m_printTime;
+    std::map<QString, int> m_columns;
+    CompiledBand m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
+    std::vector<CompiledBand> m_groupHeaders, m_groupFooters;
+    std::vector<int> m_groupColumns;
+    std::vector<const CompiledBand *> m_totalBands;
+    std::vector<TotalSlot> m_slots;
+    std::vector<QString> m_openKeys;
+    std::vector<std::vector<QVariant>> m_headerValues;
+    std::vector<QVariant> m_values, m_previous;
+    int m_openGroups = 0;
+    double m_y = 0;
+    double m_bodyTop = 0;
+    size_t m_keepFrom = npos;
+    double m_keepTop = 0;
+};
+
+} // namespace
+
+ReportDocument layoutReport(const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options)
+{
+    return Layout(definition, rows, options).run();
+}
+
+} // namespace report

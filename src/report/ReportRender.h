@@ -1,0 +1,45 @@
+#pragma once
+
+#include "report/ReportLayout.h"
+#include "report/report_export.h"
+
+class QPainter;
+
+namespace report {
+
+// The one seam every output goes through: a page of placed elements handed to a backend.
+class REPORT_EXPORT PagePainter
+{
+public:
+    virtual ~PagePainter() = default;
+    virtual void beginPage(int page) = 0;
+    virtual void draw(const PlacedElement &element, const FontSpec &font) = 0;
+    virtual void endPage() = 0;
+};
+
+// Hands the page's elements to the backend in order.
+REPORT_EXPORT void paintPage(const ReportDocument &document, int page, PagePainter &painter);
+
+// Draws on a QPainter (the preview, a printer, a PDF writer): the sheet fills `target`, in the
+// painter's device coordinates, so one page may be shown at any zoom.
+class REPORT_EXPORT QPainterPagePainter : public PagePainter
+{
+public:
+    QPainterPagePainter(QPainter &painter, const QRectF &target, QSizeF pageSize);
+    void beginPage(int page) override;
+    void draw(const PlacedElement &element, const FontSpec &font) override;
+    void endPage() override;
+
+private:
+    QRectF map(const PlacedElement &element) const;
+
+    QPainter &m_painter;
+    QRectF m_target;
+    double m_scale; // device units per millimetre
+};
+
+// Writes the whole document as a PDF with its texts searchable; the file appears complete or not
+// at all. Raises vcl::Exception naming the file when it cannot be written.
+REPORT_EXPORT void writePdf(const ReportDocument &document, const QString &path);
+
+} // namespace report
