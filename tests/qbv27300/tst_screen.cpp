@@ -100,6 +100,10 @@ private Q_SLOTS:
     void clickInMaskEdit_data();
     void clickInMaskEdit();
     void iniProcRestoresMinimisedScreen();
+    void deletedScreenLeavesNoInstance_data();
+    void deletedScreenLeavesNoInstance();
+    void dateTextThroughBasePointers_data();
+    void dateTextThroughBasePointers();
     void disabledControlsLookDisabled_data();
     void disabledControlsLookDisabled();
 
@@ -667,6 +671,70 @@ void TestScreen::iniProcRestoresMinimisedScreen()
     screen->Close();
     QTRY_VERIFY(!screen);
     QVERIFY(!ConsOrcaCriado);
+}
+
+void TestScreen::deletedScreenLeavesNoInstance_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("deleted by the host") << false;
+    QTest::newRow("closed") << true;
+}
+
+void TestScreen::deletedScreenLeavesNoInstance()
+{
+    QFETCH(bool, closedFirst);
+    IniProc();
+    QPointer<TfrmConsOrca> first(frmConsOrca);
+    QVERIFY(first && ConsOrcaCriado);
+    if (closedFirst) {
+        first->Close();
+        QTRY_VERIFY(!first);
+    } else {
+        delete first->Frame();
+        QVERIFY(!first);
+    }
+    QCOMPARE(frmConsOrca, nullptr);
+    QVERIFY(!ConsOrcaCriado);
+
+    IniProc();
+    QPointer<TfrmConsOrca> second(frmConsOrca);
+    QVERIFY(second && ConsOrcaCriado);
+    QVERIFY(second->FindComponent(QStringLiteral("depDeEvento")));
+    QTRY_COMPARE(m_area.activeSubWindow(), second->SubWindow());
+    delete second->Frame();
+    QCOMPARE(frmConsOrca, nullptr);
+}
+
+void TestScreen::dateTextThroughBasePointers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("date") << "15032026"
+                          << "15/03/2026";
+}
+
+// The date edit's text is the same whichever class it is read through, the stored property too.
+void TestScreen::dateTextThroughBasePointers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClicks(date, typed);
+    const vcl::TMaskEdit *mask = date;
+    const vcl::TCustomEdit *edit = date;
+    QCOMPARE(date->Text(), text);
+    QCOMPARE(mask->Text(), text);
+    QCOMPARE(edit->Text(), text);
+    QCOMPARE(date->property("Text").toString(), text);
+    // Cleared through the base, it is empty through the date edit.
+    static_cast<vcl::TCustomEdit *>(date)->Clear();
+    QCOMPARE(date->Text(), QString());
+    QCOMPARE(mask->Text(), QString());
 }
 
 void TestScreen::disabledControlsLookDisabled_data()

@@ -53,16 +53,6 @@ QString TDateEditPlus::Text() const
     return hasDigit(text) ? text : QString();
 }
 
-void TDateEditPlus::SetText(const QString &text)
-{
-    vcl::TMaskEdit::SetText(text);
-}
-
-void TDateEditPlus::Clear()
-{
-    vcl::TMaskEdit::SetText(QString());
-}
-
 void TDateEditPlus::SetValidDateColor(vcl::TColor color)
 {
     m_validDateColor = color;

@@ -78,18 +78,15 @@ template <class F> void forEachChildControl(QWidget *widget, const F &f)
 
 TControl::TControl(QWidget *self)
     : m_self(self)
-    , m_font(new TFont(self))
-    , m_filter(new ControlEventFilter(this))
+    , m_font(std::make_unique<TFont>(self))
+    , m_filter(std::make_unique<ControlEventFilter>(this))
 {
-    m_self->installEventFilter(m_filter);
+    m_self->installEventFilter(m_filter.get());
 }
 
-TControl::~TControl()
-{
-    // The widget outlives this part of the object for a moment; nothing may reach it through us.
-    delete m_filter;
-    delete m_font;
-}
+// The widget outlives this part of the object for a moment: the filter and the font go with this
+// part, so nothing reaches the widget through us.
+TControl::~TControl() = default;
 
 TControl *TControl::of(QWidget *widget)
 {

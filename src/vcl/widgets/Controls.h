@@ -5,6 +5,7 @@
 #include "vcl/widgets/Graphics.h"
 
 #include <QWidget>
+#include <memory>
 
 namespace vcl {
 
@@ -49,7 +50,7 @@ public:
     void SetColor(TColor color);
     bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool parent);
-    TFont *Font() const { return m_font; }
+    TFont *Font() const { return m_font.get(); }
     bool ParentFont() const;
     void SetParentFont(bool parent);
     int Tag() const { return m_tag; }
@@ -88,8 +89,8 @@ private:
     // A container's ShowHint or Color changed: the children that follow it take the change.
     void propagateToChildren();
     QWidget *m_self;
-    TFont *m_font;
-    ControlEventFilter *m_filter;
+    std::unique_ptr<TFont> m_font;
+    std::unique_ptr<ControlEventFilter> m_filter;
     QString m_hint;
     bool m_showHint = false;
     bool m_parentShowHint = true;

@@ -182,18 +182,15 @@ void TPanel::paintEvent(QPaintEvent *)
 TImage::TImage(QWidget *parent)
     : QFrame(parent)
     , TControl(this)
-    , m_picture(new TBitmap())
+    , m_picture(std::make_unique<TBitmap>())
 {
     updateFocusPolicy();
     SetParentColor(true);
     setFrameShape(QFrame::NoFrame);
-    connect(m_picture, &TBitmap::changed, this, &TImage::pictureChanged);
+    connect(m_picture.get(), &TBitmap::changed, this, &TImage::pictureChanged);
 }
 
-TImage::~TImage()
-{
-    delete m_picture;
-}
+TImage::~TImage() = default;
 
 void TImage::SetStretch(bool stretch)
 {

@@ -128,9 +128,9 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
-// --- TEdit -------------------------------------------------------------------------------------
+// --- TCustomEdit -------------------------------------------------------------------------------
 
-TEdit::TEdit(QWidget *parent)
+TCustomEdit::TCustomEdit(QWidget *parent)
     : QLineEdit(parent)
     , TControl(this)
 {
@@ -140,17 +140,29 @@ TEdit::TEdit(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
 }
 
-void TEdit::SetMaxLength(int length)
+void TCustomEdit::SetMaxLength(int length)
 {
     m_maxLength = std::max(length, 0);
+    applyLimits();
+}
+
+void TCustomEdit::applyLimits()
+{
     setMaxLength(qtMaxLength(m_maxLength));
 }
 
-void TEdit::mouseReleaseEvent(QMouseEvent *event)
+void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+// --- TEdit -------------------------------------------------------------------------------------
+
+TEdit::TEdit(QWidget *parent)
+    : TCustomEdit(parent)
+{
 }
 
 // --- TGroupBox ---------------------------------------------------------------------------------
@@ -303,7 +315,7 @@ void TRadioButton::keyPressEvent(QKeyEvent *event)
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
     , TControl(this)
-    , m_items(new TStrings())
+    , m_items(std::make_unique<TStrings>())
 {
     updateFocusPolicy();
     SetColor(clWindow);
@@ -311,17 +323,14 @@ TComboBox::TComboBox(QWidget *parent)
     // or use (applyStyle): a box made a pick list right away would otherwise build one for nothing.
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
-    connect(m_items, &TStrings::changed, this, &TComboBox::syncItems);
+    connect(m_items.get(), &TStrings::changed, this, &TComboBox::syncItems);
     connect(this, &QComboBox::activated, this, [this] {
         fireEvent(OnClick, static_cast<QObject *>(this));
         fireEvent(OnChange, static_cast<QObject *>(this));
     });
 }
 
-TComboBox::~TComboBox()
-{
-    delete m_items;
-}
+TComboBox::~TComboBox() = default;
 
 void TComboBox::SetStyle(TComboBoxStyle style)
 {
