@@ -693,7 +693,7 @@ void TestScreen::deletedScreenLeavesNoInstance()
         delete first->Frame();
         QVERIFY(!first);
     }
-    QCOMPARE(frmConsOrca, nullptr);
+    QVERIFY(!frmConsOrca);
     QVERIFY(!ConsOrcaCriado);
 
     IniProc();
@@ -702,7 +702,7 @@ void TestScreen::deletedScreenLeavesNoInstance()
     QVERIFY(second->FindComponent(QStringLiteral("depDeEvento")));
     QTRY_COMPARE(m_area.activeSubWindow(), second->SubWindow());
     delete second->Frame();
-    QCOMPARE(frmConsOrca, nullptr);
+    QVERIFY(!frmConsOrca);
 }
 
 void TestScreen::dateTextThroughBasePointers_data()
