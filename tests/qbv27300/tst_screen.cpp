@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void deletedScreenLeavesNoInstance();
     void dateTextThroughBasePointers_data();
     void dateTextThroughBasePointers();
+    void calendarButtonWritesThePick_data();
+    void calendarButtonWritesThePick();
     void disabledControlsLookDisabled_data();
     void disabledControlsLookDisabled();
 
@@ -140,6 +143,7 @@ void TestScreen::cleanup()
 {
     m_screen.close();
     (*m_dialogs)->clear();
+    (*m_dialogs)->dateAnswers.clear();
 }
 
 void TestScreen::createdState_data()
@@ -558,7 +562,8 @@ void TestScreen::clickOnWhatTakesNoFocus()
     }
     QVERIFY(!at.isNull());
     QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
-    (*m_dialogs)->clear(); // an action button reports that it cannot run: not the concern here
+    (*m_dialogs)->clear();
+    (*m_dialogs)->dateAnswers.clear(); // an action button reports that it cannot run: not the concern here
 
     if (takesFocus) {
         QCOMPARE(QApplication::focusWidget(), clicked);
@@ -735,6 +740,39 @@ void TestScreen::dateTextThroughBasePointers()
     static_cast<vcl::TCustomEdit *>(date)->Clear();
     QCOMPARE(date->Text(), QString());
     QCOMPARE(mask->Text(), QString());
+}
+
+void TestScreen::calendarButtonWritesThePick_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QDate>("answer"); // invalid: the calendar closes without a pick
+    QTest::addColumn<QString>("selected"); // the day the calendar opens on
+    QTest::addColumn<QString>("after");
+    QTest::newRow("picked over a date") << "01/02/2026" << QDate(2026, 3, 15) << "01/02/2026"
+                                        << "15/03/2026";
+    QTest::newRow("picked on an empty edit") << "" << QDate(2025, 12, 31) << ""
+                                             << "31/12/2025";
+    QTest::newRow("closed without a pick") << "01/02/2026" << QDate() << "01/02/2026"
+                                           << "01/02/2026";
+}
+
+void TestScreen::calendarButtonWritesThePick()
+{
+    QFETCH(QString, before);
+    QFETCH(QDate, answer);
+    QFETCH(QString, selected);
+    QFETCH(QString, after);
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->SetText(before);
+    auto *button = date->findChild<QToolButton *>();
+    QVERIFY(button && button->isVisible());
+    (*m_dialogs)->dateAnswers = { answer };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE((*m_dialogs)->shown.size(), 1);
+    QCOMPARE((*m_dialogs)->shown.first().kind, QStringLiteral("date"));
+    QCOMPARE((*m_dialogs)->shown.first().text, selected);
+    QCOMPARE(date->Text(), after);
 }
 
 void TestScreen::disabledControlsLookDisabled_data()

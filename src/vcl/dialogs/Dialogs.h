@@ -2,12 +2,16 @@
 
 #include "vcl/vcl_export.h"
 
+#include <QDate>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QAbstractItemModel;
+class QAction;
+class QMenu;
 
 namespace vcl {
 
@@ -52,6 +56,12 @@ public:
     // Lets the user pick rows; false when cancelled. `rows` receives the rows picked (of the
     // list, or else of the model): several in the order the list shows them, or the one current.
     virtual bool pickRows(const PickRequest &request, QList<int> &rows) = 0;
+    // Lets the user pick a day from a calendar dropped at `at` (a point of the screen), `initial`
+    // selected if valid; false when the calendar closes without a pick.
+    virtual bool pickDate(QDate initial, QDate &picked, const QPoint &at) = 0;
+    // Shows a context menu at `at` (a point of the screen); the item chosen runs as a click on it
+    // does. Returns that item, or nullptr when the menu closes without a choice.
+    virtual QAction *popupMenu(QMenu *menu, const QPoint &at) = 0;
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -67,6 +77,8 @@ public:
     bool confirm(const QString &title, const QString &text) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const PickRequest &request, QList<int> &rows) override;
+    bool pickDate(QDate initial, QDate &picked, const QPoint &at) override;
+    QAction *popupMenu(QMenu *menu, const QPoint &at) override;
 };
 
 inline void ShowMessage(const QString &text)

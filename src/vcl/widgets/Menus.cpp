@@ -1,5 +1,6 @@
 #include "vcl/widgets/Menus.h"
 
+#include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/widgets/Controls.h"
 
@@ -70,7 +71,7 @@ QList<TMenuItem *> TPopupMenu::Items() const
 
 void TPopupMenu::Popup(int x, int y)
 {
-    m_menu->exec(QPoint(x, y));
+    DialogService::instance().popupMenu(m_menu.get(), QPoint(x, y));
 }
 
 // --- TMenuItem ---------------------------------------------------------------------------------
