@@ -34,10 +34,8 @@ QString failureText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const Exception &e) {
-        return e.Message();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return ExceptionMessage(e);
     } catch (...) {
         return QCoreApplication::translate("vcl::Packages", "unknown error");
     }

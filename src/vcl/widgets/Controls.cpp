@@ -88,6 +88,18 @@ TControl::TControl(QWidget *self)
 // part, so nothing reaches the widget through us.
 TControl::~TControl() = default;
 
+bool TControl::tabOrderLess(const TControl *a, const TControl *b)
+{
+    const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
+    const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
+    return x < y;
+}
+
+bool TControl::isClick(const QMouseEvent *event) const
+{
+    return event->button() == Qt::LeftButton && m_self->rect().contains(event->position().toPoint());
+}
+
 TControl *TControl::of(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {

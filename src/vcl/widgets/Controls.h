@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 
+class QMouseEvent;
+
 namespace vcl {
 
 class ControlEventFilter;
@@ -69,6 +71,8 @@ public:
 
     // The control a widget belongs to: the widget itself or its nearest control ancestor.
     static TControl *of(QWidget *widget);
+    // Whether `a` comes before `b` in Tab order: by TabOrder, controls without one last.
+    static bool tabOrderLess(const TControl *a, const TControl *b);
 
 protected:
     // The palette role that Color paints: the window for static controls, the base for inputs.
@@ -77,6 +81,8 @@ protected:
     virtual bool canFocus() const { return true; }
     // Whether an own Color fills the background (a transparent label paints none).
     virtual bool fillsBackground() const { return true; }
+    // The platform's click: the left button released over the control.
+    bool isClick(const QMouseEvent *event) const;
     void updateFocusPolicy();
     void updateHint();
     // Paints Color (or, with ParentColor, the container's) onto colorRole().

@@ -168,11 +168,7 @@ void TPanel::paintEvent(QPaintEvent *)
     bevel(m_bevelInner);
     if (m_caption.isEmpty())
         return;
-    Qt::Alignment horizontal = Qt::AlignHCenter;
-    if (m_alignment == TAlignmentEnums::taLeftJustify)
-        horizontal = Qt::AlignLeft;
-    else if (m_alignment == TAlignmentEnums::taRightJustify)
-        horizontal = Qt::AlignRight;
+    const Qt::Alignment horizontal = toQtAlignment(m_alignment);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(r, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, m_caption);
 }

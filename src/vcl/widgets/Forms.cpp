@@ -51,11 +51,7 @@ void collectTabOrder(QWidget *container, QList<QWidget *> &chain)
         if (auto *control = dynamic_cast<TControl *>(widget))
             controls << control;
     }
-    std::stable_sort(controls.begin(), controls.end(), [](const TControl *a, const TControl *b) {
-        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-        return x < y;
-    });
+    std::stable_sort(controls.begin(), controls.end(), &TControl::tabOrderLess);
     for (TControl *control : controls) {
         chain << control->Widget();
         collectTabOrder(control->Widget(), chain);
@@ -491,9 +487,7 @@ void TApplication::HandleException(const std::exception &e)
 {
     if (dynamic_cast<const EAbort *>(&e))
         return;
-    const auto *platform = dynamic_cast<const Exception *>(&e);
-    const QString text = platform ? platform->Message() : QString::fromUtf8(e.what());
-    DialogService::instance().showMessage(MessageKind::Error, m_title, text);
+    DialogService::instance().showMessage(MessageKind::Error, m_title, ExceptionMessage(e));
 }
 
 // --- TScreen -----------------------------------------------------------------------------------

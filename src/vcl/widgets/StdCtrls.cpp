@@ -81,13 +81,21 @@ void TLabel::SetLayout(TTextLayout layout)
     updateAlignment();
 }
 
+Qt::Alignment toQtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignmentEnums::taRightJustify:
+        return Qt::AlignRight;
+    case TAlignmentEnums::taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 void TLabel::updateAlignment()
 {
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    if (m_alignment == TAlignmentEnums::taRightJustify)
-        horizontal = Qt::AlignRight;
-    else if (m_alignment == TAlignmentEnums::taCenter)
-        horizontal = Qt::AlignHCenter;
+    const Qt::Alignment horizontal = toQtAlignment(m_alignment);
     Qt::Alignment vertical = Qt::AlignTop;
     if (m_layout == TAlignmentEnums::tlCenter)
         vertical = Qt::AlignVCenter;
@@ -124,7 +132,7 @@ bool TLabel::event(QEvent *event)
 void TLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (isClick(event))
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
@@ -154,7 +162,7 @@ void TCustomEdit::applyLimits()
 void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (isClick(event))
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
@@ -266,11 +274,8 @@ QList<TRadioButton *> TRadioButton::group() const
     } else {
         buttons << const_cast<TRadioButton *>(this);
     }
-    std::stable_sort(buttons.begin(), buttons.end(), [](const TRadioButton *a, const TRadioButton *b) {
-        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-        return x < y;
-    });
+    std::stable_sort(buttons.begin(), buttons.end(),
+        [](const TRadioButton *a, const TRadioButton *b) { return TControl::tabOrderLess(a, b); });
     return buttons;
 }
 

@@ -30,6 +30,9 @@ public:
 using TAlignment = TAlignmentEnums::TAlignment;
 using TTextLayout = TAlignmentEnums::TTextLayout;
 
+// The horizontal Qt alignment of the platform's alignment.
+VCL_EXPORT Qt::Alignment toQtAlignment(TAlignment alignment);
+
 // A static text. It never takes the focus; with FocusControl its mnemonic focuses that control.
 class VCL_EXPORT TLabel : public QLabel, public TControl
 {
