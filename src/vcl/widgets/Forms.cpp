@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vcl {
@@ -160,14 +161,10 @@ QWidget *TForm::Frame() const
 
 void TForm::InitInheritedComponent()
 {
-    m_loading = true;
-    try {
+    {
+        const QScopedValueRollback loading(m_loading, true);
         readDefinitions(this, this, &TForm::staticMetaObject);
-    } catch (...) {
-        m_loading = false;
-        throw;
     }
-    m_loading = false;
     bindComponents();
     updateTabChain();
     // A failure of the creation step belongs to whoever creates the form, so it is not guarded.
@@ -400,10 +397,11 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
             m_entering = nullptr;
         return;
     }
-    m_inExit = true;
     m_entering = entered;
-    fireEvent(left->OnExit, static_cast<QObject *>(left->Widget()));
-    m_inExit = false;
+    {
+        const QScopedValueRollback exiting(m_inExit, true);
+        fireEvent(left->OnExit, static_cast<QObject *>(left->Widget()));
+    }
     TControl *target = m_entering;
     m_entering = nullptr;
     if (target && target != this && QApplication::focusWidget() == now)
