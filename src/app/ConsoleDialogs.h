@@ -11,4 +11,7 @@ public:
     bool confirm(const QString &title, const QString &text) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
+    // No calendar nor menu opens without a screen: none picks anything.
+    bool pickDate(QDate, QDate &, const QPoint &) override { return false; }
+    QAction *popupMenu(QMenu *, const QPoint &) override { return nullptr; }
 };

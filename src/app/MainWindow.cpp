@@ -20,10 +20,8 @@ void reportFailure(const QString &what, const std::exception &e)
 {
     if (dynamic_cast<const vcl::EAbort *>(&e))
         return;
-    const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
-    const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
-    vcl::DialogService::instance().showMessage(
-        vcl::MessageKind::Error, vcl::Application->Title(), QStringLiteral("%1\n\n%2").arg(what, reason));
+    vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
+        QStringLiteral("%1\n\n%2").arg(what, vcl::ExceptionMessage(e)));
 }
 
 } // namespace

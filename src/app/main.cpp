@@ -45,10 +45,9 @@ void openDatabase(const QString &url)
     try {
         host::TdtmDBGeral::open(url);
     } catch (const std::exception &e) {
-        const auto *platform = dynamic_cast<const vcl::Exception *>(&e);
-        const QString reason = platform ? platform->Message() : QString::fromUtf8(e.what());
         vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(),
-            QCoreApplication::translate("main", "%1\n\nThe program goes on without a database.").arg(reason));
+            QCoreApplication::translate("main", "%1\n\nThe program goes on without a database.")
+                .arg(vcl::ExceptionMessage(e)));
     }
 }
 

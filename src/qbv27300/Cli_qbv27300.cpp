@@ -40,6 +40,15 @@ TfrmConsOrca::TfrmConsOrca(QWidget *parent)
 {
 }
 
+TfrmConsOrca::~TfrmConsOrca()
+{
+    // The module's instance going by any path: the next IniProc creates a fresh one.
+    if (frmConsOrca == this) {
+        frmConsOrca = nullptr;
+        ConsOrcaCriado = false;
+    }
+}
+
 void TfrmConsOrca::bindComponents()
 {
     host::TfrmDadosGerRel::bindComponents();

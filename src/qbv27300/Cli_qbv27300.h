@@ -13,6 +13,7 @@ class QBV27300_EXPORT TfrmConsOrca : public host::TfrmDadosGerRel
     Q_CLASSINFO("Definition", ":/qbv27300/Cli_qbv27300.dfm")
 public:
     explicit TfrmConsOrca(QWidget *parent = nullptr);
+    ~TfrmConsOrca() override;
 
     Q_INVOKABLE void FormCreate(QObject *Sender);
     Q_INVOKABLE void FormClose(QObject *Sender, vcl::TCloseAction &Action);
@@ -93,6 +94,8 @@ private:
 };
 
 // Module-level state: it outlives a screen instance, from the package's load to its unload.
+// frmConsOrca is cleared when its screen goes, however it goes (closed, deleted by the host, the
+// application ending), so that it never points at a screen that is no more.
 QBV27300_EXPORT extern TfrmConsOrca *frmConsOrca;
 QBV27300_EXPORT extern bool ConsOrcaCriado;
 QBV27300_EXPORT extern QString ListaTipoEven;

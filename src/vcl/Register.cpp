@@ -37,15 +37,12 @@ void registerClasses()
     registry.addClass<TLabel>();
     registry.addEvent<TLabel>("OnClick", &TLabel::OnClick);
 
+    // The edits' events belong to their common base; its descendants find them there.
+    addFocusEvents<TCustomEdit>(registry);
+    registry.addEvent<TCustomEdit>("OnChange", &TCustomEdit::OnChange);
+    registry.addEvent<TCustomEdit>("OnClick", &TCustomEdit::OnClick);
     registry.addClass<TEdit>();
-    addFocusEvents<TEdit>(registry);
-    registry.addEvent<TEdit>("OnChange", &TEdit::OnChange);
-    registry.addEvent<TEdit>("OnClick", &TEdit::OnClick);
-
     registry.addClass<TMaskEdit>();
-    addFocusEvents<TMaskEdit>(registry);
-    registry.addEvent<TMaskEdit>("OnChange", &TMaskEdit::OnChange);
-    registry.addEvent<TMaskEdit>("OnClick", &TMaskEdit::OnClick);
 
     registry.addClass<TGroupBox>();
 

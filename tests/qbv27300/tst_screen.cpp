@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -100,6 +101,12 @@ private Q_SLOTS:
     void clickInMaskEdit_data();
     void clickInMaskEdit();
     void iniProcRestoresMinimisedScreen();
+    void deletedScreenLeavesNoInstance_data();
+    void deletedScreenLeavesNoInstance();
+    void dateTextThroughBasePointers_data();
+    void dateTextThroughBasePointers();
+    void calendarButtonWritesThePick_data();
+    void calendarButtonWritesThePick();
     void disabledControlsLookDisabled_data();
     void disabledControlsLookDisabled();
 
@@ -136,6 +143,7 @@ void TestScreen::cleanup()
 {
     m_screen.close();
     (*m_dialogs)->clear();
+    (*m_dialogs)->dateAnswers.clear();
 }
 
 void TestScreen::createdState_data()
@@ -554,7 +562,8 @@ void TestScreen::clickOnWhatTakesNoFocus()
     }
     QVERIFY(!at.isNull());
     QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
-    (*m_dialogs)->clear(); // an action button reports that it cannot run: not the concern here
+    (*m_dialogs)->clear();
+    (*m_dialogs)->dateAnswers.clear(); // an action button reports that it cannot run: not the concern here
 
     if (takesFocus) {
         QCOMPARE(QApplication::focusWidget(), clicked);
@@ -667,6 +676,103 @@ void TestScreen::iniProcRestoresMinimisedScreen()
     screen->Close();
     QTRY_VERIFY(!screen);
     QVERIFY(!ConsOrcaCriado);
+}
+
+void TestScreen::deletedScreenLeavesNoInstance_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("deleted by the host") << false;
+    QTest::newRow("closed") << true;
+}
+
+void TestScreen::deletedScreenLeavesNoInstance()
+{
+    QFETCH(bool, closedFirst);
+    IniProc();
+    QPointer<TfrmConsOrca> first(frmConsOrca);
+    QVERIFY(first && ConsOrcaCriado);
+    if (closedFirst) {
+        first->Close();
+        QTRY_VERIFY(!first);
+    } else {
+        delete first->Frame();
+        QVERIFY(!first);
+    }
+    QVERIFY(!frmConsOrca);
+    QVERIFY(!ConsOrcaCriado);
+
+    IniProc();
+    QPointer<TfrmConsOrca> second(frmConsOrca);
+    QVERIFY(second && ConsOrcaCriado);
+    QVERIFY(second->FindComponent(QStringLiteral("depDeEvento")));
+    QTRY_COMPARE(m_area.activeSubWindow(), second->SubWindow());
+    delete second->Frame();
+    QVERIFY(!frmConsOrca);
+}
+
+void TestScreen::dateTextThroughBasePointers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("date") << "15032026"
+                          << "15/03/2026";
+}
+
+// The date edit's text is the same whichever class it is read through, the stored property too.
+void TestScreen::dateTextThroughBasePointers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClicks(date, typed);
+    const vcl::TMaskEdit *mask = date;
+    const vcl::TCustomEdit *edit = date;
+    QCOMPARE(date->Text(), text);
+    QCOMPARE(mask->Text(), text);
+    QCOMPARE(edit->Text(), text);
+    QCOMPARE(date->property("Text").toString(), text);
+    // Cleared through the base, it is empty through the date edit.
+    static_cast<vcl::TCustomEdit *>(date)->Clear();
+    QCOMPARE(date->Text(), QString());
+    QCOMPARE(mask->Text(), QString());
+}
+
+void TestScreen::calendarButtonWritesThePick_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QDate>("answer"); // invalid: the calendar closes without a pick
+    QTest::addColumn<QString>("selected"); // the day the calendar opens on
+    QTest::addColumn<QString>("after");
+    QTest::newRow("picked over a date") << "01/02/2026" << QDate(2026, 3, 15) << "01/02/2026"
+                                        << "15/03/2026";
+    QTest::newRow("picked on an empty edit") << "" << QDate(2025, 12, 31) << ""
+                                             << "31/12/2025";
+    QTest::newRow("closed without a pick") << "01/02/2026" << QDate() << "01/02/2026"
+                                           << "01/02/2026";
+}
+
+void TestScreen::calendarButtonWritesThePick()
+{
+    QFETCH(QString, before);
+    QFETCH(QDate, answer);
+    QFETCH(QString, selected);
+    QFETCH(QString, after);
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->SetText(before);
+    auto *button = date->findChild<QToolButton *>();
+    QVERIFY(button && button->isVisible());
+    (*m_dialogs)->dateAnswers = { answer };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE((*m_dialogs)->shown.size(), 1);
+    QCOMPARE((*m_dialogs)->shown.first().kind, QStringLiteral("date"));
+    QCOMPARE((*m_dialogs)->shown.first().text, selected);
+    QCOMPARE(date->Text(), after);
 }
 
 void TestScreen::disabledControlsLookDisabled_data()

@@ -14,11 +14,15 @@ class ScriptedDialogs : public vcl::DialogService
 public:
     struct Shown
     {
-        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between)
+        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
+        // A message's or question's text, an input's prompt, a pick's headings ("|" between them),
+        // a calendar's selected day (dd/MM/yyyy, empty when none), a menu's visible captions.
         QString text;
-        // A pick: several rows or one, the row current on opening, the keys marked on opening.
+        // A pick: the rows it offers as shown (one text a shown column), several rows or one, the
+        // row current on opening, the keys marked on opening.
+        QList<QStringList> rows;
         bool multiSelect = false;
         int current = -1;
         QStringList preselectedKeys;
@@ -29,6 +33,8 @@ public:
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<vcl::PromptField> &fields) override;
+    bool pickDate(QDate initial, QDate &picked, const QPoint &at) override;
+    QAction *popupMenu(QMenu *menu, const QPoint &at) override;
 
     QList<Shown> shown;
     // Answers: consumed in order; when none is left the dialog is cancelled.
@@ -39,6 +45,11 @@ public:
     QList<QVariantList> promptAnswers;
     // When set, answers every pick instead of pickAnswers (it may read the request's rows).
     std::function<bool(const vcl::PickRequest &, QList<int> &)> pickHandler;
+    // The day each calendar picks; none left: the calendar closes without a pick.
+    QList<QDate> dateAnswers;
+    // The caption of the item each menu chooses (a submenu's items too); none left, or no such
+    // visible and enabled item: the menu closes without a choice.
+    QStringList menuAnswers;
 
     QStringList messages() const;
     void clear() { shown.clear(); }

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void colorConversion();
     void labelAutoSizeAndFocusControl();
     void popupMenuItems();
+    void popupMenuShowsThroughTheService_data();
+    void popupMenuShowsThroughTheService();
     void propertiesByPlatformName();
     void definitionSetsEveryKindOfProperty();
 };
@@ -746,6 +748,47 @@ void TestControls::popupMenuItems()
     QCOMPARE(clicks, 1);
     delete separator;
     QCOMPARE(menu.Menu()->actions().size(), 2);
+}
+
+// Popup goes through the dialog service: OnPopup runs as the menu opens, the choice runs OnClick.
+void TestControls::popupMenuShowsThroughTheService_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("editClicks");
+    QTest::addColumn<int>("innerClicks");
+    QTest::newRow("an item") << "&Editar" << 1 << 0;
+    QTest::newRow("a submenu's item") << "Dentro" << 0 << 1;
+    QTest::newRow("closed without a choice") << "" << 0 << 0;
+}
+
+void TestControls::popupMenuShowsThroughTheService()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, editClicks);
+    QFETCH(int, innerClicks);
+    ScriptedDialogs::Scope dialogs;
+    TPopupMenu menu;
+    auto *edit = new TMenuItem(&menu);
+    auto *hidden = new TMenuItem(&menu);
+    auto *more = new TMenuItem(&menu);
+    auto *inner = new TMenuItem(more);
+    edit->SetCaption(QStringLiteral("&Editar"));
+    hidden->SetCaption(QStringLiteral("Oculto"));
+    more->SetCaption(QStringLiteral("Mais"));
+    inner->SetCaption(QStringLiteral("Dentro"));
+    int edits = 0;
+    int inners = 0;
+    edit->OnClick = [&](QObject *) { ++edits; };
+    inner->OnClick = [&](QObject *) { ++inners; };
+    menu.OnPopup = [&](QObject *) { hidden->SetVisible(false); };
+    if (!answer.isEmpty())
+        dialogs->menuAnswers = { answer };
+    menu.Popup(10, 20);
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown.first().kind, QStringLiteral("menu"));
+    QCOMPARE(dialogs->shown.first().text, QStringLiteral("&Editar|Mais"));
+    QCOMPARE(edits, editClicks);
+    QCOMPARE(inners, innerClicks);
 }
 
 void TestControls::propertiesByPlatformName()

@@ -1,14 +1,12 @@
 #include "host/widgets/DateEditPlus.h"
 
 #include "host/utils/Utils.h"
+#include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 
-#include <QCalendarWidget>
 #include <QDate>
-#include <QMenu>
 #include <QResizeEvent>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace host {
 
@@ -51,16 +49,6 @@ QString TDateEditPlus::Text() const
 {
     const QString text = vcl::TMaskEdit::Text();
     return hasDigit(text) ? text : QString();
-}
-
-void TDateEditPlus::SetText(const QString &text)
-{
-    vcl::TMaskEdit::SetText(text);
-}
-
-void TDateEditPlus::Clear()
-{
-    vcl::TMaskEdit::SetText(QString());
 }
 
 void TDateEditPlus::SetValidDateColor(vcl::TColor color)
@@ -124,20 +112,14 @@ void TDateEditPlus::pickFromCalendar()
 {
     if (!isEnabled() || isReadOnly())
         return;
-    QMenu popup(this);
-    auto *calendar = new QCalendarWidget(&popup);
-    calendar->setFirstDayOfWeek(Qt::Sunday);
+    QDate initial;
     if (const auto date = vcl::StrToDate(Text()))
-        calendar->setSelectedDate(vcl::DateTimeToQDate(*date).value());
-    auto *action = new QWidgetAction(&popup);
-    action->setDefaultWidget(calendar);
-    popup.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate picked) {
-        if (const auto day = vcl::QDateToDateTime(picked))
-            SetDate(*day);
-        popup.close();
-    });
-    popup.exec(mapToGlobal(QPoint(0, height())));
+        initial = vcl::DateTimeToQDate(*date).value_or(QDate());
+    QDate picked;
+    if (!vcl::DialogService::instance().pickDate(initial, picked, mapToGlobal(QPoint(0, height()))))
+        return;
+    if (const auto day = vcl::QDateToDateTime(picked))
+        SetDate(*day);
 }
 
 } // namespace host

@@ -13,7 +13,6 @@ namespace host {
 class HOST_EXPORT TDateEditPlus : public vcl::TMaskEdit
 {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(vcl::TColor ValidDateColor READ ValidDateColor WRITE SetValidDateColor)
     Q_CLASSINFO("IdentType:ValidDateColor", "TColor")
     Q_PROPERTY(vcl::TStrings *NomeSemana READ NomeSemana)
@@ -23,9 +22,7 @@ public:
     explicit TDateEditPlus(QWidget *parent = nullptr);
 
     // The text typed; empty when the edit holds no date at all (no digit typed).
-    QString Text() const;
-    void SetText(const QString &text);
-    void Clear();
+    QString Text() const override;
 
     vcl::TColor ValidDateColor() const { return m_validDateColor; }
     void SetValidDateColor(vcl::TColor color);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateEdit>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,10 +13,12 @@
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace vcl {
 
@@ -174,6 +177,32 @@ bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)
         return false;
     rows = dialog.pickedRows();
     return true;
+}
+
+bool QtDialogService::pickDate(QDate initial, QDate &picked, const QPoint &at)
+{
+    // A calendar that drops down like a menu: a click on a day picks it, a click elsewhere closes.
+    QMenu popup(dialogParent());
+    auto *calendar = new QCalendarWidget(&popup);
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    if (initial.isValid())
+        calendar->setSelectedDate(initial);
+    auto *action = new QWidgetAction(&popup);
+    action->setDefaultWidget(calendar);
+    popup.addAction(action);
+    bool done = false;
+    QObject::connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate day) {
+        picked = day;
+        done = true;
+        popup.close();
+    });
+    popup.exec(at);
+    return done;
+}
+
+QAction *QtDialogService::popupMenu(QMenu *menu, const QPoint &at)
+{
+    return menu ? menu->exec(at) : nullptr;
 }
 
 } // namespace vcl

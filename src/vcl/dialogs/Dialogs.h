@@ -2,13 +2,17 @@
 
 #include "vcl/vcl_export.h"
 
+#include <QDate>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
 class QAbstractItemModel;
+class QAction;
+class QMenu;
 
 namespace vcl {
 
@@ -66,6 +70,12 @@ public:
     // Asks for several values in one dialog, an editor per kind; false when cancelled. This
     // default asks field by field through inputQuery and gives back texts the caller converts.
     virtual bool promptFields(const QString &title, QList<PromptField> &fields);
+    // Lets the user pick a day from a calendar dropped at `at` (a point of the screen), `initial`
+    // selected if valid; false when the calendar closes without a pick.
+    virtual bool pickDate(QDate initial, QDate &picked, const QPoint &at) = 0;
+    // Shows a context menu at `at` (a point of the screen); the item chosen runs as a click on it
+    // does. Returns that item, or nullptr when the menu closes without a choice.
+    virtual QAction *popupMenu(QMenu *menu, const QPoint &at) = 0;
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -82,6 +92,8 @@ public:
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<PromptField> &fields) override;
+    bool pickDate(QDate initial, QDate &picked, const QPoint &at) override;
+    QAction *popupMenu(QMenu *menu, const QPoint &at) override;
 };
 
 inline void ShowMessage(const QString &text)

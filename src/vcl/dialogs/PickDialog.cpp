@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -671,8 +672,7 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filter"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->setPlaceholderText(
-        m_multi ? tr("Filter (paste a column of codes to mark them)") : tr("Search"));
+    m_filter->setPlaceholderText(m_multi ? tr("Filter (paste a column of codes to mark them)") : tr("Search"));
     m_filter->installEventFilter(this);
     m_filter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_filter, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -888,10 +888,9 @@ void PickDialog::goToEnd()
     const int rows = m_viewModel->rowCount();
     if (rows == 0)
         return;
-    m_movingToEnd = true;
+    const QScopedValueRollback moving(m_movingToEnd, true);
     m_view->setCurrentIndex(m_viewModel->index(rows - 1, std::max(m_view->currentIndex().column(), 0)));
     m_view->scrollToBottom();
-    m_movingToEnd = false;
 }
 
 void PickDialog::updateCount()

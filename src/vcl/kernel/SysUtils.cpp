@@ -21,6 +21,12 @@ Exception::Exception(QString message)
 {
 }
 
+QString ExceptionMessage(const std::exception &e)
+{
+    const auto *platform = dynamic_cast<const Exception *>(&e);
+    return platform ? platform->Message() : QString::fromUtf8(e.what());
+}
+
 EAbort::EAbort()
     : Exception(QCoreApplication::translate("vcl::SysUtils", "Operation aborted"))
 {

@@ -3,7 +3,6 @@
 #include "vcl/vcl_export.h"
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 
@@ -24,6 +23,9 @@ private:
 };
 
 // A silent exception: it ends the current user action without a message.
+// The text of any exception: a platform exception's Message, or else what() read as UTF-8.
+VCL_EXPORT QString ExceptionMessage(const std::exception &e);
+
 class VCL_EXPORT EAbort : public Exception
 {
 public:
@@ -60,8 +62,7 @@ public:
 };
 
 // Calls an event handler, if one is set, inside the guard.
-template <class Handler, class... Args>
-void fireEvent(const Handler &handler, Args &&...args)
+template <class Handler, class... Args> void fireEvent(const Handler &handler, Args &&...args)
 {
     if (handler)
         EventGuard::run([&] { handler(std::forward<Args>(args)...); });

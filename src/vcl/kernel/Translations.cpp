@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <memory>
 
 namespace vcl {
 
@@ -14,11 +15,11 @@ namespace {
 // Translators belong to the application object, so they go with it.
 bool install(const QString &fileName, const QString &directory)
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(fileName, directory) && QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(fileName, directory) || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    translator.release()->setParent(QCoreApplication::instance());
+    return true;
 }
 
 } // namespace

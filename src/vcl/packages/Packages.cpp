@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 #include <dlfcn.h>
 #include <exception>
 #include <link.h>
+#include <memory>
+#include <vector>
 
 namespace vcl {
 
@@ -31,10 +34,8 @@ QString failureText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const Exception &e) {
-        return e.Message();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return ExceptionMessage(e);
     } catch (...) {
         return QCoreApplication::translate("vcl::Packages", "unknown error");
     }
@@ -240,9 +241,9 @@ public:
 
 namespace {
 
-QList<Package *> &packages()
+std::vector<std::unique_ptr<Package>> &packages()
 {
-    static QList<Package *> list;
+    static std::vector<std::unique_ptr<Package>> list;
     return list;
 }
 
@@ -280,11 +281,11 @@ Package *LoadPackage(const QString &fileName)
     if (!handle)
         throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 could not be loaded: %2")
                                 .arg(path, dlerrorText()));
-    for (Package *loaded : std::as_const(packages())) {
+    for (const std::unique_ptr<Package> &loaded : std::as_const(packages())) {
         if (loaded->handle == handle) {
             // dlopen counted this load too; UnloadPackage closes it once per load.
             ++loaded->loads;
-            return loaded;
+            return loaded.get();
         }
     }
     auto initialize = reinterpret_cast<PackageProc>(ownSymbol(handle, "Initialize"));
@@ -296,7 +297,7 @@ Package *LoadPackage(const QString &fileName)
             "%1 is not a package: it lacks the entry points Initialize, Finalize and GetPackageInfoTable.")
                                 .arg(path));
     }
-    auto *package = new Package;
+    auto package = std::make_unique<Package>();
     package->handle = handle;
     package->fileName = path;
     package->base = moduleBase(reinterpret_cast<const void *>(initialize));
@@ -308,23 +309,26 @@ Package *LoadPackage(const QString &fileName)
         package->closeForms();
         detachModule(package->base);
         dlclose(handle);
-        delete package;
         throw EPackageError(
             QCoreApplication::translate("vcl::Packages", "The package %1 failed to initialize: %2").arg(path, text));
     }
-    packages() << package;
-    return package;
+    Package *loaded = package.get();
+    packages().push_back(std::move(package));
+    return loaded;
 }
 
 void UnloadPackage(Package *package)
 {
-    if (!package || !packages().contains(package))
+    auto it = std::find_if(packages().begin(), packages().end(),
+        [package](const std::unique_ptr<Package> &loaded) { return loaded.get() == package; });
+    if (!package || it == packages().end())
         return;
     if (--package->loads > 0) {
         dlclose(package->handle);
         return;
     }
-    packages().removeAll(package);
+    const std::unique_ptr<Package> owned = std::move(*it);
+    packages().erase(it);
     package->closeForms();
     bool failed = false;
     QString text;
@@ -337,11 +341,9 @@ void UnloadPackage(Package *package)
     detachModule(package->base);
     if (dlclose(package->handle) != 0)
         qWarning("%s: %s", qPrintable(package->fileName), qPrintable(dlerrorText()));
-    const QString path = package->fileName;
-    delete package;
     if (failed)
-        throw EPackageError(
-            QCoreApplication::translate("vcl::Packages", "The package %1 failed to finalize: %2").arg(path, text));
+        throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 failed to finalize: %2")
+                                .arg(package->fileName, text));
 }
 
 QString packageFileName(const Package *package)

@@ -7,20 +7,17 @@ namespace vcl {
 TSpeedButton::TSpeedButton(QWidget *parent)
     : QToolButton(parent)
     , TControl(this)
-    , m_glyph(new TBitmap())
+    , m_glyph(std::make_unique<TBitmap>())
 {
     updateFocusPolicy();
     SetParentColor(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(m_glyph, &TBitmap::changed, this, &TSpeedButton::updateGlyph);
+    connect(m_glyph.get(), &TBitmap::changed, this, &TSpeedButton::updateGlyph);
     connect(this, &QAbstractButton::toggled, this, &TSpeedButton::onToggled);
     connect(this, &QAbstractButton::clicked, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
 }
 
-TSpeedButton::~TSpeedButton()
-{
-    delete m_glyph;
-}
+TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetNumGlyphs(int count)
 {

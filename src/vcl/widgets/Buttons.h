@@ -38,7 +38,7 @@ public:
     explicit TSpeedButton(QWidget *parent = nullptr);
     ~TSpeedButton() override;
 
-    TBitmap *Glyph() const { return m_glyph; }
+    TBitmap *Glyph() const { return m_glyph.get(); }
     int NumGlyphs() const { return m_numGlyphs; }
     void SetNumGlyphs(int count);
     bool Flat() const { return autoRaise(); }
@@ -71,7 +71,7 @@ private:
     QIcon buildIcon() const;
     void updateStyle();
     void onToggled(bool down);
-    TBitmap *m_glyph;
+    std::unique_ptr<TBitmap> m_glyph;
     TButtonLayout m_layout = blGlyphLeft;
     int m_numGlyphs = 1;
     int m_groupIndex = 0;

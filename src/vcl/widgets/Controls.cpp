@@ -78,17 +78,26 @@ template <class F> void forEachChildControl(QWidget *widget, const F &f)
 
 TControl::TControl(QWidget *self)
     : m_self(self)
-    , m_font(new TFont(self))
-    , m_filter(new ControlEventFilter(this))
+    , m_font(std::make_unique<TFont>(self))
+    , m_filter(std::make_unique<ControlEventFilter>(this))
 {
-    m_self->installEventFilter(m_filter);
+    m_self->installEventFilter(m_filter.get());
 }
 
-TControl::~TControl()
+// The widget outlives this part of the object for a moment: the filter and the font go with this
+// part, so nothing reaches the widget through us.
+TControl::~TControl() = default;
+
+bool TControl::tabOrderLess(const TControl *a, const TControl *b)
 {
-    // The widget outlives this part of the object for a moment; nothing may reach it through us.
-    delete m_filter;
-    delete m_font;
+    const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
+    const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
+    return x < y;
+}
+
+bool TControl::isClick(const QMouseEvent *event) const
+{
+    return event->button() == Qt::LeftButton && m_self->rect().contains(event->position().toPoint());
 }
 
 TControl *TControl::of(QWidget *widget)

@@ -5,6 +5,9 @@
 #include "vcl/widgets/Graphics.h"
 
 #include <QWidget>
+#include <memory>
+
+class QMouseEvent;
 
 namespace vcl {
 
@@ -49,7 +52,7 @@ public:
     void SetColor(TColor color);
     bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool parent);
-    TFont *Font() const { return m_font; }
+    TFont *Font() const { return m_font.get(); }
     bool ParentFont() const;
     void SetParentFont(bool parent);
     int Tag() const { return m_tag; }
@@ -68,6 +71,8 @@ public:
 
     // The control a widget belongs to: the widget itself or its nearest control ancestor.
     static TControl *of(QWidget *widget);
+    // Whether `a` comes before `b` in Tab order: by TabOrder, controls without one last.
+    static bool tabOrderLess(const TControl *a, const TControl *b);
 
 protected:
     // The palette role that Color paints: the window for static controls, the base for inputs.
@@ -76,6 +81,8 @@ protected:
     virtual bool canFocus() const { return true; }
     // Whether an own Color fills the background (a transparent label paints none).
     virtual bool fillsBackground() const { return true; }
+    // The platform's click: the left button released over the control.
+    bool isClick(const QMouseEvent *event) const;
     void updateFocusPolicy();
     void updateHint();
     // Paints Color (or, with ParentColor, the container's) onto colorRole().
@@ -88,8 +95,8 @@ private:
     // A container's ShowHint or Color changed: the children that follow it take the change.
     void propagateToChildren();
     QWidget *m_self;
-    TFont *m_font;
-    ControlEventFilter *m_filter;
+    std::unique_ptr<TFont> m_font;
+    std::unique_ptr<ControlEventFilter> m_filter;
     QString m_hint;
     bool m_showHint = false;
     bool m_parentShowHint = true;

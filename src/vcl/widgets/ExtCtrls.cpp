@@ -168,11 +168,7 @@ void TPanel::paintEvent(QPaintEvent *)
     bevel(m_bevelInner);
     if (m_caption.isEmpty())
         return;
-    Qt::Alignment horizontal = Qt::AlignHCenter;
-    if (m_alignment == TAlignmentEnums::taLeftJustify)
-        horizontal = Qt::AlignLeft;
-    else if (m_alignment == TAlignmentEnums::taRightJustify)
-        horizontal = Qt::AlignRight;
+    const Qt::Alignment horizontal = toQtAlignment(m_alignment);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(r, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, m_caption);
 }
@@ -182,18 +178,15 @@ void TPanel::paintEvent(QPaintEvent *)
 TImage::TImage(QWidget *parent)
     : QFrame(parent)
     , TControl(this)
-    , m_picture(new TBitmap())
+    , m_picture(std::make_unique<TBitmap>())
 {
     updateFocusPolicy();
     SetParentColor(true);
     setFrameShape(QFrame::NoFrame);
-    connect(m_picture, &TBitmap::changed, this, &TImage::pictureChanged);
+    connect(m_picture.get(), &TBitmap::changed, this, &TImage::pictureChanged);
 }
 
-TImage::~TImage()
-{
-    delete m_picture;
-}
+TImage::~TImage() = default;
 
 void TImage::SetStretch(bool stretch)
 {

@@ -99,7 +99,7 @@ class VCL_EXPORT TImage : public QFrame, public TControl
 public:
     explicit TImage(QWidget *parent = nullptr);
     ~TImage() override;
-    TBitmap *Picture() const { return m_picture; }
+    TBitmap *Picture() const { return m_picture.get(); }
     bool Stretch() const { return m_stretch; }
     void SetStretch(bool stretch);
     bool Center() const { return m_center; }
@@ -115,7 +115,7 @@ protected:
 
 private:
     void pictureChanged();
-    TBitmap *m_picture;
+    std::unique_ptr<TBitmap> m_picture;
     QImage m_shown;
     bool m_stretch = false;
     bool m_center = false;

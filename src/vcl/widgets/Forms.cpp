@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vcl {
@@ -51,11 +52,7 @@ void collectTabOrder(QWidget *container, QList<QWidget *> &chain)
         if (auto *control = dynamic_cast<TControl *>(widget))
             controls << control;
     }
-    std::stable_sort(controls.begin(), controls.end(), [](const TControl *a, const TControl *b) {
-        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-        return x < y;
-    });
+    std::stable_sort(controls.begin(), controls.end(), &TControl::tabOrderLess);
     for (TControl *control : controls) {
         chain << control->Widget();
         collectTabOrder(control->Widget(), chain);
@@ -164,14 +161,10 @@ QWidget *TForm::Frame() const
 
 void TForm::InitInheritedComponent()
 {
-    m_loading = true;
-    try {
+    {
+        const QScopedValueRollback loading(m_loading, true);
         readDefinitions(this, this, &TForm::staticMetaObject);
-    } catch (...) {
-        m_loading = false;
-        throw;
     }
-    m_loading = false;
     bindComponents();
     updateTabChain();
     // A failure of the creation step belongs to whoever creates the form, so it is not guarded.
@@ -404,10 +397,11 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
             m_entering = nullptr;
         return;
     }
-    m_inExit = true;
     m_entering = entered;
-    fireEvent(left->OnExit, static_cast<QObject *>(left->Widget()));
-    m_inExit = false;
+    {
+        const QScopedValueRollback exiting(m_inExit, true);
+        fireEvent(left->OnExit, static_cast<QObject *>(left->Widget()));
+    }
     TControl *target = m_entering;
     m_entering = nullptr;
     if (target && target != this && QApplication::focusWidget() == now)
@@ -491,9 +485,7 @@ void TApplication::HandleException(const std::exception &e)
 {
     if (dynamic_cast<const EAbort *>(&e))
         return;
-    const auto *platform = dynamic_cast<const Exception *>(&e);
-    const QString text = platform ? platform->Message() : QString::fromUtf8(e.what());
-    DialogService::instance().showMessage(MessageKind::Error, m_title, text);
+    DialogService::instance().showMessage(MessageKind::Error, m_title, ExceptionMessage(e));
 }
 
 // --- TScreen -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QWidget>
+#include <QtEndian>
 #include <cmath>
 #include <limits>
 
@@ -282,8 +283,7 @@ void TBitmap::SetData(const QByteArray &data)
         file = file.mid(1 + quint8(file[0]));
     // Older definitions put the length of the file, four bytes little-endian, before its bytes.
     if (file.size() > 6 && !file.startsWith("BM") && !file.startsWith("\x89PNG")) {
-        const quint32 length = quint32(quint8(file[0])) | quint32(quint8(file[1])) << 8 | quint32(quint8(file[2])) << 16
-            | quint32(quint8(file[3])) << 24;
+        const quint32 length = qFromLittleEndian<quint32>(file.constData());
         if (length == quint32(file.size() - 4))
             file = file.mid(4);
     }
@@ -296,19 +296,14 @@ void TBitmap::SetData(const QByteArray &data)
         throw EReadError(tr("The image data is neither a BMP nor a PNG file."));
     if (format == "bmp" && file.size() >= 34) {
         // Qt reads a cut-off BMP without complaint; its header tells how many bytes it needs.
-        auto le = [&](int at, int bytes) {
-            quint32 v = 0;
-            for (int i = bytes - 1; i >= 0; --i)
-                v = v << 8 | quint8(file[at + i]);
-            return v;
-        };
-        const quint32 offset = le(10, 4);
-        const quint32 headerSize = le(14, 4);
+        const char *header = file.constData();
+        const quint32 offset = qFromLittleEndian<quint32>(header + 10);
+        const quint32 headerSize = qFromLittleEndian<quint32>(header + 14);
         if (headerSize >= 40) {
-            const qint64 width = qint32(le(18, 4));
-            const qint64 height = std::abs(qint64(qint32(le(22, 4))));
-            const quint32 bits = le(28, 2);
-            const quint32 compression = le(30, 4);
+            const qint64 width = qFromLittleEndian<qint32>(header + 18);
+            const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(header + 22)));
+            const quint32 bits = qFromLittleEndian<quint16>(header + 28);
+            const quint32 compression = qFromLittleEndian<quint32>(header + 30);
             // Width and depth come from 32 and 16 bits, so a row fits; rows times height need not:
             // the product saturates instead of wrapping round to a size the data seems to have.
             const qint64 rowBytes = ((width * bits + 31) / 32) * 4;

@@ -78,11 +78,6 @@ QChar qtMaskChar(QChar kind)
     }
 }
 
-int qtMaxLength(int length)
-{
-    return length > 0 ? length : 32767;
-}
-
 } // namespace
 
 // Checks a text against a mask without literals, position by position from the left, and
@@ -122,13 +117,9 @@ private:
 };
 
 TMaskEdit::TMaskEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , TControl(this)
+    : TCustomEdit(parent)
 {
-    updateFocusPolicy();
-    SetColor(clWindow);
     applyLimits();
-    connect(this, &QLineEdit::textChanged, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
 }
 
 TMaskEdit::~TMaskEdit()
@@ -140,12 +131,6 @@ void TMaskEdit::SetEditMask(const QString &mask)
 {
     m_editMask = mask;
     parseMask();
-    applyLimits();
-}
-
-void TMaskEdit::SetMaxLength(int length)
-{
-    m_maxLength = std::max(length, 0);
     applyLimits();
 }
 
@@ -234,7 +219,7 @@ void TMaskEdit::applyLimits()
         setInputMask(QString());
         setValidator(nullptr);
         m_validator.reset();
-        setMaxLength(qtMaxLength(m_maxLength));
+        TCustomEdit::applyLimits();
     } else if (!hasLiterals()) {
         setInputMask(QString());
         QList<MaskValidator::Slot> cells;
@@ -244,7 +229,7 @@ void TMaskEdit::applyLimits()
         setValidator(validator.get());
         m_validator = std::move(validator);
         const int length = int(m_positions.size());
-        setMaxLength(m_maxLength > 0 ? std::min(m_maxLength, length) : length);
+        setMaxLength(MaxLength() > 0 ? std::min(MaxLength(), length) : length);
     } else {
         setValidator(nullptr);
         m_validator.reset();
@@ -268,7 +253,7 @@ void TMaskEdit::applyLimits()
         qtMask += m_blank;
         setInputMask(qtMask);
     }
-    SetText(text);
+    TMaskEdit::SetText(text);
 }
 
 QString TMaskEdit::Text() const
@@ -361,13 +346,6 @@ void TMaskEdit::mousePressEvent(QMouseEvent *event)
     const int free = firstFreePosition();
     if (cursorPosition() > free)
         setCursorPosition(free);
-}
-
-void TMaskEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
 } // namespace vcl

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "vcl/kernel/SysUtils.h"
 #include "vcl/vcl_export.h"
-#include "vcl/widgets/Controls.h"
+#include "vcl/widgets/StdCtrls.h"
 
-#include <QLineEdit>
 #include <memory>
 
 namespace vcl {
@@ -24,43 +22,28 @@ class MaskValidator;
 // what was typed. A mask with literals ("!00/00/0000;1;_") is translated into Qt's input mask,
 // which keeps the literals in place and shows the blanks. An empty mask accepts anything up to
 // MaxLength (0: no limit).
-class VCL_EXPORT TMaskEdit : public QLineEdit, public TControl
+// MaxLength limits the text beyond the mask's own length (0: no limit).
+class VCL_EXPORT TMaskEdit : public TCustomEdit
 {
     Q_OBJECT
-    VCL_CONTROL
     Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
-    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
-    Q_PROPERTY(QString Text READ Text WRITE SetText)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
-    Q_PROPERTY(bool Ctl3D MEMBER m_ctl3D)
-    Q_PROPERTY(bool ParentCtl3D MEMBER m_parentCtl3D)
-    Q_PROPERTY(bool AutoSelect MEMBER m_autoSelect)
 public:
     explicit TMaskEdit(QWidget *parent = nullptr);
     ~TMaskEdit() override;
 
     QString EditMask() const { return m_editMask; }
     void SetEditMask(const QString &mask);
-    // 0: no limit beyond the mask's own length.
-    int MaxLength() const { return m_maxLength; }
-    void SetMaxLength(int length);
     // Without literals in the mask: the characters typed. With literals: every position, unfilled
     // ones as spaces, and the literals too when the mask saves them.
-    QString Text() const;
-    void SetText(const QString &text);
+    QString Text() const override;
+    void SetText(const QString &text) override;
+    void Clear() override { SetText(QString()); }
     // What the edit shows, blanks and literals included.
     QString EditText() const { return displayText(); }
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
-    void Clear() { SetText(QString()); }
-
-    TNotifyEvent OnChange;
-    TNotifyEvent OnClick;
 
 protected:
-    QPalette::ColorRole colorRole() const override { return QPalette::Base; }
+    void applyLimits() override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
@@ -71,7 +54,6 @@ private:
         int caseMode = 0; // 1 upper, -1 lower, 0 as typed
     };
     void parseMask();
-    void applyLimits();
     bool hasLiterals() const;
     // Where typing goes on: the first position to fill after the last typed character.
     int firstFreePosition() const;
@@ -81,10 +63,6 @@ private:
     std::unique_ptr<MaskValidator> m_validator;
     QChar m_blank = QLatin1Char('_');
     bool m_saveLiterals = true;
-    int m_maxLength = 0;
-    bool m_ctl3D = true;
-    bool m_parentCtl3D = true;
-    bool m_autoSelect = true;
 };
 
 } // namespace vcl

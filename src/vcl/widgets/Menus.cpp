@@ -1,5 +1,6 @@
 #include "vcl/widgets/Menus.h"
 
+#include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/widgets/Controls.h"
 
@@ -70,27 +71,23 @@ QList<TMenuItem *> TPopupMenu::Items() const
 
 void TPopupMenu::Popup(int x, int y)
 {
-    m_menu->exec(QPoint(x, y));
+    DialogService::instance().popupMenu(m_menu.get(), QPoint(x, y));
 }
 
 // --- TMenuItem ---------------------------------------------------------------------------------
 
 TMenuItem::TMenuItem(QObject *owner)
     : TComponent(owner)
-    , m_action(new QAction())
+    , m_action(std::make_unique<QAction>())
 {
-    connect(m_action, &QAction::triggered, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
+    connect(m_action.get(), &QAction::triggered, this, [this] { fireEvent(OnClick, static_cast<QObject *>(this)); });
     if (auto *popup = qobject_cast<TPopupMenu *>(owner))
-        popup->m_menu->addAction(m_action);
+        popup->m_menu->addAction(m_action.get());
     else if (auto *item = qobject_cast<TMenuItem *>(owner))
-        item->subMenu()->addAction(m_action);
+        item->subMenu()->addAction(m_action.get());
 }
 
-TMenuItem::~TMenuItem()
-{
-    // Deleting the action takes it out of every menu that shows it.
-    delete m_action;
-}
+TMenuItem::~TMenuItem() = default;
 
 QMenu *TMenuItem::subMenu()
 {

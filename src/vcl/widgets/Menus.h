@@ -64,7 +64,7 @@ public:
     QString Hint() const;
     void SetHint(const QString &hint);
 
-    QAction *Action() const { return m_action; }
+    QAction *Action() const { return m_action.get(); }
     QList<TMenuItem *> Items() const;
     // Runs OnClick as choosing the item would.
     void Click();
@@ -74,8 +74,10 @@ public:
 private:
     // The menu that shows this item's children, made when the first child arrives.
     QMenu *subMenu();
-    QAction *m_action;
     std::unique_ptr<QMenu> m_subMenu;
+    // Declared after the sub-menu so that it goes first: deleting the action takes it out of every
+    // menu that shows it.
+    std::unique_ptr<QAction> m_action;
     QString m_caption;
     int m_shortCut = 0;
 };

@@ -81,13 +81,21 @@ void TLabel::SetLayout(TTextLayout layout)
     updateAlignment();
 }
 
+Qt::Alignment toQtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignmentEnums::taRightJustify:
+        return Qt::AlignRight;
+    case TAlignmentEnums::taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 void TLabel::updateAlignment()
 {
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    if (m_alignment == TAlignmentEnums::taRightJustify)
-        horizontal = Qt::AlignRight;
-    else if (m_alignment == TAlignmentEnums::taCenter)
-        horizontal = Qt::AlignHCenter;
+    const Qt::Alignment horizontal = toQtAlignment(m_alignment);
     Qt::Alignment vertical = Qt::AlignTop;
     if (m_layout == TAlignmentEnums::tlCenter)
         vertical = Qt::AlignVCenter;
@@ -124,13 +132,13 @@ bool TLabel::event(QEvent *event)
 void TLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (isClick(event))
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
-// --- TEdit -------------------------------------------------------------------------------------
+// --- TCustomEdit -------------------------------------------------------------------------------
 
-TEdit::TEdit(QWidget *parent)
+TCustomEdit::TCustomEdit(QWidget *parent)
     : QLineEdit(parent)
     , TControl(this)
 {
@@ -140,17 +148,29 @@ TEdit::TEdit(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, [this] { fireEvent(OnChange, static_cast<QObject *>(this)); });
 }
 
-void TEdit::SetMaxLength(int length)
+void TCustomEdit::SetMaxLength(int length)
 {
     m_maxLength = std::max(length, 0);
+    applyLimits();
+}
+
+void TCustomEdit::applyLimits()
+{
     setMaxLength(qtMaxLength(m_maxLength));
 }
 
-void TEdit::mouseReleaseEvent(QMouseEvent *event)
+void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (isClick(event))
         fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+// --- TEdit -------------------------------------------------------------------------------------
+
+TEdit::TEdit(QWidget *parent)
+    : TCustomEdit(parent)
+{
 }
 
 // --- TGroupBox ---------------------------------------------------------------------------------
@@ -254,11 +274,8 @@ QList<TRadioButton *> TRadioButton::group() const
     } else {
         buttons << const_cast<TRadioButton *>(this);
     }
-    std::stable_sort(buttons.begin(), buttons.end(), [](const TRadioButton *a, const TRadioButton *b) {
-        const int x = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-        const int y = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-        return x < y;
-    });
+    std::stable_sort(buttons.begin(), buttons.end(),
+        [](const TRadioButton *a, const TRadioButton *b) { return TControl::tabOrderLess(a, b); });
     return buttons;
 }
 
@@ -303,7 +320,7 @@ void TRadioButton::keyPressEvent(QKeyEvent *event)
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
     , TControl(this)
-    , m_items(new TStrings())
+    , m_items(std::make_unique<TStrings>())
 {
     updateFocusPolicy();
     SetColor(clWindow);
@@ -311,17 +328,14 @@ TComboBox::TComboBox(QWidget *parent)
     // or use (applyStyle): a box made a pick list right away would otherwise build one for nothing.
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
-    connect(m_items, &TStrings::changed, this, &TComboBox::syncItems);
+    connect(m_items.get(), &TStrings::changed, this, &TComboBox::syncItems);
     connect(this, &QComboBox::activated, this, [this] {
         fireEvent(OnClick, static_cast<QObject *>(this));
         fireEvent(OnChange, static_cast<QObject *>(this));
     });
 }
 
-TComboBox::~TComboBox()
-{
-    delete m_items;
-}
+TComboBox::~TComboBox() = default;
 
 void TComboBox::SetStyle(TComboBoxStyle style)
 {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 namespace vcl {
 
@@ -28,6 +29,9 @@ public:
 };
 using TAlignment = TAlignmentEnums::TAlignment;
 using TTextLayout = TAlignmentEnums::TTextLayout;
+
+// The horizontal Qt alignment of the platform's alignment.
+VCL_EXPORT Qt::Alignment toQtAlignment(TAlignment alignment);
 
 // A static text. It never takes the focus; with FocusControl its mnemonic focuses that control.
 class VCL_EXPORT TLabel : public QLabel, public TControl
@@ -79,8 +83,10 @@ private:
     bool m_transparent = false;
 };
 
-// A one-line text input. OnChange runs on every change of the text, typed or set by code.
-class VCL_EXPORT TEdit : public QLineEdit, public TControl
+// What the one-line text inputs share (the platform's TCustomEdit). OnChange runs on every change
+// of the text, typed or set by code. Text, SetText and Clear are virtual: an edit that reads or
+// lays out its text its own way answers the same through a pointer to this class.
+class VCL_EXPORT TCustomEdit : public QLineEdit, public TControl
 {
     Q_OBJECT
     VCL_CONTROL
@@ -91,21 +97,22 @@ class VCL_EXPORT TEdit : public QLineEdit, public TControl
     Q_PROPERTY(bool ParentCtl3D MEMBER m_parentCtl3D)
     Q_PROPERTY(bool AutoSelect MEMBER m_autoSelect)
 public:
-    explicit TEdit(QWidget *parent = nullptr);
-
-    QString Text() const { return text(); }
-    void SetText(const QString &text) { setText(text); }
+    virtual QString Text() const { return text(); }
+    virtual void SetText(const QString &text) { setText(text); }
+    virtual void Clear() { clear(); }
     // 0: no limit.
     int MaxLength() const { return m_maxLength; }
     void SetMaxLength(int length);
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
-    void Clear() { clear(); }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
 
 protected:
+    explicit TCustomEdit(QWidget *parent);
+    // Hands MaxLength to Qt's editor; a mask edit also weighs its mask.
+    virtual void applyLimits();
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -114,6 +121,14 @@ private:
     bool m_ctl3D = true;
     bool m_parentCtl3D = true;
     bool m_autoSelect = true;
+};
+
+// A one-line text input.
+class VCL_EXPORT TEdit : public TCustomEdit
+{
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent = nullptr);
 };
 
 // A framed container with a caption. Its children are placed relative to the box's own top
@@ -229,7 +244,7 @@ public:
 
     TComboBoxStyle Style() const { return m_style; }
     void SetStyle(TComboBoxStyle style);
-    TStrings *Items() const { return m_items; }
+    TStrings *Items() const { return m_items.get(); }
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int index);
     QString Text() const { return currentText(); }
@@ -253,7 +268,7 @@ private:
     void applyStyle();
     void syncItems();
     void connectEditor();
-    TStrings *m_items;
+    std::unique_ptr<TStrings> m_items;
     TComboBoxStyle m_style = csDropDown;
     int m_maxLength = 0;
     int m_itemHeight = 13;
