@@ -7,18 +7,12 @@
 
 namespace vcl {
 
-namespace {
-
-// Class and type names are compared without their namespace: definitions say `TColor`, the
-// meta-object system may say `vcl::TColor`.
 QString unqualified(const char *name)
 {
     const QLatin1StringView view(name);
     const qsizetype colon = view.lastIndexOf(QLatin1StringView("::"));
     return colon < 0 ? QString(view) : QString(view.sliced(colon + 2));
 }
-
-} // namespace
 
 TComponent::TComponent(QObject *owner)
     : QObject(owner)

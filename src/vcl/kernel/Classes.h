@@ -23,6 +23,10 @@ using TShiftState = QFlags<TShiftStateFlag>;
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TKeyEvent = std::function<void(QObject *Sender, quint16 &Key, TShiftState Shift)>;
 
+// A class or type name without its namespace: definitions say `TColor`, the meta-object system
+// may say `vcl::TColor`.
+VCL_EXPORT QString unqualified(const char *name);
+
 // A non-visual component: a QObject whose owner is its QObject parent.
 class VCL_EXPORT TComponent : public QObject
 {

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
 #include <dlfcn.h>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace vcl {
+
+// What the loader tells an administrator on the console; QT_LOGGING_RULES can silence it.
+Q_LOGGING_CATEGORY(lcPackages, "backoffice.packages")
 
 namespace {
 
@@ -83,7 +87,7 @@ void attachModule(const void *address)
             module.mapRoot = root;
         } else {
             // The package still works from its own resources; the broken file is the customer's to fix.
-            qWarning("%s: the resource module %s cannot be read; the package's own resources are used",
+            qCWarning(lcPackages, "%s: the resource module %s cannot be read; the package's own resources are used",
                 qPrintable(module.fileName), qPrintable(rcc));
         }
     }
@@ -340,7 +344,7 @@ void UnloadPackage(Package *package)
     package->closeForms();
     detachModule(package->base);
     if (dlclose(package->handle) != 0)
-        qWarning("%s: %s", qPrintable(package->fileName), qPrintable(dlerrorText()));
+        qCWarning(lcPackages, "%s: %s", qPrintable(package->fileName), qPrintable(dlerrorText()));
     if (failed)
         throw EPackageError(QCoreApplication::translate("vcl::Packages", "The package %1 failed to finalize: %2")
                                 .arg(package->fileName, text));

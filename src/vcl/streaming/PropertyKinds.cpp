@@ -15,13 +15,6 @@ void fail(const QString &source, int line, const QString &what)
         QCoreApplication::translate("vcl::Streaming", "%1, line %2: %3").arg(source).arg(line).arg(what));
 }
 
-QString unqualified(const char *name)
-{
-    const QLatin1StringView view(name);
-    const qsizetype colon = view.lastIndexOf(QLatin1StringView("::"));
-    return colon < 0 ? QString(view) : QString(view.sliced(colon + 2));
-}
-
 PropKind kindOf(const QMetaProperty &p)
 {
     if (p.isFlagType())

@@ -28,9 +28,6 @@ public:
 // Raises a LocatedError: "source, line N: what".
 [[noreturn]] void fail(const QString &source, int line, const QString &what);
 
-// A class name without its namespace: "vcl::TEdit" is "TEdit".
-QString unqualified(const char *name);
-
 inline bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
