@@ -5,6 +5,7 @@
 #include "report/ReportDesigner.h"
 #include "vcl/packages/Packages.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 using host::Ajusta;
@@ -344,20 +345,15 @@ void TfrmConsOrca::rpddPadraoBeforeGetQueryParams(QObject *Sender, vcl::TParams 
 void CriacConsOrca()
 {
     vcl::Screen->SetCursor(vcl::crHourGlass);
-    try {
-        if (!ConsOrcaCriado) {
-            vcl::Application->CreateForm(frmConsOrca);
-            ConsOrcaCriado = true;
-        }
-        // A minimised screen is restored: showing it alone would leave it an icon.
-        if (frmConsOrca->WindowState() == vcl::TFormEnums::wsMinimized)
-            frmConsOrca->SetWindowState(vcl::TFormEnums::wsNormal);
-        frmConsOrca->Show();
-    } catch (...) {
-        vcl::Screen->SetCursor(vcl::crDefault);
-        throw;
+    const auto restoreCursor = qScopeGuard([] { vcl::Screen->SetCursor(vcl::crDefault); });
+    if (!ConsOrcaCriado) {
+        vcl::Application->CreateForm(frmConsOrca);
+        ConsOrcaCriado = true;
     }
-    vcl::Screen->SetCursor(vcl::crDefault);
+    // A minimised screen is restored: showing it alone would leave it an icon.
+    if (frmConsOrca->WindowState() == vcl::TFormEnums::wsMinimized)
+        frmConsOrca->SetWindowState(vcl::TFormEnums::wsNormal);
+    frmConsOrca->Show();
 }
 
 void Cli_qbv27300_Initialization()
