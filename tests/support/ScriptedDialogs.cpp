@@ -3,6 +3,7 @@
 #include "vcl/dialogs/PickDialog.h"
 
 #include <QAbstractItemModel>
+#include <QPrinter>
 
 void ScriptedDialogs::record(Shown entry)
 {
@@ -63,6 +64,26 @@ bool ScriptedDialogs::promptFields(const QString &title, QList<vcl::PromptField>
     const QVariantList values = promptAnswers.takeFirst();
     for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
         fields[i].value = values[i];
+    return true;
+}
+
+bool ScriptedDialogs::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    Q_UNUSED(filter)
+    record({ QStringLiteral("save"), vcl::MessageKind::Information, title, fileName, false, -1, {} });
+    if (saveAnswers.isEmpty())
+        return false;
+    fileName = saveAnswers.takeFirst();
+    return true;
+}
+
+bool ScriptedDialogs::printDialog(QPrinter &printer)
+{
+    record({ QStringLiteral("print"), vcl::MessageKind::Information, QString(), printer.docName(), false, -1, {} });
+    if (printAnswers.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printAnswers.takeFirst());
     return true;
 }
 

@@ -29,6 +29,9 @@ public:
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<vcl::PromptField> &fields) override;
+    bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
+    // Recorded as "print" with the printer's document name as text.
+    bool printDialog(QPrinter &printer) override;
 
     QList<Shown> shown;
     // Answers: consumed in order; when none is left the dialog is cancelled.
@@ -39,6 +42,10 @@ public:
     QList<QVariantList> promptAnswers;
     // When set, answers every pick instead of pickAnswers (it may read the request's rows).
     std::function<bool(const vcl::PickRequest &, QList<int> &)> pickHandler;
+    // A file name per save dialog ("save": the proposed name as text).
+    QStringList saveAnswers;
+    // A PDF file per print dialog: the printer prints into it.
+    QStringList printAnswers;
 
     QStringList messages() const;
     void clear() { shown.clear(); }

@@ -7,12 +7,15 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -174,6 +177,35 @@ bool QtDialogService::pickRows(const PickRequest &request, QList<int> &rows)
         return false;
     rows = dialog.pickedRows();
     return true;
+}
+
+bool DialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    Q_UNUSED(title)
+    Q_UNUSED(filter)
+    Q_UNUSED(fileName)
+    return false;
+}
+
+bool DialogService::printDialog(QPrinter &printer)
+{
+    Q_UNUSED(printer)
+    return false;
+}
+
+bool QtDialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, fileName, filter);
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+bool QtDialogService::printDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace vcl

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class QPrinter;
 
 namespace vcl {
 
@@ -66,6 +67,12 @@ public:
     // Asks for several values in one dialog, an editor per kind; false when cancelled. This
     // default asks field by field through inputQuery and gives back texts the caller converts.
     virtual bool promptFields(const QString &title, QList<PromptField> &fields);
+    // Asks where to save a file; false when cancelled. `fileName` holds the name proposed and
+    // receives the one chosen; `filter` as Qt's file dialogs take it. This default cancels.
+    virtual bool saveFileName(const QString &title, const QString &filter, QString &fileName);
+    // Lets the user choose a printer and its settings for `printer`; false when cancelled, and
+    // then nothing may be printed. This default cancels.
+    virtual bool printDialog(QPrinter &printer);
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -82,6 +89,8 @@ public:
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<PromptField> &fields) override;
+    bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
+    bool printDialog(QPrinter &printer) override;
 };
 
 inline void ShowMessage(const QString &text)
