@@ -182,7 +182,7 @@ void TestReports::previewShowsTheQuotes()
     fillFilters();
     pick(byEventDate);
     click("sbtPreview");
-    QCOMPARE(dialogs().messages(), QStringList());
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
 
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
@@ -218,7 +218,7 @@ void TestReports::previewShowsTheQuotes()
     const QString pdf = out.filePath(QStringLiteral("export.pdf"));
     dialogs().saveAnswers = { pdf };
     shown->findChild<QAction *>(QStringLiteral("actPdf"))->trigger();
-    QCOMPARE(dialogs().messages(), QStringList());
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     const QString pdfText = checkedPdfText(pdf);
     QVERIFY2(pdfText.contains(events.constFirst()), qPrintable(pdfText.left(400)));
     QVERIFY(pdfText.contains(QStringLiteral("Orçamentos")));
@@ -236,7 +236,7 @@ void TestReports::printThroughTheDialog()
     const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
     dialogs().printAnswers = { pdf };
     click("sbtPrint");
-    QCOMPARE(dialogs().messages(), QStringList());
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     QVERIFY(!preview());
     const QString text = checkedPdfText(pdf);
     QVERIFY2(!text.isEmpty(), "no PDF, or one qpdf refuses");

@@ -15,10 +15,13 @@ namespace {
 class SourceCursor : public report::RowCursor
 {
 public:
+    // The first window is read at once: PostgreSQL names the columns with the first rows, and the
+    // layout asks for them before the first row.
     explicit SourceCursor(std::unique_ptr<RowSource> source)
         : m_source(std::move(source))
-        , m_columns(m_source->columns())
     {
+        m_more = m_source->fetch(Window, m_rows);
+        m_columns = m_source->columns();
     }
 
     QStringList columns() const override { return m_columns; }
@@ -31,9 +34,6 @@ public:
         m_at = 0;
         while (m_more && m_rows.isEmpty())
             m_more = m_source->fetch(Window, m_rows);
-        // PostgreSQL names its columns with the first rows.
-        if (m_columns.isEmpty())
-            m_columns = m_source->columns();
         if (m_rows.isEmpty()) {
             m_source.reset();
             return false;
