@@ -8,7 +8,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libglx-dev libegl-dev libvulkan-dev
   sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev
-  xvfb xauth x11-utils poppler-utils fonts-dejavu-core fonts-liberation2
+  xvfb xauth x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

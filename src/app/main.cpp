@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
@@ -111,8 +112,8 @@ std::optional<int> readOptions(const QStringList &arguments, Options &options)
         QCoreApplication::translate("main", "URL"));
     const QCommandLineOption reportsOption(QStringLiteral("reports"),
         QCoreApplication::translate("main",
-            "Folder of the report definitions, one subfolder per report code. The screens list their titles from "
-            "it; running the reports comes with the report engine."),
+            "Folder of the report definitions, one subfolder per report code. Without it, the folder \"reports\" of "
+            "the user's data folder, which starts with the sample reports."),
         QCoreApplication::translate("main", "FOLDER"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QCoreApplication::translate("main",
@@ -166,6 +167,27 @@ std::unique_ptr<QTemporaryDir> privateRuntimeDirectory()
     return directory;
 }
 
+// The reports folder of the user's data folder starts as a copy of the installed samples, made
+// once: after that the folder is the user's, and a title deleted there stays deleted.
+void seedReports(const QString &folder)
+{
+    if (QFileInfo::exists(folder))
+        return;
+    const QString samples = QStringLiteral(":/reports");
+    QDirIterator it(samples, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = folder + source.mid(samples.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(source, target))
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        else
+            std::fprintf(stderr, "backoffice: %s\n",
+                qPrintable(QCoreApplication::translate("main", "warning: the sample report %1 could not be copied")
+                               .arg(QDir::toNativeSeparators(target))));
+    }
+}
+
 QtMessageHandler previousHandler = nullptr;
 
 // The offscreen platform says "This plugin does not support propagateSizeHints()" (or raise(), ...)
@@ -216,6 +238,8 @@ int main(int argc, char *argv[])
                 qPrintable(QCoreApplication::translate("main", "warning: the reports folder %1 does not exist")
                                .arg(QDir::toNativeSeparators(reports))));
         host::TfrmDadosGerRel::SetReportsDirectory(reports);
+    } else {
+        seedReports(host::TfrmDadosGerRel::ReportsDirectory());
     }
 
     int result = 0;

@@ -57,6 +57,7 @@ QList<QStringList> offeredRows(const vcl::PickRequest &request)
 }
 
 } // namespace
+#include <QPrinter>
 
 void ScriptedDialogs::record(Shown entry)
 {
@@ -150,6 +151,33 @@ QAction *ScriptedDialogs::popupMenu(QMenu *menu, const QPoint &)
         return nullptr;
     chosen->trigger();
     return chosen;
+}
+
+bool ScriptedDialogs::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    Q_UNUSED(filter)
+    Shown entry;
+    entry.kind = QStringLiteral("save");
+    entry.title = title;
+    entry.text = fileName;
+    record(entry);
+    if (saveAnswers.isEmpty())
+        return false;
+    fileName = saveAnswers.takeFirst();
+    return true;
+}
+
+bool ScriptedDialogs::printDialog(QPrinter &printer)
+{
+    Shown entry;
+    entry.kind = QStringLiteral("print");
+    entry.text = printer.docName();
+    record(entry);
+    if (printAnswers.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printAnswers.takeFirst());
+    return true;
 }
 
 QStringList ScriptedDialogs::messages() const

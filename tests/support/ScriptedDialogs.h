@@ -14,7 +14,8 @@ class ScriptedDialogs : public vcl::DialogService
 public:
     struct Shown
     {
-        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu"
+        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu",
+                      // "save", "print"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         // A message's or question's text, an input's prompt, a pick's headings ("|" between them),
@@ -35,6 +36,9 @@ public:
     bool promptFields(const QString &title, QList<vcl::PromptField> &fields) override;
     bool pickDate(QDate initial, QDate &picked, const QPoint &at) override;
     QAction *popupMenu(QMenu *menu, const QPoint &at) override;
+    bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
+    // Recorded as "print" with the printer's document name as text.
+    bool printDialog(QPrinter &printer) override;
 
     QList<Shown> shown;
     // Answers: consumed in order; when none is left the dialog is cancelled.
@@ -50,6 +54,10 @@ public:
     // The caption of the item each menu chooses (a submenu's items too); none left, or no such
     // visible and enabled item: the menu closes without a choice.
     QStringList menuAnswers;
+    // A file name per save dialog ("save": the proposed name as text).
+    QStringList saveAnswers;
+    // A PDF file per print dialog: the printer prints into it.
+    QStringList printAnswers;
 
     QStringList messages() const;
     void clear() { shown.clear(); }

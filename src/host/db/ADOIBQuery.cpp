@@ -1,6 +1,7 @@
 #include "host/db/ADOIBQuery.h"
 
 #include "host/db/PgConnection.h"
+#include "host/db/RowSource.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -16,16 +17,6 @@
 namespace host {
 
 // --- where rows come from ----------------------------------------------------------------------
-
-// One running statement whose rows are read a window at a time.
-class RowSource
-{
-public:
-    virtual ~RowSource() = default;
-    virtual QStringList columns() const = 0;
-    // Appends up to `count` rows; returns false once the statement has no more.
-    virtual bool fetch(int count, QList<QVariantList> &rows) = 0;
-};
 
 namespace {
 
@@ -226,6 +217,23 @@ private:
     PgCursorHost::Cursor m_cursor;
     QStringList m_columns;
     bool m_done = false;
+};
+
+// A statement of its own, for rows read once from first to last (a report's).
+class OwnedSqliteRows : public RowSource
+{
+public:
+    OwnedSqliteRows(TADOConnection *connection, const QString &sql, const QVariantList &values)
+        : m_query(std::make_unique<QSqlQuery>(connection->Database()))
+        , m_rows(connection, *m_query, false, sql, values)
+    {
+    }
+    QStringList columns() const override { return m_rows.columns(); }
+    bool fetch(int count, QList<QVariantList> &rows) override { return m_rows.fetch(count, rows); }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    SqliteRows m_rows;
 };
 
 // libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
@@ -821,6 +829,15 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     if (!values.isEmpty())
         m_statementText = statement;
     return rows;
+}
+
+std::unique_ptr<RowSource> openRows(TADOConnection *connection, const QString &statement, const QVariantList &values)
+{
+    // Opens the connection, or makes it again after a loss, as a screen's query does.
+    connection->Database();
+    if (connection->Engine() == DatabaseUrl::Engine::Postgres)
+        return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
+    return std::make_unique<OwnedSqliteRows>(connection, statement, values);
 }
 
 } // namespace host

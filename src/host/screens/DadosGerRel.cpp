@@ -1,9 +1,15 @@
 #include "host/screens/DadosGerRel.h"
 
+#include "host/db/ReportQueryRunner.h"
 #include "host/utils/Utils.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDirectory.h"
+#include "report/ReportPreview.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace host {
@@ -57,12 +63,12 @@ void TfrmDadosGerRel::bindComponents()
 
 QStringList TfrmDadosGerRel::ReportTitles() const
 {
-    const QDir folder(ReportsDirectory() + QLatin1Char('/') + lblCodRel->Caption());
-    QStringList titles;
-    for (const QFileInfo &file :
-        folder.entryInfoList({ QStringLiteral("*.rpt") }, QDir::Files, QDir::Name | QDir::IgnoreCase))
-        titles << file.completeBaseName();
-    return titles;
+    return rpddPadrao->ReportTitles();
+}
+
+QString TfrmDadosGerRel::settingsKey() const
+{
+    return QStringLiteral("reports/%1/lastTitle").arg(QString::fromLatin1(metaObject()->className()));
 }
 
 void TfrmDadosGerRel::FormCreate(QObject *Sender)
@@ -70,9 +76,29 @@ void TfrmDadosGerRel::FormCreate(QObject *Sender)
     Q_UNUSED(Sender)
     rpddPadrao->SetReportCode(lblCodRel->Caption());
     rpddPadrao->SetReportDirectory(ReportsDirectory() + QLatin1Char('/') + lblCodRel->Caption());
-    const QStringList titles = ReportTitles();
+    m_runner = std::make_unique<ReportQueryRunner>();
+    rpddPadrao->SetRunner(m_runner.get());
+
+    // Only definitions that read are offered; a malformed one is told with its file and line.
+    QStringList titles;
+    QStringList errors;
+    for (const report::LoadedReport &loaded : report::loadReports(rpddPadrao->ReportDirectory())) {
+        if (loaded.definition)
+            titles << loaded.title;
+        else
+            errors << loaded.error;
+    }
     cbbReportNames->Items()->SetStrings(titles);
-    cbbReportNames->SetItemIndex(titles.isEmpty() ? -1 : 0);
+    const QString last = QSettings().value(settingsKey()).toString();
+    const int remembered = int(titles.indexOf(last));
+    cbbReportNames->SetItemIndex(titles.isEmpty() ? -1 : std::max(0, remembered));
+    connect(cbbReportNames, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            QSettings().setValue(settingsKey(), cbbReportNames->itemText(index));
+    });
+    if (!errors.isEmpty())
+        MensErro(tr("These report definitions could not be read and are not listed:\n%1").arg(errors.join(u'\n')),
+            false);
 }
 
 void TfrmDadosGerRel::FormClose(QObject *Sender, vcl::TCloseAction &Action)
@@ -81,25 +107,55 @@ void TfrmDadosGerRel::FormClose(QObject *Sender, vcl::TCloseAction &Action)
     Action = vcl::TFormEnums::caFree;
 }
 
-void TfrmDadosGerRel::runAction(const QString &action)
+void TfrmDadosGerRel::requireReport()
 {
     if (cbbReportNames->ItemIndex() < 0)
         MensErro(Format(msgPadrao->Msg(QStringLiteral("Arq_Rel_Err")),
                      { lblCodRel->Caption(), QDir::toNativeSeparators(rpddPadrao->ReportDirectory()) }),
             true);
-    MensErro(tr("%1: the report engine is not installed yet.").arg(action), true);
+}
+
+void TfrmDadosGerRel::runAction(const QString &action)
+{
+    requireReport();
+    MensErro(tr("%1: available in a later version.").arg(action), true);
+}
+
+void TfrmDadosGerRel::runReport(bool preview)
+{
+    requireReport();
+    const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    QSettings().setValue(settingsKey(), title);
+    report::ReportDocument document;
+    try {
+        const std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
+        // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
+        const std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
+        const vcl::TCursor cursor = vcl::Screen->Cursor();
+        vcl::Screen->SetCursor(vcl::crHourGlass);
+        const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+        document = report::layoutReport(*definition, *rows);
+    } catch (const vcl::EReadError &e) {
+        MensErro(e.Message(), true);
+    } catch (const vcl::EDatabaseError &e) {
+        MensErro(e.Message(), true);
+    }
+    if (preview)
+        report::ReportPreview::open(std::move(document));
+    else
+        report::printWithDialog(document);
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Preview"));
+    runReport(true);
 }
 
 void TfrmDadosGerRel::sbtPrintClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Print"));
+    runReport(false);
 }
 
 void TfrmDadosGerRel::sbtSalvarComoClick(QObject *Sender)

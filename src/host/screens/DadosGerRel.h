@@ -3,6 +3,7 @@
 #include "host/host_export.h"
 #include "host/utils/Messages.h"
 #include "host/widgets/FlatButtons.h"
+#include "report/QueryRunner.h"
 #include "report/ReportDesigner.h"
 #include "vcl/widgets/ExtCtrls.h"
 #include "vcl/widgets/Forms.h"
@@ -58,8 +59,14 @@ protected:
     report::TNetConnection *netQRDesign = nullptr;
 
 private:
-    // The report actions run in the report engine; until a report is picked there is nothing to run.
+    // The actions that come in a later version; until a report is picked there is nothing to run.
     void runAction(const QString &action);
+    // Runs the picked report into a preview window, or onto a printer the user picks.
+    void runReport(bool preview);
+    void requireReport();
+    QString settingsKey() const;
+
+    std::unique_ptr<report::QueryRunner> m_runner;
 };
 
 } // namespace host

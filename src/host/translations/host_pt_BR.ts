@@ -76,6 +76,13 @@
     </message>
 </context>
 <context>
+    <name>host::ReportQueryRunner</name>
+    <message>
+        <source>No database is connected: open a database and run the report again.</source>
+        <translation>Nenhum banco de dados está conectado: abra um banco de dados e execute o relatório de novo.</translation>
+    </message>
+</context>
+<context>
     <name>host::SelectionList</name>
     <message>
         <source>%1: the field &apos;%2&apos; is not in the query&apos;s result.</source>
@@ -273,18 +280,6 @@
 <context>
     <name>host::TfrmDadosGerRel</name>
     <message>
-        <source>%1: the report engine is not installed yet.</source>
-        <translation>%1: o mecanismo de relatórios ainda não está instalado.</translation>
-    </message>
-    <message>
-        <source>Preview</source>
-        <translation>Visualizar</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Imprimir</translation>
-    </message>
-    <message>
         <source>Save as</source>
         <translation>Salvar como</translation>
     </message>
@@ -295,6 +290,16 @@
     <message>
         <source>Printer setup</source>
         <translation>Configurar impressora</translation>
+    </message>
+    <message>
+        <source>These report definitions could not be read and are not listed:
+%1</source>
+        <translation>Estas definições de relatório não puderam ser lidas e não aparecem na lista:
+%1</translation>
+    </message>
+    <message>
+        <source>%1: available in a later version.</source>
+        <translation>%1: disponível numa próxima versão.</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -203,6 +206,35 @@ bool QtDialogService::pickDate(QDate initial, QDate &picked, const QPoint &at)
 QAction *QtDialogService::popupMenu(QMenu *menu, const QPoint &at)
 {
     return menu ? menu->exec(at) : nullptr;
+}
+
+bool DialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    Q_UNUSED(title)
+    Q_UNUSED(filter)
+    Q_UNUSED(fileName)
+    return false;
+}
+
+bool DialogService::printDialog(QPrinter &printer)
+{
+    Q_UNUSED(printer)
+    return false;
+}
+
+bool QtDialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)
+{
+    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, fileName, filter);
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+bool QtDialogService::printDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace vcl

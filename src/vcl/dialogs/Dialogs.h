@@ -13,6 +13,7 @@
 class QAbstractItemModel;
 class QAction;
 class QMenu;
+class QPrinter;
 
 namespace vcl {
 
@@ -76,6 +77,12 @@ public:
     // Shows a context menu at `at` (a point of the screen); the item chosen runs as a click on it
     // does. Returns that item, or nullptr when the menu closes without a choice.
     virtual QAction *popupMenu(QMenu *menu, const QPoint &at) = 0;
+    // Asks where to save a file; false when cancelled. `fileName` holds the name proposed and
+    // receives the one chosen; `filter` as Qt's file dialogs take it. This default cancels.
+    virtual bool saveFileName(const QString &title, const QString &filter, QString &fileName);
+    // Lets the user choose a printer and its settings for `printer`; false when cancelled, and
+    // then nothing may be printed. This default cancels.
+    virtual bool printDialog(QPrinter &printer);
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -94,6 +101,8 @@ public:
     bool promptFields(const QString &title, QList<PromptField> &fields) override;
     bool pickDate(QDate initial, QDate &picked, const QPoint &at) override;
     QAction *popupMenu(QMenu *menu, const QPoint &at) override;
+    bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
+    bool printDialog(QPrinter &printer) override;
 };
 
 inline void ShowMessage(const QString &text)

@@ -1,0 +1,111 @@
+#include "host/db/ReportQueryRunner.h"
+
+#include "host/db/ADOIBQuery.h"
+#include "host/db/DBGeral.h"
+#include "host/db/RowSource.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QCoreApplication>
+
+namespace host {
+
+namespace {
+
+// The rows of a report, read in windows from the engine's row source.
+class SourceCursor : public report::RowCursor
+{
+public:
+    // The first window is read at once: PostgreSQL names the columns with the first rows, and the
+    // layout asks for them before the first row.
+    explicit SourceCursor(std::unique_ptr<RowSource> source)
+        : m_source(std::move(source))
+    {
+        m_more = m_source->fetch(Window, m_rows);
+        m_columns = m_source->columns();
+    }
+
+    QStringList columns() const override { return m_columns; }
+
+    bool next() override
+    {
+        if (++m_at < m_rows.size())
+            return true;
+        m_rows.clear();
+        m_at = 0;
+        while (m_more && m_rows.isEmpty())
+            m_more = m_source->fetch(Window, m_rows);
+        if (m_rows.isEmpty()) {
+            m_source.reset();
+            return false;
+        }
+        return true;
+    }
+
+    QVariant value(int column) const override
+    {
+        if (m_at >= m_rows.size())
+            return {};
+        const QVariantList &row = m_rows.at(m_at);
+        return column >= 0 && column < row.size() ? row.at(column) : QVariant();
+    }
+
+private:
+    static constexpr int Window = 512;
+    std::unique_ptr<RowSource> m_source;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    qsizetype m_at = -1;
+    bool m_more = true;
+};
+
+} // namespace
+
+ReportQueryRunner::ReportQueryRunner(TADOConnection *connection)
+    : m_connection(connection)
+{
+}
+
+TADOConnection *ReportQueryRunner::connection() const
+{
+    if (m_connection)
+        return m_connection;
+    if (dtmDBGeral && dtmDBGeral->adcGeral)
+        return dtmDBGeral->adcGeral;
+    throw vcl::EDatabaseError(QCoreApplication::translate(
+        "host::ReportQueryRunner", "No database is connected: open a database and run the report again."));
+}
+
+bool ReportQueryRunner::postgres() const
+{
+    const TADOConnection *c = m_connection ? m_connection.data() : (dtmDBGeral ? dtmDBGeral->adcGeral : nullptr);
+    return c && c->Engine() == DatabaseUrl::Engine::Postgres;
+}
+
+QString ReportQueryRunner::engineName() const
+{
+    return postgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+}
+
+QString ReportQueryRunner::placeholder(int n) const
+{
+    return postgres() ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+}
+
+QString ReportQueryRunner::listSubselect(int n) const
+{
+    if (postgres())
+        return QStringLiteral("SELECT json_array_elements_text(CAST($%1 AS json))").arg(n);
+    return QStringLiteral("SELECT value FROM json_each(?)");
+}
+
+QVariant ReportQueryRunner::bindValue(const vcl::TParam &param) const
+{
+    return TADOIBQuery::BindValue(param);
+}
+
+std::unique_ptr<report::RowCursor> ReportQueryRunner::open(const QString &statement, const QVariantList &values)
+{
+    return std::make_unique<SourceCursor>(openRows(connection(), statement, values));
+}
+
+} // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace host {
+
+class TADOConnection;
+
+// One running statement whose rows are read a window at a time: the one path rows come through
+// for each engine, for the screens' queries and for the reports alike.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    virtual QStringList columns() const = 0;
+    // Appends up to `count` rows; returns false once the statement has no more.
+    virtual bool fetch(int count, QList<QVariantList> &rows) = 0;
+};
+
+// Runs a statement already written with the engine's placeholders (`?` for SQLite, `$n` for
+// PostgreSQL) with its values bound in order. Raises EDatabaseError with the database's message.
+std::unique_ptr<RowSource> openRows(TADOConnection *connection, const QString &statement, const QVariantList &values);
+
+} // namespace host

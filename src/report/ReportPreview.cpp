@@ -1,0 +1,327 @@
+#include "report/ReportPreview.h"
+
+#include "report/ReportRender.h"
+#include "vcl/dialogs/Dialogs.h"
+#include "vcl/kernel/SysUtils.h"
+#include "vcl/widgets/Forms.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace report {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("report::ReportPreview", text);
+}
+
+// A landscape sheet is the portrait one turned, so that printers feed their usual paper.
+QPageLayout layoutOf(const ReportDocument &document)
+{
+    const QSizeF size = document.pageSize;
+    const bool landscape = size.width() > size.height();
+    const QPageSize sheet(landscape ? size.transposed() : size, QPageSize::Millimeter);
+    return QPageLayout(sheet, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+} // namespace
+
+// The page being shown, painted from its placed elements at the size the zoom gives it.
+class PageView : public QWidget
+{
+public:
+    explicit PageView(ReportPreview *preview)
+        : QWidget(preview)
+        , m_preview(preview)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const ReportDocument &document = m_preview->document();
+        if (m_preview->currentPage() >= document.pageCount())
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QPainterPagePainter backend(painter, QRectF(rect()), document.pageSize);
+        paintPage(document, m_preview->currentPage(), backend);
+    }
+
+private:
+    ReportPreview *m_preview;
+};
+
+void preparePrinter(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setDocName(document.title);
+    printer.setPageLayout(layoutOf(document));
+    printer.setFullPage(true);
+    printer.setFromTo(0, 0);
+}
+
+void printDocument(const ReportDocument &document, QPrinter &printer)
+{
+    if (document.pageCount() == 0)
+        return;
+    // The report's own margins are in its placed elements: the sheet is drawn whole.
+    printer.setFullPage(true);
+    int first = 0;
+    int last = document.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage() - 1, 0, last);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw vcl::Exception(tr("The printer did not start; check that it is connected and try again."));
+    const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
+    QPainterPagePainter backend(painter, QRectF(QPointF(0, 0), sheet.size()), document.pageSize);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        paintPage(document, page, backend);
+    }
+    painter.end();
+}
+
+bool printWithDialog(const ReportDocument &document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(document, printer);
+    if (!vcl::DialogService::instance().printDialog(printer))
+        return false;
+    printDocument(document, printer);
+    return true;
+}
+
+ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
+    : QWidget(parent)
+    , m_document(std::move(document))
+    , m_scroll(new QScrollArea(this))
+    , m_view(new PageView(this))
+    , m_pageBox(new QSpinBox(this))
+    , m_pageCount(new QLabel(this))
+    , m_zoomBox(new QComboBox(this))
+{
+    setWindowTitle(tr("Preview: %1").arg(m_document.title));
+    setObjectName(QStringLiteral("ReportPreview"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *bar = new QToolBar(this);
+    auto guarded = [](auto slot) { return [slot] { vcl::EventGuard::run(slot); }; };
+    bar->addAction(tr("First"), this, guarded([this] { firstPage(); }))->setObjectName(QStringLiteral("actFirst"));
+    bar->addAction(tr("Previous"), this, guarded([this] { previousPage(); }))
+        ->setObjectName(QStringLiteral("actPrevious"));
+    m_pageBox->setObjectName(QStringLiteral("spnPage"));
+    m_pageBox->setToolTip(tr("Go to page"));
+    m_pageBox->setKeyboardTracking(false);
+    bar->addWidget(m_pageBox);
+    bar->addWidget(m_pageCount);
+    bar->addAction(tr("Next"), this, guarded([this] { nextPage(); }))->setObjectName(QStringLiteral("actNext"));
+    bar->addAction(tr("Last"), this, guarded([this] { lastPage(); }))->setObjectName(QStringLiteral("actLast"));
+    bar->addSeparator();
+    m_zoomBox->setObjectName(QStringLiteral("cbbZoom"));
+    m_zoomBox->addItem(tr("Page width"));
+    m_zoomBox->addItem(tr("Whole page"));
+    for (int percent : { 50, 75, 100, 125, 150, 200 })
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+    bar->addAction(tr("Print..."), this, guarded([this] { print(); }))->setObjectName(QStringLiteral("actPrint"));
+    bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }))
+        ->setObjectName(QStringLiteral("actPdf"));
+
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->viewport()->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        if (index == 0)
+            fitWidth();
+        else if (index == 1)
+            wholePage();
+        else
+            setZoomPercent(m_zoomBox->itemData(index).toInt());
+    });
+    // The page keys turn pages, wherever the focus is in the preview.
+    const std::pair<QKeySequence, void (ReportPreview::*)()> keys[]
+        = { { QKeySequence(Qt::Key_PageDown), &ReportPreview::nextPage },
+              { QKeySequence(Qt::Key_PageUp), &ReportPreview::previousPage },
+              { QKeySequence(Qt::Key_Home), &ReportPreview::firstPage },
+              { QKeySequence(Qt::Key_End), &ReportPreview::lastPage } };
+    for (const auto &[key, move] : keys) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, move] { (this->*move)(); });
+    }
+
+    updateControls();
+    applyZoom();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+ReportPreview *ReportPreview::open(ReportDocument document)
+{
+    auto *preview = new ReportPreview(std::move(document));
+    QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
+    if (area) {
+        QMdiSubWindow *frame = area->addSubWindow(preview);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->resize(area->size() * 0.9);
+        frame->show();
+        area->setActiveSubWindow(frame);
+    } else {
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->resize(900, 700);
+        preview->show();
+    }
+    preview->setFocus();
+    return preview;
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    const int clamped = std::clamp(page, 0, std::max(0, m_document.pageCount() - 1));
+    if (clamped == m_page && m_pageBox->value() == clamped + 1)
+        return;
+    m_page = clamped;
+    updateControls();
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_view->update();
+}
+
+void ReportPreview::updateControls()
+{
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(1, std::max(1, m_document.pageCount()));
+    m_pageBox->setValue(m_page + 1);
+    m_pageCount->setText(tr(" of %1 ").arg(m_document.pageCount()));
+    const QSignalBlocker blockZoom(m_zoomBox);
+    if (m_zoomMode == ZoomMode::FitWidth)
+        m_zoomBox->setCurrentIndex(0);
+    else if (m_zoomMode == ZoomMode::WholePage)
+        m_zoomBox->setCurrentIndex(1);
+    else if (const int index = m_zoomBox->findData(m_percent); index >= 0)
+        m_zoomBox->setCurrentIndex(index);
+    else
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(m_percent));
+}
+
+double ReportPreview::pixelsPerMillimetre() const
+{
+    return logicalDpiX() / 25.4;
+}
+
+int ReportPreview::zoomPercent() const
+{
+    if (m_zoomMode == ZoomMode::Percent)
+        return m_percent;
+    const QSizeF sheet = m_document.pageSize * pixelsPerMillimetre();
+    return sheet.width() > 0 ? qRound(100.0 * m_view->width() / sheet.width()) : 100;
+}
+
+void ReportPreview::setZoomPercent(int percent)
+{
+    m_zoomMode = ZoomMode::Percent;
+    m_percent = std::clamp(percent, MinZoom, MaxZoom);
+    applyZoom();
+}
+
+void ReportPreview::fitWidth()
+{
+    m_zoomMode = ZoomMode::FitWidth;
+    applyZoom();
+}
+
+void ReportPreview::wholePage()
+{
+    m_zoomMode = ZoomMode::WholePage;
+    applyZoom();
+}
+
+void ReportPreview::applyZoom()
+{
+    const QSizeF sheet = m_document.pageSize * pixelsPerMillimetre();
+    if (sheet.isEmpty())
+        return;
+    double scale = m_percent / 100.0;
+    // A little room around the sheet, and none for a scroll bar that fitting makes unneeded.
+    const QSize room = m_scroll->viewport()->size() - QSize(16, 16);
+    if (m_zoomMode == ZoomMode::FitWidth)
+        scale = room.width() / sheet.width();
+    else if (m_zoomMode == ZoomMode::WholePage)
+        scale = std::min(room.width() / sheet.width(), room.height() / sheet.height());
+    scale = std::clamp(scale, MinZoom / 100.0, MaxZoom / 100.0);
+    m_view->setFixedSize((sheet * scale).toSize());
+    updateControls();
+    m_view->update();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_zoomMode != ZoomMode::Percent)
+        applyZoom();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y() / 120;
+            if (steps != 0)
+                setZoomPercent(zoomPercent() + steps * 10);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportPreview::print()
+{
+    printWithDialog(m_document);
+}
+
+void ReportPreview::exportPdf()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = QDir(folder).filePath(m_document.title + QStringLiteral(".pdf"));
+    if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
+        return;
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    writePdf(m_document, name);
+}
+
+} // namespace report

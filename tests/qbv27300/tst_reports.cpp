@@ -1,0 +1,334 @@
+// Preview and Print on the real screen over the demo database: the rows of the picked report, the
+// print dialog, the reports folder and the title remembered.
+#include "DbFixture.h"
+#include "HostFixture.h"
+#include "ScreenFixture.h"
+#include "ScriptedDialogs.h"
+#include "host/db/DBGeral.h"
+#include "host/screens/DadosGerRel.h"
+#include "host/widgets/DateEditPlus.h"
+#include "report/ReportPreview.h"
+#include "vcl/widgets/Mask.h"
+
+#include <QDirIterator>
+#include <QMdiArea>
+#include <QProcess>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString byEventDate = QStringLiteral("Orçamentos por data do evento");
+const QString byClient = QStringLiteral("Orçamentos por cliente");
+
+// The quotes of branch 1 with their event in 2022-2026, every status: read straight from the tables.
+QStringList expectedEvents(const QString &url)
+{
+    host::TADOConnection connection;
+    connection.SetConnectionString(url);
+    QSqlQuery query(connection.Database());
+    if (!query.exec(QStringLiteral("SELECT NMEVENTO FROM ORCAEVENTO WHERE CDFILIAL = '0001' AND DTEVENTO BETWEEN "
+                                   "'2022-01-01' AND '2026-12-31' ORDER BY DTEVENTO, NRORCAEVENTO")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QString run(const QString &program, const QStringList &arguments, int *status = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("%s did not finish", qPrintable(program));
+    if (status)
+        *status = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// A PDF a test wrote must pass qpdf's check; its text as pdftotext reads it.
+QString checkedPdfText(const QString &path)
+{
+    int status = -1;
+    const QString check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), path }, &status);
+    if (status != 0)
+        qWarning("qpdf --check %s: %s", qPrintable(path), qPrintable(check));
+    if (status != 0)
+        return QString();
+    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+}
+
+void copySamples(const QString &to)
+{
+    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void previewShowsTheQuotes_data() { dbtest::addEngines(); }
+    void previewShowsTheQuotes();
+    void printThroughTheDialog_data() { dbtest::addEngines(); }
+    void printThroughTheDialog();
+    void cancelledPrintPrintsNothing();
+    void noReportOfTheCode();
+    void malformedDefinitionAmongGoodOnes();
+    void pickedTitleRemembered();
+    void laterActionsSaySo_data();
+    void laterActionsSaySo();
+
+private:
+    bool open(const QString &url);
+    void fillFilters();
+    void pick(const QString &title);
+    void click(const char *name);
+    report::ReportPreview *preview() const { return m_area.findChild<report::ReportPreview *>(); }
+    ScriptedDialogs &dialogs() const { return **m_dialogs; }
+
+    QMdiArea m_area;
+    ScreenFixture m_screen;
+    std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_reports;
+};
+
+void TestReports::initTestCase()
+{
+    initHostPlatform();
+    m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+    vcl::Application->SetMdiArea(&m_area);
+    m_area.resize(1000, 700);
+    m_area.show();
+}
+
+void TestReports::init()
+{
+    m_reports = std::make_unique<QTemporaryDir>();
+    copySamples(m_reports->path());
+    host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
+    QSettings().remove(QStringLiteral("reports"));
+}
+
+void TestReports::cleanup()
+{
+    m_screen.close();
+    for (QMdiSubWindow *w : m_area.subWindowList())
+        delete w;
+    dialogs().clear();
+    dialogs().printAnswers.clear();
+    dialogs().saveAnswers.clear();
+}
+
+void TestReports::cleanupTestCase()
+{
+    dbtest::releaseDemoDatabases();
+}
+
+bool TestReports::open(const QString &url)
+{
+    if (!m_screen.show(url))
+        return false;
+    dialogs().clear();
+    return true;
+}
+
+void TestReports::fillFilters()
+{
+    m_screen.component<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("1"));
+    m_screen.component<host::TDateEditPlus>("depDeEvento")->SetText(QStringLiteral("01/01/2022"));
+    m_screen.component<host::TDateEditPlus>("depAteEvento")->SetText(QStringLiteral("31/12/2026"));
+    for (const char *box : { "chbPendente", "chbAprovado", "chbFechado", "chbProducao", "chbMateriais", "chbTotalmente",
+             "chbEncerrado", "chbCancelado" })
+        m_screen.component<QObject>(box)->setProperty("Checked", true);
+}
+
+void TestReports::pick(const QString &title)
+{
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    const int index = names->findText(title);
+    QVERIFY(index >= 0);
+    names->setCurrentIndex(index);
+}
+
+void TestReports::click(const char *name)
+{
+    QWidget *w = m_screen.component(name);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void TestReports::previewShowsTheQuotes()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QString url = dbtest::demoDatabase(engine).url();
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byEventDate);
+    click("sbtPreview");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+
+    report::ReportPreview *shown = preview();
+    QVERIFY(shown);
+    QVERIFY(m_area.subWindowList().size() >= 2);
+    const report::ReportDocument &document = shown->document();
+    const QStringList events = expectedEvents(url);
+    QVERIFY(!events.isEmpty());
+    QCOMPARE(document.rows, qint64(events.size()));
+    QStringList text;
+    for (int page = 0; page < document.pageCount(); ++page)
+        text << document.pageTexts(page);
+    const QString all = text.join(u'\n');
+    for (const QString &event : events)
+        QVERIFY2(all.contains(event), qPrintable(event));
+    QVERIFY(all.contains(QStringLiteral("Orçamentos por data do evento")));
+
+    // The page keys and the zoom, as the user reaches them.
+    shown->setZoomPercent(200);
+    QCOMPARE(shown->zoomPercent(), 200);
+    shown->fitWidth();
+    QCOMPARE(shown->zoomMode(), report::ReportPreview::ZoomMode::FitWidth);
+    QTest::keyClick(shown, Qt::Key_End);
+    QCOMPARE(shown->currentPage(), document.pageCount() - 1);
+    QTest::keyClick(shown, Qt::Key_Home);
+    QCOMPARE(shown->currentPage(), 0);
+    QTest::keyClick(shown, Qt::Key_PageDown);
+    QCOMPARE(shown->currentPage(), std::min(1, document.pageCount() - 1));
+    QTest::keyClick(shown, Qt::Key_PageUp);
+    QCOMPARE(shown->currentPage(), 0);
+
+    // PDF export from the preview, to the file the dialog gives.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("export.pdf"));
+    dialogs().saveAnswers = { pdf };
+    shown->findChild<QAction *>(QStringLiteral("actPdf"))->trigger();
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    const QString pdfText = checkedPdfText(pdf);
+    QVERIFY2(pdfText.contains(events.constFirst()), qPrintable(pdfText.left(400)));
+    QVERIFY(pdfText.contains(QStringLiteral("Orçamentos")));
+}
+
+void TestReports::printThroughTheDialog()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QString url = dbtest::demoDatabase(engine).url();
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byClient);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+    dialogs().printAnswers = { pdf };
+    click("sbtPrint");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QVERIFY(!preview());
+    const QString text = checkedPdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "no PDF, or one qpdf refuses");
+    // Grouped by client: every event of the filter is on paper, accents and all.
+    for (const QString &event : expectedEvents(url))
+        QVERIFY2(text.contains(event), qPrintable(event));
+    QVERIFY(text.contains(QStringLiteral("Orçamentos por cliente")));
+}
+
+void TestReports::cancelledPrintPrintsNothing()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    QTemporaryDir out;
+    click("sbtPrint");
+    QCOMPARE(dialogs().shown.size(), 1);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("print"));
+    QCOMPARE(dialogs().shown.constFirst().text, byEventDate);
+    QVERIFY(QDir(out.path()).isEmpty());
+    QVERIFY(!preview());
+}
+
+void TestReports::noReportOfTheCode()
+{
+    QTemporaryDir empty;
+    host::TfrmDadosGerRel::SetReportsDirectory(empty.path());
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->count(), 0);
+    fillFilters();
+    click("sbtPreview");
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("'QBV273'"))
+            && shown.constFirst().contains(QDir::toNativeSeparators(empty.path() + QStringLiteral("/QBV273"))),
+        qPrintable(shown.constFirst()));
+    QVERIFY(!preview());
+}
+
+void TestReports::malformedDefinitionAmongGoodOnes()
+{
+    QFile broken(m_reports->filePath(QStringLiteral("QBV273/Quebrado.rpt")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("object r: TReportDefinition\n  Title = 'Quebrado'\n  Wrong = 2\nend\n");
+    broken.close();
+    QVERIFY(m_screen.show(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("Quebrado.rpt"))
+            && QRegularExpression(QStringLiteral("(line|linha) 3")).match(shown.constFirst()).hasMatch(),
+        qPrintable(shown.constFirst()));
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QStringList listed;
+    for (int i = 0; i < names->count(); ++i)
+        listed << names->itemText(i);
+    QCOMPARE(listed, QStringList({ byClient, byEventDate }));
+}
+
+void TestReports::pickedTitleRemembered()
+{
+    const QString url = dbtest::demoDatabase(QStringLiteral("sqlite")).url();
+    QVERIFY(open(url));
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QCOMPARE(names->currentText(), byClient);
+    // The user's pick: a key in the picker, which activates the next title.
+    QTest::keyClick(names, Qt::Key_Down);
+    QCOMPARE(names->currentText(), byEventDate);
+    m_screen.close();
+
+    QVERIFY(open(url));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
+}
+
+void TestReports::laterActionsSaySo_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save as") << "sbtSalvarComo" << QStringLiteral("Salvar como: disponível numa próxima versão.");
+    QTest::newRow("edit") << "sbtReportEdit" << QStringLiteral("Editar relatório: disponível numa próxima versão.");
+    QTest::newRow("printer setup") << "sbtConfigImpr"
+                                   << QStringLiteral("Configurar impressora: disponível numa próxima versão.");
+}
+
+void TestReports::laterActionsSaySo()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    click(qPrintable(button));
+    QCOMPARE(dialogs().messages(), QStringList { message });
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
