@@ -287,15 +287,11 @@ void ReportPreview::applyZoom()
     m_view->update();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_zoomMode != ZoomMode::Percent)
-        applyZoom();
-}
-
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    // Fitting follows the viewport itself: it is resized after the window, when the layout runs.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomMode != ZoomMode::Percent)
+        applyZoom();
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -199,11 +200,22 @@ void TestReports::previewShowsTheQuotes()
         QVERIFY2(all.contains(event), qPrintable(event));
     QVERIFY(all.contains(QStringLiteral("Orçamentos por data do evento")));
 
+    // It opens fitting the page to the width of its window, as laid out once shown.
+    auto *scroll = shown->findChild<QScrollArea *>();
+    QVERIFY(scroll && scroll->widget());
+    QTRY_COMPARE(scroll->widget()->width(), scroll->viewport()->width() - 16);
+
     // The page keys and the zoom, as the user reaches them.
     shown->setZoomPercent(200);
     QCOMPARE(shown->zoomPercent(), 200);
     shown->fitWidth();
     QCOMPARE(shown->zoomMode(), report::ReportPreview::ZoomMode::FitWidth);
+    // A wider window widens the page that fits it.
+    const int narrow = shown->zoomPercent();
+    QWidget *frame = shown->parentWidget();
+    QVERIFY(frame);
+    frame->resize(frame->width() + 300, frame->height());
+    QTRY_VERIFY2(shown->zoomPercent() > narrow, qPrintable(QString::number(shown->zoomPercent())));
     QTest::keyClick(shown, Qt::Key_End);
     QCOMPARE(shown->currentPage(), document.pageCount() - 1);
     QTest::keyClick(shown, Qt::Key_Home);
