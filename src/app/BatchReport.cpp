@@ -25,11 +25,6 @@ namespace {
 
 const QString reportCommand = QStringLiteral("report");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("batch", text);
-}
-
 void tell(const QString &text)
 {
     vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, vcl::Application->Title(), text);
@@ -52,7 +47,8 @@ QObject *part(QObject *form, const char *name)
 {
     QObject *found = form->findChild<QObject *>(QString::fromLatin1(name));
     if (!found)
-        throw vcl::Exception(tr("The screen has no component %1: the package does not match this program.")
+        throw vcl::Exception(QCoreApplication::translate(
+            "batch", "The screen has no component %1: the package does not match this program.")
                                  .arg(QString::fromLatin1(name)));
     return found;
 }
@@ -60,7 +56,7 @@ QObject *part(QObject *form, const char *name)
 void setProperty(QObject *form, const char *name, const char *property, const QVariant &value)
 {
     if (!part(form, name)->setProperty(property, value))
-        throw vcl::Exception(tr("The component %1 of the screen does not take %2.")
+        throw vcl::Exception(QCoreApplication::translate("batch", "The component %1 of the screen does not take %2.")
                                  .arg(QString::fromLatin1(name), QString::fromLatin1(property)));
 }
 
@@ -71,7 +67,8 @@ void runHandler(QObject *form, const char *handler, QObject *sender)
     const QMetaObject *meta = form->metaObject();
     const int index = meta->indexOfMethod(QByteArray(handler) + "(QObject*)");
     if (index < 0)
-        throw vcl::Exception(tr("The screen has no handler %1: the package does not match this program.")
+        throw vcl::Exception(QCoreApplication::translate(
+            "batch", "The screen has no handler %1: the package does not match this program.")
                                  .arg(QString::fromLatin1(handler)));
     void *arguments[] = { nullptr, &sender };
     form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments);
@@ -83,7 +80,8 @@ QString &selection(vcl::Package *package, const char *name)
     auto *text = reinterpret_cast<QString *>(vcl::findPackageProc(package, name));
     if (!text)
         throw vcl::Exception(
-            tr("The package has no selection %1: it does not match this program.").arg(QString::fromLatin1(name)));
+            QCoreApplication::translate("batch", "The package has no selection %1: it does not match this program.")
+                .arg(QString::fromLatin1(name)));
     return *text;
 }
 
@@ -95,7 +93,7 @@ QObject *openScreen(MainWindow &window)
         if (form->inherits("TfrmConsOrca"))
             return form;
     }
-    tell(tr("The package opened no quote inquiry screen."));
+    tell(QCoreApplication::translate("batch", "The package opened no quote inquiry screen."));
     return nullptr;
 }
 
@@ -127,9 +125,11 @@ bool fill(QObject *form, vcl::Package *package, const BatchOptions &options)
     const QStringList names = titles(form);
     const int index = int(names.indexOf(options.title));
     if (index < 0) {
-        tell(tr("The report \"%1\" does not exist. The reports of this screen are:\n%2\n"
-                "Run backoffice report --listar to list them.")
-                 .arg(options.title, names.isEmpty() ? tr("(none)") : names.join(QLatin1Char('\n'))));
+        tell(QCoreApplication::translate("batch",
+            "The report \"%1\" does not exist. The reports of this screen are:\n%2\n"
+            "Run backoffice report --listar to list them.")
+                 .arg(options.title,
+                     names.isEmpty() ? QCoreApplication::translate("batch", "(none)") : names.join(QLatin1Char('\n'))));
         return false;
     }
     setProperty(form, "cbbReportNames", "ItemIndex", index);
@@ -168,8 +168,9 @@ bool fill(QObject *form, vcl::Package *package, const BatchOptions &options)
             bool number = false;
             const int value = code.toInt(&number);
             if (!number || value < 1 || value > 8) {
-                tell(tr("Unknown status \"%1\" in --situacoes: use the codes 1 (Pendente) to 8 (Cancelado), "
-                        "separated by commas.")
+                tell(QCoreApplication::translate("batch",
+                    "Unknown status \"%1\" in --situacoes: use the codes 1 (Pendente) to 8 (Cancelado), "
+                    "separated by commas.")
                          .arg(code));
                 return false;
             }
@@ -188,7 +189,8 @@ bool commit(const QString &partial, const QString &target)
     ::umask(mask);
     ::chmod(QFile::encodeName(partial).constData(), 0666 & ~mask);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        tell(tr("%1 could not be written: %2").arg(QDir::toNativeSeparators(target), qt_error_string(errno)));
+        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
+                 .arg(QDir::toNativeSeparators(target), qt_error_string(errno)));
         return false;
     }
     return true;
@@ -198,18 +200,20 @@ int printReport(MainWindow &window, const BatchOptions &options)
 {
     const QFileInfo target(options.pdf);
     if (!target.absoluteDir().exists()) {
-        tell(tr("The folder of %1 does not exist.").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+        tell(QCoreApplication::translate("batch", "The folder of %1 does not exist.")
+                 .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
         return batch::Failed;
     }
     if (target.isDir()) {
-        tell(tr("%1 is a folder: give the name of the PDF file.").arg(QDir::toNativeSeparators(options.pdf)));
+        tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the PDF file.")
+                 .arg(QDir::toNativeSeparators(options.pdf)));
         return batch::Failed;
     }
     // Removed by itself on every path but success.
     QTemporaryFile partial(
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
     if (!partial.open()) {
-        tell(tr("%1 could not be written: %2")
+        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
                  .arg(QDir::toNativeSeparators(target.absoluteFilePath()), partial.errorString()));
         return batch::Failed;
     }
@@ -237,7 +241,7 @@ int printReport(MainWindow &window, const BatchOptions &options)
         return batch::Failed;
     }
     if (!dialogs->printAsked() || QFileInfo(partial.fileName()).size() == 0) {
-        tell(tr("The report printed nothing; no PDF was written."));
+        tell(QCoreApplication::translate("batch", "The report printed nothing; no PDF was written."));
         return batch::Failed;
     }
     if (!commit(partial.fileName(), target.absoluteFilePath()))
@@ -256,53 +260,68 @@ bool isBatchCommand(const QStringList &arguments)
 std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
-           "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
-           "the screen's default.\n"
-           "Exit status: 0 written, 1 failure of the database or the file, 2 wrong command line, 3 an input "
-           "refused (the message on the standard error).")
-            .arg(QStringLiteral("Consulta Orçamento")));
+    parser.setApplicationDescription(QCoreApplication::translate("batch",
+        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
+        "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
+        "the screen's default.\n"
+        "Exit status: 0 written, 1 failure of the database or the file, 2 wrong command line, 3 an input "
+        "refused (the message on the standard error).")
+                                         .arg(QStringLiteral("Consulta Orçamento")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
-        tr("Database the report reads: sqlite:PATH or postgresql://user@host:port/database (password in "
-           "BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq's password file)."),
-        tr("URL"));
+        QCoreApplication::translate("batch",
+            "Database the report reads: sqlite:PATH or postgresql://user@host:port/database (password in "
+            "BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq's password file)."),
+        QCoreApplication::translate("batch", "URL"));
     const QCommandLineOption reports(QStringLiteral("reports"),
-        tr("Folder of the report definitions; without it, the folder \"reports\" of the user's data folder."),
-        tr("FOLDER"));
-    const QCommandLineOption title(
-        QStringLiteral("relatorio"), tr("Title of the report, as the screen lists it (see --listar)."), tr("TITLE"));
+        QCoreApplication::translate(
+            "batch", "Folder of the report definitions; without it, the folder \"reports\" of the user's data folder."),
+        QCoreApplication::translate("batch", "FOLDER"));
+    const QCommandLineOption title(QStringLiteral("relatorio"),
+        QCoreApplication::translate("batch", "Title of the report, as the screen lists it (see --listar)."),
+        QCoreApplication::translate("batch", "TITLE"));
     const QCommandLineOption pdf(QStringLiteral("pdf"),
-        tr("PDF file to write. It appears whole or not at all; an existing file is replaced."), tr("FILE"));
-    const QCommandLineOption list(
-        QStringLiteral("listar"), tr("Lists the titles of the screen's reports, one a line."));
-    const QCommandLineOption filial(
-        QStringLiteral("filial"), tr("Code of the branch (required by the screen)."), tr("CODE"));
-    const QCommandLineOption orcamentoDe(
-        QStringLiteral("orcamento-de"), tr("First quote number; the last one is the same unless given."), tr("NUMBER"));
-    const QCommandLineOption orcamentoAte(QStringLiteral("orcamento-ate"), tr("Last quote number."), tr("NUMBER"));
-    const QCommandLineOption eventoDe(
-        QStringLiteral("evento-de"), tr("First date of the event, dd/mm/yyyy (required by the screen)."), tr("DATE"));
-    const QCommandLineOption eventoAte(
-        QStringLiteral("evento-ate"), tr("Last date of the event, dd/mm/yyyy (required by the screen)."), tr("DATE"));
+        QCoreApplication::translate(
+            "batch", "PDF file to write. It appears whole or not at all; an existing file is replaced."),
+        QCoreApplication::translate("batch", "FILE"));
+    const QCommandLineOption list(QStringLiteral("listar"),
+        QCoreApplication::translate("batch", "Lists the titles of the screen's reports, one a line."));
+    const QCommandLineOption filial(QStringLiteral("filial"),
+        QCoreApplication::translate("batch", "Code of the branch (required by the screen)."),
+        QCoreApplication::translate("batch", "CODE"));
+    const QCommandLineOption orcamentoDe(QStringLiteral("orcamento-de"),
+        QCoreApplication::translate("batch", "First quote number; the last one is the same unless given."),
+        QCoreApplication::translate("batch", "NUMBER"));
+    const QCommandLineOption orcamentoAte(QStringLiteral("orcamento-ate"),
+        QCoreApplication::translate("batch", "Last quote number."), QCoreApplication::translate("batch", "NUMBER"));
+    const QCommandLineOption eventoDe(QStringLiteral("evento-de"),
+        QCoreApplication::translate("batch", "First date of the event, dd/mm/yyyy (required by the screen)."),
+        QCoreApplication::translate("batch", "DATE"));
+    const QCommandLineOption eventoAte(QStringLiteral("evento-ate"),
+        QCoreApplication::translate("batch", "Last date of the event, dd/mm/yyyy (required by the screen)."),
+        QCoreApplication::translate("batch", "DATE"));
     const QCommandLineOption tiposEvento(QStringLiteral("tipos-evento"),
-        tr("Event types to list, their codes separated by commas. Without it, all of them."), tr("CODES"));
+        QCoreApplication::translate(
+            "batch", "Event types to list, their codes separated by commas. Without it, all of them."),
+        QCoreApplication::translate("batch", "CODES"));
     const QCommandLineOption clientes(QStringLiteral("clientes"),
-        tr("Clients to list, their codes separated by commas. Without it, all of them."), tr("CODES"));
+        QCoreApplication::translate(
+            "batch", "Clients to list, their codes separated by commas. Without it, all of them."),
+        QCoreApplication::translate("batch", "CODES"));
     const QCommandLineOption situacoes(QStringLiteral("situacoes"),
-        tr("Statuses to list, codes separated by commas: 1 Pendente, 2 Aprovado, 3 Fechado, 4 Exec. Produção, "
-           "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
-           "(Pendente)."),
-        tr("CODES"));
+        QCoreApplication::translate("batch",
+            "Statuses to list, codes separated by commas: 1 Pendente, 2 Aprovado, 3 Fechado, 4 Exec. Produção, "
+            "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
+            "(Pendente)."),
+        QCoreApplication::translate("batch", "CODES"));
     for (const QCommandLineOption &option : { database, reports, title, pdf, list, filial, orcamentoDe, orcamentoAte,
              eventoDe, eventoAte, tiposEvento, clientes, situacoes })
         parser.addOption(option);
-    parser.addPositionalArgument(reportCommand, tr("The batch mode."), reportCommand);
+    parser.addPositionalArgument(reportCommand, QCoreApplication::translate("batch", "The batch mode."), reportCommand);
 
     auto usage = [](const QString &text) {
         std::fprintf(stderr, "backoffice: %s\n%s\n", qPrintable(text),
-            qPrintable(tr("Run backoffice report --help to see the options.")));
+            qPrintable(QCoreApplication::translate("batch", "Run backoffice report --help to see the options.")));
         return batch::Usage;
     };
     if (!parser.parse(arguments))
@@ -312,7 +331,8 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         return batch::Ok;
     }
     if (parser.positionalArguments() != QStringList { reportCommand })
-        return usage(tr("Unexpected arguments: %1").arg(parser.positionalArguments().mid(1).join(u' ')));
+        return usage(QCoreApplication::translate("batch", "Unexpected arguments: %1")
+                         .arg(parser.positionalArguments().mid(1).join(u' ')));
 
     options.list = parser.isSet(list);
     QStringList missing;
@@ -321,7 +341,7 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             missing << QStringLiteral("--") + required->names().constFirst();
     }
     if (!missing.isEmpty())
-        return usage(tr("Missing: %1").arg(missing.join(QStringLiteral(", "))));
+        return usage(QCoreApplication::translate("batch", "Missing: %1").arg(missing.join(QStringLiteral(", "))));
     options.database = parser.value(database);
     if (parser.isSet(reports))
         options.reports = parser.value(reports);
