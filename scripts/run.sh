@@ -32,6 +32,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Nenhuma tela encontrada (nem DISPLAY nem WAYLAND_DISPLAY definidos): a janela é desenhada num arquivo."
   QT_QPA_PLATFORM=offscreen "$program" "${args[@]}" --screenshot "$shot"
   echo "A janela com a tela aberta: $shot"
+  if [ -n "${db:-}" ]; then
+    # And a report of the demo data, written as the batch mode writes it.
+    pdf=$(realpath -m "$build/demo-report.pdf")
+    "$program" report --database "sqlite:$db" --relatorio "Orçamentos por cliente" --pdf "$pdf" \
+      --filial 0001 --evento-de 01/01/1990 --evento-ate 31/12/2099 --situacoes 1,2,3,4,5,6,7,8 \
+      && echo "Um relatório de demonstração: $pdf" \
+      || echo "O relatório de demonstração não pôde ser gravado (a mensagem acima diz por quê)." >&2
+  fi
 else
   exec "$program" "${args[@]}"
 fi

@@ -24,6 +24,8 @@ public:
     ~MainWindow() override;
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
+    // The quote inquiry package once loaded; nullptr before.
+    vcl::Package *package() const { return m_package; }
 
     // Opens "Consulta Orçamento". On failure the user has been told why, and false is returned;
     // the window goes on either way.

@@ -1,4 +1,5 @@
 // backoffice: the host application. Opens the report screens of its packages in an MDI window.
+#include "app/BatchReport.h"
 #include "app/ConsoleDialogs.h"
 #include "app/MainWindow.h"
 #include "host/HostRegister.h"
@@ -97,8 +98,9 @@ struct Options
 std::optional<int> readOptions(const QStringList &arguments, Options &options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("main", "Back office: the report screens of your packages."));
+    parser.setApplicationDescription(QCoreApplication::translate("main",
+        "Back office: the report screens of your packages.\n"
+        "backoffice report ... writes a report to a PDF file without a window: see backoffice report --help."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption openOption(QStringLiteral("open"),
@@ -212,12 +214,23 @@ int main(int argc, char *argv[])
     // The options are read before there is a window system to speak to, so that help, the version
     // and a wrong option work on any terminal; only a run that shows a window makes a QApplication.
     Options options;
+    std::optional<BatchOptions> batchOptions;
     {
         QCoreApplication terminal(argc, argv);
         vcl::installTranslations();
-        if (const std::optional<int> status = readOptions(withoutQtOptions(terminal.arguments()), options))
+        const QStringList arguments = withoutQtOptions(terminal.arguments());
+        if (isBatchCommand(arguments)) {
+            batchOptions.emplace();
+            if (const std::optional<int> status = readBatchOptions(arguments, *batchOptions))
+                return *status;
+            options.reports = batchOptions->reports;
+        } else if (const std::optional<int> status = readOptions(arguments, options)) {
             return *status;
+        }
     }
+    // A batch run shows no window: it needs no display, whatever the session has.
+    if (batchOptions && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     previousHandler = qInstallMessageHandler(filterPlatformNotices);
     QApplication app(argc, argv);
@@ -240,6 +253,12 @@ int main(int argc, char *argv[])
         host::TfrmDadosGerRel::SetReportsDirectory(reports);
     } else {
         seedReports(host::TfrmDadosGerRel::ReportsDirectory());
+    }
+
+    if (batchOptions) {
+        const int status = runBatch(*batchOptions);
+        vcl::finalize();
+        return status;
     }
 
     int result = 0;

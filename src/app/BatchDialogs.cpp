@@ -1,0 +1,11 @@
+#include "app/BatchDialogs.h"
+
+#include <QPrinter>
+
+bool BatchDialogs::printDialog(QPrinter &printer)
+{
+    m_printAsked = true;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_pdfFile);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// `backoffice report`: the quote inquiry screen filled from the command line, without a window,
+// and its Print answered with a PDF file.
+struct BatchOptions
+{
+    QString database;
+    std::optional<QString> reports;
+    QString title;
+    QString pdf;
+    bool list = false;
+    // Each filter as given; absent leaves the screen's default.
+    std::optional<QString> filial, orcamentoDe, orcamentoAte, eventoDe, eventoAte;
+    std::optional<QString> tiposEvento, clientes, situacoes;
+};
+
+// The exit statuses of a batch run.
+namespace batch {
+constexpr int Ok = 0;
+constexpr int Failed = 1; // the database, the package or the PDF file failed
+constexpr int Usage = 2; // the command line is wrong
+constexpr int Refused = 3; // the screen (or the title) refused an input: its message is on stderr
+} // namespace batch
+
+// True when the command line asks for the batch mode.
+bool isBatchCommand(const QStringList &arguments);
+// Reads the batch command line; help and errors are answered here, the result then holds the status.
+std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &options);
+// Runs it, on an application object already made. Returns the exit status.
+int runBatch(const BatchOptions &options);
