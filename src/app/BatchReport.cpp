@@ -60,8 +60,8 @@ void setProperty(QObject *form, const char *name, const char *property, const QV
                                  .arg(QString::fromLatin1(name), QString::fromLatin1(property)));
 }
 
-// Runs one of the screen's handlers as its event would, with `sender` as the sender. The call goes
-// straight to the screen's own dispatch, so that what the handler raises reaches the caller.
+// Runs one of the screen's handlers as its event would, with `sender` as the sender. A direct call
+// passes through no event loop, so what the handler raises reaches the caller.
 void runHandler(QObject *form, const char *handler, QObject *sender)
 {
     const QMetaObject *meta = form->metaObject();
@@ -70,8 +70,7 @@ void runHandler(QObject *form, const char *handler, QObject *sender)
         throw vcl::Exception(QCoreApplication::translate(
             "batch", "The screen has no handler %1: the package does not match this program.")
                                  .arg(QString::fromLatin1(handler)));
-    void *arguments[] = { nullptr, &sender };
-    form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments);
+    meta->method(index).invoke(form, Qt::DirectConnection, Q_ARG(QObject *, sender));
 }
 
 // One of the module's selection strings, which the screen's checks and its query read.
