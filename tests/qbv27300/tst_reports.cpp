@@ -24,6 +24,7 @@ namespace {
 
 const QString byEventDate = QStringLiteral("Orçamentos por data do evento");
 const QString byClient = QStringLiteral("Orçamentos por cliente");
+const QString byStatus = QStringLiteral("Resumo por situação");
 
 // The quotes of branch 1 with their event in 2022-2026, every status: read straight from the tables.
 QStringList expectedEvents(const QString &url)
@@ -38,6 +39,23 @@ QStringList expectedEvents(const QString &url)
     while (query.next())
         names << query.value(0).toString();
     return names;
+}
+
+// Per status of the branch's quotes in the tests' date range: its name and how many quotes.
+QList<QPair<QString, int>> expectedStatuses(const QString &url)
+{
+    host::TADOConnection connection;
+    connection.SetConnectionString(url);
+    QSqlQuery query(connection.Database());
+    if (!query.exec(QStringLiteral("SELECT S.NMSITUORCEVE, COUNT(*) FROM ORCAEVENTO O JOIN SITUORCEVE S ON "
+                                   "S.IDSITUORCEVE = O.IDSITUORCEVE WHERE O.CDFILIAL = '0001' AND O.DTEVENTO BETWEEN "
+                                   "'2022-01-01' AND '2026-12-31' GROUP BY S.IDSITUORCEVE, S.NMSITUORCEVE "
+                                   "ORDER BY S.IDSITUORCEVE")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QList<QPair<QString, int>> statuses;
+    while (query.next())
+        statuses.append({ query.value(0).toString(), query.value(1).toInt() });
+    return statuses;
 }
 
 QString run(const QString &program, const QStringList &arguments, int *status = nullptr)
@@ -89,6 +107,8 @@ private Q_SLOTS:
     void previewShowsTheQuotes();
     void printThroughTheDialog_data() { dbtest::addEngines(); }
     void printThroughTheDialog();
+    void summaryByStatusMatchesSql_data() { dbtest::addEngines(); }
+    void summaryByStatusMatchesSql();
     void cancelledPrintPrintsNothing();
     void noReportOfTheCode();
     void malformedDefinitionAmongGoodOnes();
@@ -258,6 +278,37 @@ void TestReports::printThroughTheDialog()
     QVERIFY(text.contains(QStringLiteral("Orçamentos por cliente")));
 }
 
+// The summary sample: one line per status with its count, in status order, as SQL counts them.
+void TestReports::summaryByStatusMatchesSql()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QString url = dbtest::demoDatabase(engine).url();
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byStatus);
+    click("sbtPreview");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    report::ReportPreview *shown = preview();
+    QVERIFY(shown);
+    const report::ReportDocument &document = shown->document();
+    const QList<QPair<QString, int>> statuses = expectedStatuses(url);
+    QVERIFY(!statuses.isEmpty());
+    QCOMPARE(document.rows, qint64(statuses.size()));
+    QStringList lines;
+    for (int page = 0; page < document.pageCount(); ++page)
+        lines << document.pageTexts(page);
+    qsizetype from = 0;
+    for (const auto &[name, count] : statuses) {
+        const QString expected = name + u' ' + QString::number(count) + u' ';
+        qsizetype at = from;
+        while (at < lines.size() && !lines.at(at).startsWith(expected))
+            ++at;
+        QVERIFY2(at < lines.size(), qPrintable(expected + u'\n' + lines.join(u'\n')));
+        from = at + 1;
+    }
+}
+
 void TestReports::cancelledPrintPrintsNothing()
 {
     QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
@@ -304,7 +355,7 @@ void TestReports::malformedDefinitionAmongGoodOnes()
     QStringList listed;
     for (int i = 0; i < names->count(); ++i)
         listed << names->itemText(i);
-    QCOMPARE(listed, QStringList({ byClient, byEventDate }));
+    QCOMPARE(listed, QStringList({ byClient, byEventDate, byStatus }));
 }
 
 void TestReports::pickedTitleRemembered()
