@@ -1,84 +1,12 @@
 #include "report/QueryRunner.h"
 
-#include "vcl/kernel/DateUtils.h"
+#include "vcl/data/ParamBinding.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace report {
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("report::QueryRunner", text);
-}
-
-} // namespace
-
-QVariant QueryRunner::bindValue(const vcl::TParam &param) const
-{
-    const QVariant &v = param.Value();
-    if (v.isNull() || !v.isValid())
-        return {};
-    const int type = v.metaType().id();
-    const bool text = type == QMetaType::QString;
-    const QString s = text ? v.toString().trimmed() : QString();
-    // `what` is the whole sentence, marked for translation.
-    auto refuse
-        = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), v.toString())); };
-    switch (param.DataType()) {
-    case vcl::TDataSetEnums::ftDate:
-    case vcl::TDataSetEnums::ftDateTime:
-    case vcl::TDataSetEnums::ftTime: {
-        std::optional<vcl::TDateTime> day;
-        if (type == QMetaType::QDate)
-            day = vcl::QDateToDateTime(v.toDate());
-        else if (type == QMetaType::QDateTime)
-            day = vcl::QDateTimeToDateTime(v.toDateTime());
-        else if (text && s.isEmpty())
-            return {};
-        else if (text)
-            day = vcl::StrToDate(s);
-        else
-            day = v.toDouble();
-        if (!day || !vcl::IsValidDateTime(*day))
-            return refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a date."));
-        return vcl::DateTimeToIsoText(*day);
-    }
-    case vcl::TDataSetEnums::ftSmallint:
-    case vcl::TDataSetEnums::ftInteger:
-    case vcl::TDataSetEnums::ftWord:
-    case vcl::TDataSetEnums::ftLargeint: {
-        if (!text)
-            return QVariant(v.toLongLong());
-        if (s.isEmpty())
-            return {};
-        bool ok = false;
-        const qlonglong n = s.toLongLong(&ok);
-        return ok ? QVariant(n)
-                  : refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a whole number."));
-    }
-    case vcl::TDataSetEnums::ftFloat:
-    case vcl::TDataSetEnums::ftCurrency:
-    case vcl::TDataSetEnums::ftBCD: {
-        if (!text)
-            return QVariant(v.toDouble());
-        if (s.isEmpty())
-            return {};
-        bool ok = false;
-        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d)
-                  : refuse(QT_TRANSLATE_NOOP("report::QueryRunner", "Parameter '%1': '%2' is not a number."));
-    }
-    default:
-        break;
-    }
-    if (type == QMetaType::QDate || type == QMetaType::QDateTime)
-        return v.toDateTime().toString(Qt::ISODate);
-    return v;
-}
 
 QStringList parseSelection(const QString &text, const QString &paramName)
 {
@@ -181,7 +109,7 @@ BoundStatement bindStatement(
                 QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
         } else {
             bound.statement += runner.placeholder(position);
-            bound.values << runner.bindValue(*param);
+            bound.values << vcl::BindValue(*param);
         }
     }
     bound.statement += QStringView(sql).mid(done);

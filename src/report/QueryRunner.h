@@ -34,10 +34,6 @@ public:
     // A subselect that yields, one row each, the texts of a JSON array bound as the n-th value:
     // it replaces a list parameter inside `IN (...)`.
     virtual QString listSubselect(int n) const = 0;
-    // The value sent for a parameter, by its declared type: dates as ISO texts, an empty text
-    // under a number or date type as null. Raises EDatabaseError naming a value that does not
-    // convert.
-    virtual QVariant bindValue(const vcl::TParam &param) const;
     // Runs a statement with its values bound in order; EDatabaseError carries the database's
     // message when it fails.
     virtual std::unique_ptr<RowCursor> open(const QString &statement, const QVariantList &values) = 0;

@@ -2,6 +2,7 @@
 #include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
+#include "vcl/data/ParamBinding.h"
 #include "host/db/DBGeral.h"
 #include "host/dialogs/SelectionList.h"
 
@@ -704,12 +705,12 @@ void TestDatabase::bindValue()
     param.SetDataType(vcl::TDataSetEnums::TFieldType(type));
     param.SetAsVariant(value);
     if (!refused.isEmpty()) {
-        const auto error = expectThrow<vcl::EDatabaseError>([&] { TADOIBQuery::BindValue(param); });
+        const auto error = expectThrow<vcl::EDatabaseError>([&] { vcl::BindValue(param); });
         QVERIFY2(error, "the value was bound");
         QVERIFY2(error->contains(QStringLiteral("P_VALOR")) && error->contains(refused), qPrintable(*error));
         return;
     }
-    const QVariant result = TADOIBQuery::BindValue(param);
+    const QVariant result = vcl::BindValue(param);
     QCOMPARE(result.isValid(), bound.isValid());
     QCOMPARE(result.metaType(), bound.metaType());
     QCOMPARE(result, bound);

@@ -2,17 +2,13 @@
 
 #include "host/db/PgConnection.h"
 #include "host/db/RowSource.h"
-#include "vcl/kernel/DateUtils.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractTableModel>
-#include <QDate>
-#include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cmath>
 
 namespace host {
 
@@ -235,43 +231,6 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     SqliteRows m_rows;
 };
-
-// libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
-// engine gets such a text.
-void refuseNul(const QString &name, const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
-        throw vcl::EDatabaseError(
-            TADOIBQuery::tr("Parameter '%1': the text holds a null character (code 0), which cannot go to the "
-                            "database. Delete that character from the value and try again.")
-                .arg(name));
-}
-
-// "yyyy-mm-dd", with a time after a blank or a 'T': the form the engines write a date in.
-std::optional<QDateTime> isoDateTime(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                           m.captured(7).leftJustified(3, u'0').toInt())
-                                           : QTime(0, 0);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time, Qt::UTC);
-}
-
-// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz": a time of day.
-bool isTimeOfDay(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    return QTime::fromString(text.size() == 5 ? text + QStringLiteral(":00") : text.left(8), Qt::ISODate).isValid();
-}
 
 } // namespace
 
@@ -657,116 +616,6 @@ void TADOIBQuery::Loaded()
     }
 }
 
-QVariant TADOIBQuery::BindValue(const vcl::TParam &param)
-{
-    const QVariant &v = param.Value();
-    if (v.isNull() || !v.isValid())
-        return {};
-    refuseNul(param.Name(), v);
-    const int type = v.metaType().id();
-    const bool text = type == QMetaType::QString;
-    const QString s = text ? v.toString().trimmed() : QString();
-    // A calendar value shows its parts: outside the years 1 to 9999 Qt's own text of it is empty.
-    auto shown = [&]() -> QString {
-        if (type != QMetaType::QDate && type != QMetaType::QDateTime)
-            return v.toString();
-        const QDate date = type == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-        QString text = QStringLiteral("%1-%2-%3")
-                           .arg(date.year(), 4, 10, QLatin1Char('0'))
-                           .arg(date.month(), 2, 10, QLatin1Char('0'))
-                           .arg(date.day(), 2, 10, QLatin1Char('0'));
-        if (type == QMetaType::QDateTime)
-            text += v.toDateTime().time().toString(QStringLiteral(" HH:mm:ss"));
-        return text;
-    };
-    // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
-    auto refuse = [&](const char *what) -> QVariant { throw vcl::EDatabaseError(tr(what).arg(param.Name(), shown())); };
-    // A date goes as the text both engines read as a date or a timestamp.
-    auto dateText = [&](std::optional<vcl::TDateTime> days) -> QVariant {
-        if (!days)
-            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
-        try {
-            return vcl::DateTimeToIsoText(*days);
-        } catch (const vcl::EConvertError &e) {
-            throw vcl::EDatabaseError(tr("Parameter '%1': %2").arg(param.Name(), e.Message()));
-        }
-    };
-    const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
-    auto calendarText = [&] {
-        return dateText(
-            type == QMetaType::QDate ? vcl::QDateToDateTime(v.toDate()) : vcl::QDateTimeToDateTime(v.toDateTime()));
-    };
-    switch (param.DataType()) {
-    case vcl::TDataSetEnums::ftDate:
-    case vcl::TDataSetEnums::ftDateTime:
-    case vcl::TDataSetEnums::ftTime:
-        if (calendar)
-            return calendarText();
-        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
-            return dateText(v.toDouble());
-        if (text && s.isEmpty())
-            return {};
-        if (text) {
-            // A text that is no date would reach SQLite as a text, compared as one: a wrong list.
-            if (const auto day = vcl::StrToDate(s))
-                return dateText(*day);
-            if (const auto iso = isoDateTime(s))
-                return dateText(vcl::QDateTimeToDateTime(*iso));
-            if (param.DataType() == vcl::TDataSetEnums::ftTime && isTimeOfDay(s))
-                return v;
-            return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a date."));
-        }
-        return v;
-    case vcl::TDataSetEnums::ftSmallint:
-    case vcl::TDataSetEnums::ftInteger:
-    case vcl::TDataSetEnums::ftWord:
-    case vcl::TDataSetEnums::ftLargeint: {
-        if (!text)
-            return type == QMetaType::Double ? QVariant(qlonglong(std::llround(v.toDouble())))
-                                             : QVariant(v.toLongLong());
-        // The placeholder of an open range is an empty text: no value.
-        if (s.isEmpty())
-            return {};
-        bool ok = false;
-        const qlonglong n = s.toLongLong(&ok);
-        return ok ? QVariant(n)
-                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a whole number."));
-    }
-    case vcl::TDataSetEnums::ftFloat:
-    case vcl::TDataSetEnums::ftCurrency:
-    case vcl::TDataSetEnums::ftBCD: {
-        if (!text)
-            return QVariant(v.toDouble());
-        if (s.isEmpty())
-            return {};
-        bool ok = false;
-        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d)
-                  : refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is not a number."));
-    }
-    case vcl::TDataSetEnums::ftBoolean: {
-        if (!text)
-            return QVariant(v.toBool());
-        const QString l = s.toLower();
-        if (l == u"t" || l == u"true" || l == u"1" || l == u"s" || l == u"sim")
-            return QVariant(true);
-        if (l == u"f" || l == u"false" || l == u"0" || l == u"n" || l == u"não" || l == u"nao")
-            return QVariant(false);
-        if (l.isEmpty())
-            return {};
-        return refuse(QT_TRANSLATE_NOOP("host::TADOIBQuery", "Parameter '%1': '%2' is neither true nor false."));
-    }
-    case vcl::TDataSetEnums::ftString:
-    case vcl::TDataSetEnums::ftFixedChar:
-    case vcl::TDataSetEnums::ftWideString:
-    case vcl::TDataSetEnums::ftMemo:
-        return calendar ? calendarText() : QVariant(v.toString());
-    case vcl::TDataSetEnums::ftUnknown:
-        break;
-    }
-    return calendar ? calendarText() : v;
-}
-
 std::unique_ptr<RowSource> TADOIBQuery::execute()
 {
     TADOConnection *connection = Connection();
@@ -797,7 +646,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
             QVariant value;
             if (param->Bound()) {
                 try {
-                    value = BindValue(*param);
+                    value = vcl::BindValue(*param);
                 } catch (const vcl::EDatabaseError &e) {
                     throw vcl::EDatabaseError(objectName() + QStringLiteral(": ") + e.Message());
                 }
@@ -809,7 +658,7 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
                 if (!field)
                     throw vcl::EDatabaseError(tr("%1: the parameter '%2' has no value.").arg(objectName(), name));
                 value = field->Value();
-                refuseNul(name, value);
+                vcl::RefuseNul(name, value);
             }
             values << value;
         }

@@ -192,9 +192,6 @@ public:
     // The connection the query runs on: its own, or its database's. Raises EDatabaseError.
     TADOConnection *Connection() const;
 
-    // The value a parameter is bound with, in the type its declared data type asks for; a text
-    // that does not convert raises EDatabaseError naming the parameter.
-    static QVariant BindValue(const vcl::TParam &param);
 
     // Adopts the persistent fields the definition created inside the query.
     void Loaded() override;

@@ -98,11 +98,6 @@ QString ReportQueryRunner::listSubselect(int n) const
     return QStringLiteral("SELECT value FROM json_each(?)");
 }
 
-QVariant ReportQueryRunner::bindValue(const vcl::TParam &param) const
-{
-    return TADOIBQuery::BindValue(param);
-}
-
 std::unique_ptr<report::RowCursor> ReportQueryRunner::open(const QString &statement, const QVariantList &values)
 {
     return std::make_unique<SourceCursor>(openRows(connection(), statement, values));

@@ -20,7 +20,6 @@ public:
     QString engineName() const override;
     QString placeholder(int n) const override;
     QString listSubselect(int n) const override;
-    QVariant bindValue(const vcl::TParam &param) const override;
     std::unique_ptr<report::RowCursor> open(const QString &statement, const QVariantList &values) override;
 
 private:

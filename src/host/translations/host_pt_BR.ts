@@ -178,10 +178,6 @@
 <context>
     <name>host::TADOIBQuery</name>
     <message>
-        <source>Parameter &apos;%1&apos;: the text holds a null character (code 0), which cannot go to the database. Delete that character from the value and try again.</source>
-        <translation>Parâmetro &apos;%1&apos;: o texto tem um caractere nulo (código 0), que não pode ir ao banco de dados. Apague esse caractere do valor e tente de novo.</translation>
-    </message>
-    <message>
         <source>%1: no database connection was set.</source>
         <translation>%1: nenhuma conexão com o banco de dados foi definida.</translation>
     </message>
@@ -192,26 +188,6 @@
     <message>
         <source>%1: field &apos;%2&apos; not found.</source>
         <translation>%1: campo &apos;%2&apos; não encontrado.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: %2</source>
-        <translation>Parâmetro &apos;%1&apos;: %2</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
     </message>
     <message>
         <source>%1: the parameter &apos;%2&apos; was not declared.</source>

@@ -11,18 +11,6 @@
 <context>
     <name>report::QueryRunner</name>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
-    </message>
-    <message>
         <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
         <translation>Parâmetro &apos;%1&apos;: a seleção deve ter as chaves entre apóstrofos, separadas por vírgulas, como &apos;001&apos;,&apos;017&apos;.</translation>
     </message>

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>ParamBinding</name>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
+    </message>
+</context>
+<context>
     <name>vcl::Classes</name>
     <message>
         <source>A component named &apos;%1&apos; already exists</source>
@@ -48,6 +67,17 @@
     <message>
         <source>The package %1 has no entry point %2.</source>
         <translation>O pacote %1 não tem o ponto de entrada %2.</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::ParamBinding</name>
+    <message>
+        <source>Parameter &apos;%1&apos;: the text holds a null character (code 0), which cannot go to the database. Delete that character from the value and try again.</source>
+        <translation>Parâmetro &apos;%1&apos;: o texto tem um caractere nulo (código 0), que não pode ir ao banco de dados. Apague esse caractere do valor e tente de novo.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: %2</source>
+        <translation>Parâmetro &apos;%1&apos;: %2</translation>
     </message>
 </context>
 <context>

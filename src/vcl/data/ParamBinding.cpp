@@ -1,0 +1,169 @@
+#include "vcl/data/ParamBinding.h"
+
+#include "vcl/kernel/DateUtils.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace vcl {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("vcl::ParamBinding", text);
+}
+
+// "yyyy-mm-dd", with a time after a blank or a 'T': the form the engines write a date in.
+std::optional<QDateTime> isoDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                           m.captured(7).leftJustified(3, u'0').toInt())
+                                           : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz": a time of day.
+bool isTimeOfDay(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    return QTime::fromString(text.size() == 5 ? text + QStringLiteral(":00") : text.left(8), Qt::ISODate).isValid();
+}
+
+} // namespace
+
+// libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
+// engine gets such a text.
+void RefuseNul(const QString &name, const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw EDatabaseError(QCoreApplication::translate("vcl::ParamBinding",
+            "Parameter '%1': the text holds a null character (code 0), which cannot go to the database. "
+            "Delete that character from the value and try again.")
+                                 .arg(name));
+}
+
+QVariant BindValue(const TParam &param)
+{
+    const QVariant &v = param.Value();
+    if (v.isNull() || !v.isValid())
+        return {};
+    RefuseNul(param.Name(), v);
+    const int type = v.metaType().id();
+    const bool text = type == QMetaType::QString;
+    const QString s = text ? v.toString().trimmed() : QString();
+    // A calendar value shows its parts: outside the years 1 to 9999 Qt's own text of it is empty.
+    auto shown = [&]() -> QString {
+        if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+            return v.toString();
+        const QDate date = type == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        QString text = QStringLiteral("%1-%2-%3")
+                           .arg(date.year(), 4, 10, QLatin1Char('0'))
+                           .arg(date.month(), 2, 10, QLatin1Char('0'))
+                           .arg(date.day(), 2, 10, QLatin1Char('0'));
+        if (type == QMetaType::QDateTime)
+            text += v.toDateTime().time().toString(QStringLiteral(" HH:mm:ss"));
+        return text;
+    };
+    // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
+    auto refuse = [&](const char *what) -> QVariant { throw EDatabaseError(tr(what).arg(param.Name(), shown())); };
+    // A date goes as the text both engines read as a date or a timestamp.
+    auto dateText = [&](std::optional<TDateTime> days) -> QVariant {
+        if (!days)
+            return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a date."));
+        try {
+            return DateTimeToIsoText(*days);
+        } catch (const EConvertError &e) {
+            throw EDatabaseError(
+                QCoreApplication::translate("vcl::ParamBinding", "Parameter '%1': %2").arg(param.Name(), e.Message()));
+        }
+    };
+    const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    auto calendarText = [&] {
+        return dateText(type == QMetaType::QDate ? QDateToDateTime(v.toDate()) : QDateTimeToDateTime(v.toDateTime()));
+    };
+    switch (param.DataType()) {
+    case TDataSetEnums::ftDate:
+    case TDataSetEnums::ftDateTime:
+    case TDataSetEnums::ftTime:
+        if (calendar)
+            return calendarText();
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            return dateText(v.toDouble());
+        if (text && s.isEmpty())
+            return {};
+        if (text) {
+            // A text that is no date would reach SQLite as a text, compared as one: a wrong list.
+            if (const auto day = StrToDate(s))
+                return dateText(*day);
+            if (const auto iso = isoDateTime(s))
+                return dateText(QDateTimeToDateTime(*iso));
+            if (param.DataType() == TDataSetEnums::ftTime && isTimeOfDay(s))
+                return v;
+            return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a date."));
+        }
+        return v;
+    case TDataSetEnums::ftSmallint:
+    case TDataSetEnums::ftInteger:
+    case TDataSetEnums::ftWord:
+    case TDataSetEnums::ftLargeint: {
+        if (!text)
+            return type == QMetaType::Double ? QVariant(qlonglong(std::llround(v.toDouble())))
+                                             : QVariant(v.toLongLong());
+        // The placeholder of an open range is an empty text: no value.
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong n = s.toLongLong(&ok);
+        return ok ? QVariant(n)
+                  : refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a whole number."));
+    }
+    case TDataSetEnums::ftFloat:
+    case TDataSetEnums::ftCurrency:
+    case TDataSetEnums::ftBCD: {
+        if (!text)
+            return QVariant(v.toDouble());
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a number."));
+    }
+    case TDataSetEnums::ftBoolean: {
+        if (!text)
+            return QVariant(v.toBool());
+        const QString l = s.toLower();
+        if (l == u"t" || l == u"true" || l == u"1" || l == u"s" || l == u"sim")
+            return QVariant(true);
+        if (l == u"f" || l == u"false" || l == u"0" || l == u"n" || l == u"não" || l == u"nao")
+            return QVariant(false);
+        if (l.isEmpty())
+            return {};
+        return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is neither true nor false."));
+    }
+    case TDataSetEnums::ftString:
+    case TDataSetEnums::ftFixedChar:
+    case TDataSetEnums::ftWideString:
+    case TDataSetEnums::ftMemo:
+        return calendar ? calendarText() : QVariant(v.toString());
+    case TDataSetEnums::ftUnknown:
+        break;
+    }
+    return calendar ? calendarText() : v;
+}
+
+} // namespace vcl
