@@ -5,6 +5,7 @@
 // 100 rows of the same text through a cursor (the floor), with the server's JIT off as the lookups
 // run and, for comparison, on.
 //   bench_lookups --database sqlite:PATH [--postgres postgresql://...] [--repeat N] [--checks N]
+#include "BenchSupport.h"
 #include "host/HostRegister.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
@@ -28,39 +29,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-// Peak resident memory of this process, in kB, since the last reset.
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Linux restarts the peak count from the current size when "5" is written here.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 struct Timing
@@ -166,15 +134,8 @@ int main(int argc, char *argv[])
         qFatal("bench_lookups needs --database sqlite:PATH (the floor is the sqlite3 shell)");
     const QString path = url.mid(7);
 
-    vcl::initialize();
-    host::registerClasses();
-    try {
-        host::TdtmDBGeral::open(url);
-        vcl::Application->CreateForm(frmConsOrca);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_lookups: %s\n", e.what());
+    if (!bench::openScreen(url, "bench_lookups"))
         return 1;
-    }
     auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
     auto *source = qobject_cast<vcl::TDataSource *>(frmConsOrca->FindComponent(QStringLiteral("dtsCliente_")));
     auto *check = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryVdFilial")));
@@ -185,10 +146,10 @@ int main(int argc, char *argv[])
     view.show();
 
     // Both sides once untimed, so the file is in the page cache for each.
-    const long before = residentKb();
-    resetPeak();
+    const long before = bench::statusKb("VmRSS:");
+    bench::resetPeak();
     openAndShow(clients, source, view);
-    const long peak = peakKb();
+    const long peak = bench::statusKb("VmHWM:");
     shellFloor(path, sql);
 
     const int runs = std::max(1, parser.value(repeat).toInt());

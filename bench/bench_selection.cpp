@@ -3,6 +3,7 @@
 // End to the last row, the first rows of a typed filter, the longest wait of a keystroke, and
 // the peak memory of the whole.
 //   bench_selection --database sqlite:PATH
+#include "BenchSupport.h"
 #include "host/HostRegister.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
@@ -24,25 +25,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // Opening a connection, preparing the text and stepping `rows` rows, reading every column.
 double floorMs(const QString &path, const QString &sql, int rows)
@@ -86,19 +68,12 @@ int main(int argc, char *argv[])
         qFatal("bench_selection needs --database sqlite:PATH");
     const QString path = url.mid(7);
 
-    vcl::initialize();
-    host::registerClasses();
-    try {
-        host::TdtmDBGeral::open(url);
-        vcl::Application->CreateForm(frmConsOrca);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_selection: %s\n", e.what());
+    if (!bench::openScreen(url, "bench_selection"))
         return 1;
-    }
     auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
     const QString sql = clients->SqlText();
-    const long before = statusKb("VmRSS:");
-    resetPeak();
+    const long before = bench::statusKb("VmRSS:");
+    bench::resetPeak();
 
     // What the client lookup does: open the query, then the dialog over it. The data path is
     // the open and the rows of the first screenful as the dialog reads them; the widgets and
@@ -198,7 +173,7 @@ int main(int argc, char *argv[])
     while (dialog.searching())
         QCoreApplication::processEvents();
     const double wholeSearch = t.nsecsElapsed() / 1e6;
-    const long peak = statusKb("VmHWM:");
+    const long peak = bench::statusKb("VmHWM:");
 
     std::printf("client selection dialog on %s (%d rows)\n", qPrintable(path), list->rowCount());
     std::printf("  %-62s %10s %10s\n", "", "ms", "aim");
@@ -227,9 +202,9 @@ int main(int argc, char *argv[])
     std::printf("  %-62s %10.1f %10s\n", "peak memory (MB, process, VmHWM)", peak / 1024.0, "< 200");
     std::printf("  %-62s %10.1f\n", "  of which before the dialog (MB)", before / 1024.0);
     std::printf("  %-62s %10.1f\n", "  the rows' store (MB)", list->StoredBytes() / 1048576.0);
-    std::printf("  %-62s %10.1f\n", "  now: anonymous (MB)", statusKb("RssAnon:") / 1024.0);
+    std::printf("  %-62s %10.1f\n", "  now: anonymous (MB)", bench::statusKb("RssAnon:") / 1024.0);
     std::printf(
-        "  %-62s %10.1f\n", "  now: file pages mapped, the database's among them (MB)", statusKb("RssFile:") / 1024.0);
+        "  %-62s %10.1f\n", "  now: file pages mapped, the database's among them (MB)", bench::statusKb("RssFile:") / 1024.0);
     dialog.hide();
     list.reset();
     delete frmConsOrca->Frame();
