@@ -61,11 +61,6 @@ void TfrmDadosGerRel::bindComponents()
     netQRDesign = component<report::TNetConnection>("netQRDesign");
 }
 
-QStringList TfrmDadosGerRel::ReportTitles() const
-{
-    return rpddPadrao->ReportTitles();
-}
-
 QString TfrmDadosGerRel::settingsKey() const
 {
     return QStringLiteral("reports/%1/lastTitle").arg(QString::fromLatin1(metaObject()->className()));

@@ -34,9 +34,6 @@ public:
     Q_INVOKABLE void sbtReportEditClick(QObject *Sender);
     Q_INVOKABLE void sbtConfigImprClick(QObject *Sender);
 
-    // The titles of the report definitions of this screen's report code, as listed in the picker.
-    QStringList ReportTitles() const;
-
 protected:
     void bindComponents() override;
 
