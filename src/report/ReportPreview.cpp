@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "report/ReportFindBar.h"
 #include "report/ReportRender.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
@@ -66,6 +67,7 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         QPainterPagePainter backend(painter, QRectF(rect()), document.pageSize);
         paintPage(document, m_preview->currentPage(), backend);
+        m_preview->findBar()->paintHighlight(painter, m_preview->currentPage(), QRectF(rect()), document.pageSize);
     }
 
 private:
@@ -123,6 +125,7 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     , m_pageBox(new QSpinBox(this))
     , m_pageCount(new QLabel(this))
     , m_zoomBox(new QComboBox(this))
+    , m_findBar(new ReportFindBar(this, m_scroll))
 {
     setWindowTitle(tr("Preview: %1").arg(m_document.title));
     setObjectName(QStringLiteral("ReportPreview"));
@@ -151,6 +154,8 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     bar->addAction(tr("Print..."), this, guarded([this] { print(); }))->setObjectName(QStringLiteral("actPrint"));
     bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }))
         ->setObjectName(QStringLiteral("actPdf"));
+    bar->addSeparator();
+    bar->addAction(m_findBar->action());
 
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignCenter);
@@ -161,6 +166,7 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(m_findBar);
     layout->addWidget(m_scroll, 1);
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });

@@ -14,6 +14,7 @@ class QSpinBox;
 namespace report {
 
 class PageView;
+class ReportFindBar;
 
 // Prints the document through the QPainter backend onto a printer the caller has set up: every
 // page, or the range chosen in the print dialog. Raises vcl::Exception when the printer does not start.
@@ -61,6 +62,8 @@ public:
     void print();
     void exportPdf();
 
+    ReportFindBar *findBar() const { return m_findBar; }
+
     static constexpr int MinZoom = 25;
     static constexpr int MaxZoom = 400;
 
@@ -81,6 +84,7 @@ private:
     QSpinBox *m_pageBox;
     QLabel *m_pageCount;
     QComboBox *m_zoomBox;
+    ReportFindBar *m_findBar;
 };
 
 } // namespace report
