@@ -40,7 +40,7 @@ ReportDocument fixture()
     d.pages.resize(4);
     d.pages[0].elements
         = { text(10, 5, QStringLiteral("Orçamentos por cliente")), shape(PlacedElement::Kind::HorizontalLine),
-              text(60, 20, QStringLiteral("São João Festas")), text(10, 20, QStringLiteral("Cliente:")) };
+              text(60, 20, QStringLiteral("São João Festas")), text(10, 20, QStringLiteral("Cliente João:")) };
     d.pages[1].elements
         = { text(10, 30, QStringLiteral("Total do orçamento")), text(10, 15, QStringLiteral("JOÃO da Silva; joão")) };
     d.pages[2].elements = { shape(PlacedElement::Kind::Rectangle) };
@@ -76,7 +76,9 @@ private Q_SLOTS:
         QTest::newRow("again in the same element") << "joao" << 1 << 1 << 0 << false << 1 << 1 << 15 << 4;
         QTest::newRow("left before right") << "c" << 0 << 0 << 15 << false << 0 << 3 << 0 << 1;
         QTest::newRow("folded letter inside a word") << "c" << 0 << -1 << 0 << false << 0 << 0 << 2 << 1;
-        QTest::newRow("wraps forwards") << "joao" << 1 << 1 << 15 << false << 0 << 2 << 4 << 4;
+        QTest::newRow("wraps forwards") << "joao" << 1 << 1 << 15 << false << 0 << 3 << 8 << 4;
+        QTest::newRow("label before its field") << "joao" << 0 << 3 << 8 << false << 0 << 2 << 4 << 4;
+        QTest::newRow("field after its label, backwards") << "joao" << 0 << 2 << 4 << true << 0 << 3 << 8 << 4;
         QTest::newRow("past pages without text") << "paulo" << 1 << 1 << 15 << false << 3 << 0 << 11 << 5;
         QTest::newRow("after a surrogate pair") << "sao paulo" << 3 << -1 << 0 << false << 3 << 0 << 7 << 9;
         QTest::newRow("the one match comes back") << "paulo" << 3 << 0 << 11 << false << 3 << 0 << 11 << 5;

@@ -35,6 +35,41 @@
     </message>
 </context>
 <context>
+    <name>report::ReportFindBar</name>
+    <message>
+        <source>Find</source>
+        <translation>Localizar</translation>
+    </message>
+    <message>
+        <source>Find a text in the report (Ctrl+F)</source>
+        <translation>Localiza um texto no relatório (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>Text to find</source>
+        <translation>Texto a localizar</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Localizar:</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Próximo</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Text not found.</source>
+        <translation>Texto não encontrado.</translation>
+    </message>
+</context>
+<context>
     <name>report::ReportLayout</name>
     <message>
         <source>The group footer &apos;%1&apos; has no group header for &apos;%2&apos;.</source>
