@@ -7,17 +7,20 @@
 #include "host/db/DBGeral.h"
 #include "host/screens/DadosGerRel.h"
 #include "host/widgets/DateEditPlus.h"
+#include "report/ReportFindBar.h"
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
 
 #include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -56,6 +59,49 @@ QList<QPair<QString, int>> expectedStatuses(const QString &url)
     while (query.next())
         statuses.append({ query.value(0).toString(), query.value(1).toInt() });
     return statuses;
+}
+
+// The clients of the branch's quotes in the tests' date range, read straight from the tables.
+QStringList expectedClients(const QString &url)
+{
+    host::TADOConnection connection;
+    connection.SetConnectionString(url);
+    QSqlQuery query(connection.Database());
+    if (!query.exec(QStringLiteral("SELECT DISTINCT C.NMRAZSOCCLIE FROM ORCAEVENTO O JOIN CLIENTE C ON C.CDCLIENTE = "
+                                   "O.CDCLIENTE WHERE O.CDFILIAL = '0001' AND O.DTEVENTO BETWEEN '2022-01-01' AND "
+                                   "'2026-12-31' ORDER BY C.NMRAZSOCCLIE")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+// As a user types a name who does not bother with capitals or accents.
+QString plainLower(const QString &text)
+{
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    }
+    return plain.toLower();
+}
+
+// How much of `area` of the page shown is tinted by the find highlight (white turned yellow).
+double tintedShare(QWidget *view, const QRect &area)
+{
+    const QImage image = view->grab().toImage();
+    int tinted = 0;
+    int all = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            tinted += c.red() > 200 && c.green() > 150 && c.blue() < 200;
+        }
+    }
+    return all ? double(tinted) / all : 0;
 }
 
 QString run(const QString &program, const QStringList &arguments, int *status = nullptr)
@@ -109,6 +155,8 @@ private Q_SLOTS:
     void printThroughTheDialog();
     void summaryByStatusMatchesSql_data() { dbtest::addEngines(); }
     void summaryByStatusMatchesSql();
+    void findInThePreview_data() { dbtest::addEngines(); }
+    void findInThePreview();
     void cancelledPrintPrintsNothing();
     void noReportOfTheCode();
     void malformedDefinitionAmongGoodOnes();
@@ -307,6 +355,115 @@ void TestReports::summaryByStatusMatchesSql()
         QVERIFY2(at < lines.size(), qPrintable(expected + u'\n' + lines.join(u'\n')));
         from = at + 1;
     }
+}
+
+// Ctrl+F, a name typed without accents, Enter: the page with it shown, the name marked and
+// in sight; F3 on to the next place, Shift+F3 back; Esc closes the bar and the page has the focus.
+void TestReports::findInThePreview()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QString url = dbtest::demoDatabase(engine).url();
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byClient);
+    click("sbtPreview");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    report::ReportPreview *shown = preview();
+    QVERIFY(shown);
+    const report::ReportDocument &document = shown->document();
+
+    // A part of a client's name with an accent, as the tables have it, printed in two places at least
+    // (client or event names), the first of them past the first page.
+    QString name;
+    QList<int> pages;
+    QStringList pageTexts;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pageTexts << plainLower(document.pageTexts(page).join(u'\n'));
+    for (const QString &client : expectedClients(url)) {
+        for (const QString &word : client.split(u' ', Qt::SkipEmptyParts)) {
+            const QString plain = plainLower(word);
+            if (plain == word.toLower() || plain.size() < 4)
+                continue;
+            pages.clear();
+            qsizetype places = 0;
+            for (int page = 0; page < pageTexts.size(); ++page) {
+                if (const qsizetype n = pageTexts.at(page).count(plain)) {
+                    pages << page;
+                    places += n;
+                }
+            }
+            if (places >= 2 && !pages.isEmpty() && pages.first() > 0) {
+                name = word;
+                break;
+            }
+        }
+        if (!name.isEmpty())
+            break;
+    }
+    QVERIFY2(!name.isEmpty(), "no part of a client's name with an accent in two places past the first page");
+
+    // Large enough that the hit needs scrolling to.
+    shown->setZoomPercent(200);
+    QCOMPARE(shown->currentPage(), 0);
+    auto *edit = shown->findChild<QLineEdit *>(QStringLiteral("edtFind"));
+    QVERIFY(edit && !edit->isVisible());
+    QTest::keyClick(shown, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(edit->isVisible());
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, plainLower(name));
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(shown->currentPage(), pages.first());
+    const report::SearchHit first = shown->findBar()->hit();
+    QVERIFY(first.isValid());
+    QCOMPARE(first.page, pages.first());
+    const QString &marked = document.pages[size_t(first.page)].elements[size_t(first.element)].text;
+    QCOMPARE(plainLower(marked.mid(first.start, first.length)), plainLower(name));
+
+    auto *scroll = shown->findChild<QScrollArea *>();
+    QWidget *view = scroll->widget();
+    const double scale = view->width() / document.pageSize.width();
+    const QRect onPage
+        = QRectF(first.rect.topLeft() * scale, first.rect.size() * scale).toRect().adjusted(1, 1, -1, -1);
+    QVERIFY2(tintedShare(view, onPage) > 0.5, "the hit is not marked");
+    const QPoint centre = view->mapTo(scroll->viewport(), onPage.center());
+    QVERIFY2(scroll->viewport()->rect().contains(centre), "the hit is not in sight");
+
+    // F3 goes on to the next place, Shift+F3 comes back.
+    QTest::keyClick(edit, Qt::Key_F3);
+    const report::SearchHit next = shown->findBar()->hit();
+    QVERIFY(next.isValid() && !(next == first));
+    QVERIFY2(pages.contains(next.page), qPrintable(QString::number(next.page)));
+    QCOMPARE(shown->currentPage(), next.page);
+    QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(shown->findBar()->hit(), first);
+    QCOMPARE(shown->currentPage(), first.page);
+
+    // Nothing found: said in the bar, no box, the page stays.
+    auto *status = shown->findChild<QLabel *>(QStringLiteral("lblFindStatus"));
+    QVERIFY(status);
+    QVERIFY(status->text().isEmpty());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("nenhum cliente assim"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(status->text(), QStringLiteral("Texto não encontrado."));
+    QVERIFY(dialogs().shown.isEmpty());
+    QCOMPARE(shown->currentPage(), first.page);
+    QVERIFY(!shown->findBar()->hit().isValid());
+
+    // Found again, then Esc: the bar goes, with its mark, and the page has the focus.
+    edit->selectAll();
+    QTest::keyClicks(edit, plainLower(name));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(shown->findBar()->hit(), first);
+    QVERIFY(status->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!edit->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), shown);
+    QVERIFY(tintedShare(view, onPage) < 0.1);
+    QTest::keyClick(shown, Qt::Key_Home);
+    QCOMPARE(shown->currentPage(), 0);
 }
 
 void TestReports::cancelledPrintPrintsNothing()
