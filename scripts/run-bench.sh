@@ -38,3 +38,4 @@ fi
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi
+"$build/bin/bench_search"
