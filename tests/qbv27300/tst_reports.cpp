@@ -358,7 +358,7 @@ void TestReports::summaryByStatusMatchesSql()
 }
 
 // Ctrl+F, a name typed without accents, Enter: the page with it shown, the name marked and
-// in sight; F3 on to the next place, Shift+F3 back; Esc closes the bar and the page has the focus.
+// in sight; F3 and Enter on to the next place, with Shift back; Esc closes the bar and the page has the focus.
 void TestReports::findInThePreview()
 {
     QFETCH(QString, engine);
@@ -408,10 +408,17 @@ void TestReports::findInThePreview()
     QCOMPARE(shown->currentPage(), 0);
     auto *edit = shown->findChild<QLineEdit *>(QStringLiteral("edtFind"));
     QVERIFY(edit && !edit->isVisible());
+    QCOMPARE(shown->findChild<QAction *>(QStringLiteral("actFind"))->text(), QStringLiteral("Localizar"));
     QTest::keyClick(shown, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(edit->isVisible());
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, plainLower(name));
+    // Home and End move in the text being typed, not through the pages.
+    QTest::keyClick(edit, Qt::Key_Home);
+    QCOMPARE(edit->cursorPosition(), 0);
+    QTest::keyClick(edit, Qt::Key_End);
+    QCOMPARE(edit->cursorPosition(), edit->text().size());
+    QCOMPARE(shown->currentPage(), 0);
     QTest::keyClick(edit, Qt::Key_Return);
 
     QCOMPARE(shown->currentPage(), pages.first());
@@ -439,6 +446,10 @@ void TestReports::findInThePreview()
     QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(shown->findBar()->hit(), first);
     QCOMPARE(shown->currentPage(), first.page);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(shown->findBar()->hit(), next);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(shown->findBar()->hit(), first);
 
     // Nothing found: said in the bar, no box, the page stays.
     auto *status = shown->findChild<QLabel *>(QStringLiteral("lblFindStatus"));
