@@ -179,8 +179,8 @@ int measure(const QString &url, const QString &reports)
     std::printf("rows=%lld pages=%d first=%.1f floorfirst=%.1f firstrows=%lld layout=%.1f floorall=%.1f pdf=%.1f "
                 "pdfbytes=%lld pdfgrowth=%ld peak=%ld\n",
         static_cast<long long>(document.rows), document.pageCount(), firstPageMs, floorFirstMs,
-        static_cast<long long>(firstPageRows), layoutMs, floorAllMs, pdfMs, static_cast<long long>(pdfBytes),
-        pdfGrowth, std::max(peakBeforePdf, bench::statusKb("VmHWM:")));
+        static_cast<long long>(firstPageRows), layoutMs, floorAllMs, pdfMs, static_cast<long long>(pdfBytes), pdfGrowth,
+        std::max(peakBeforePdf, bench::statusKb("VmHWM:")));
     std::printf("sql=%s\n", qPrintable(literalStatement(runner.lastStatement, runner.lastValues).simplified()));
     std::fflush(stdout);
     designer->SetRunner(runner.inner()); // the screen outlives the wrapper
@@ -258,13 +258,13 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("sqlite:PATH, 100,000 quotes"),
-        QStringLiteral("url"));
-    const QCommandLineOption small(QStringLiteral("small"), QStringLiteral("sqlite:PATH, 10,000 quotes"),
-        QStringLiteral("url"));
+    const QCommandLineOption database(
+        QStringLiteral("database"), QStringLiteral("sqlite:PATH, 100,000 quotes"), QStringLiteral("url"));
+    const QCommandLineOption small(
+        QStringLiteral("small"), QStringLiteral("sqlite:PATH, 10,000 quotes"), QStringLiteral("url"));
     const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("report folder"), QStringLiteral("dir"));
-    const QCommandLineOption backoffice(QStringLiteral("backoffice"), QStringLiteral("the program"),
-        QStringLiteral("path"));
+    const QCommandLineOption backoffice(
+        QStringLiteral("backoffice"), QStringLiteral("the program"), QStringLiteral("path"));
     const QCommandLineOption one(QStringLiteral("measure"), QStringLiteral("one size, in this process"));
     parser.addOptions({ database, small, reports, backoffice, one });
     parser.process(app);
@@ -289,15 +289,16 @@ int main(int argc, char *argv[])
     }
     const auto &big = figures[1];
     const double pages = num(big, "pages");
-    std::printf("Report \"%s\", %.0f rows, %.0f pages (%s)\n", qPrintable(title), num(big, "rows"), pages,
-        qPrintable(urls[1]));
+    std::printf(
+        "Report \"%s\", %.0f rows, %.0f pages (%s)\n", qPrintable(title), num(big, "rows"), pages, qPrintable(urls[1]));
     std::printf("  first page laid out     %8.1f ms   floor %8.1f ms (%.0f rows read)\n", num(big, "first"),
         num(big, "floorfirst"), num(big, "firstrows"));
     std::printf("  whole layout            %8.1f ms   floor %8.1f ms (all rows read)\n", num(big, "layout"),
         num(big, "floorall"));
     std::printf("  PDF of the whole        %8.1f ms   %.0f pages/s, %.1f MB\n", num(big, "pdf"),
         pages / (num(big, "pdf") / 1000), num(big, "pdfbytes") / 1e6);
-    std::printf("  PDF writer's own memory %8.1f MB   above the resident size before it\n", num(big, "pdfgrowth") / 1024);
+    std::printf(
+        "  PDF writer's own memory %8.1f MB   above the resident size before it\n", num(big, "pdfgrowth") / 1024);
     std::printf("  peak memory             %8.1f MB   (%.0f rows: %.1f MB, growth %.1f MB)\n", num(big, "peak") / 1024,
         num(figures[0], "rows"), num(figures[0], "peak") / 1024, (num(big, "peak") - num(figures[0], "peak")) / 1024);
 

@@ -28,11 +28,6 @@ namespace {
 constexpr double ptPerMm = 72.0 / 25.4;
 const char hexDigits[] = "0123456789ABCDEF";
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("report::ReportRender", text);
-}
-
 // Appends a number the way PDF reads it: fixed point, at most `decimals` places, no trailing zeros.
 void appendNumber(QByteArray &out, double value, int decimals = 2)
 {
@@ -100,7 +95,7 @@ QByteArray deflate(const QByteArray &data, int level)
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
             uLong(data.size()), level)
         != Z_OK)
-        throw vcl::Exception(tr("the page could not be compressed"));
+        throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the page could not be compressed"));
     out.resize(qsizetype(size));
     return out;
 }
@@ -173,7 +168,8 @@ std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool ital
     bool sameFamily = false;
     FcChar8 *value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        sameFamily = sameFamily || QString::fromUtf8(reinterpret_cast<const char *>(value)).compare(family, Qt::CaseInsensitive) == 0;
+        sameFamily = sameFamily
+            || QString::fromUtf8(reinterpret_cast<const char *>(value)).compare(family, Qt::CaseInsensitive) == 0;
     FcChar8 *format = nullptr;
     const bool trueType = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch
         && qstrcmp(reinterpret_cast<const char *>(format), "TrueType") == 0;
@@ -279,9 +275,9 @@ struct PdfWriter::Private
         if (file.isEmpty())
             std::tie(file, index) = matchFont(QStringLiteral("DejaVu Sans"), bold, italic);
         if (file.isEmpty())
-            throw vcl::Exception(
-                tr("no font file for the family '%1' nor for DejaVu Sans; install the fonts-dejavu-core package")
-                    .arg(spec.family));
+            throw vcl::Exception(QCoreApplication::translate("report::ReportRender",
+                "no font file for the family '%1' nor for DejaVu Sans; install the fonts-dejavu-core package")
+                                     .arg(spec.family));
         Face *face = nullptr;
         for (const auto &f : faces) {
             if (f->file == file && f->index == index)
@@ -296,12 +292,14 @@ struct PdfWriter::Private
     Face *openFace(const QByteArray &file, int index)
     {
         if (!library && FT_Init_FreeType(&library) != 0)
-            throw vcl::Exception(tr("the font library did not start"));
+            throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the font library did not start"));
         auto face = std::make_unique<Face>();
         face->file = file;
         face->index = index;
         if (FT_New_Face(library, file.constData(), index, &face->ft) != 0 || !FT_IS_SFNT(face->ft))
-            throw vcl::Exception(tr("the font file '%1' could not be read").arg(QString::fromLocal8Bit(file)));
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
+                    .arg(QString::fromLocal8Bit(file)));
         face->unitsPerEm = std::max<int>(face->ft->units_per_EM, 1);
         face->bmp.assign(0x10000, Face::unknown);
         face->unicodeOf.assign(size_t(face->ft->num_glyphs), 0);
@@ -328,7 +326,8 @@ struct PdfWriter::Private
         QString normalized;
         QStringView text = element.text;
         // Decomposed accents (from outside input) are composed so each letter is one glyph.
-        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300 && c.unicode() < 0x370; })) {
+        if (std::any_of(
+                text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300 && c.unicode() < 0x370; })) {
             normalized = element.text.normalized(QString::NormalizationForm_C);
             text = normalized;
         }
@@ -400,7 +399,9 @@ struct PdfWriter::Private
         // The subset keeps the glyph numbers, so the page contents written earlier stay valid.
         hb_blob_t *blob = hb_blob_create_from_file_or_fail(face.file.constData());
         if (!blob)
-            throw vcl::Exception(tr("the font file '%1' could not be read").arg(QString::fromLocal8Bit(face.file)));
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
+                    .arg(QString::fromLocal8Bit(face.file)));
         hb_face_t *source = hb_face_create(blob, uint(face.index));
         hb_blob_destroy(blob);
         hb_subset_input_t *input = hb_subset_input_create_or_fail();
@@ -419,7 +420,9 @@ struct PdfWriter::Private
         hb_subset_input_destroy(input);
         hb_face_destroy(source);
         if (!subset)
-            throw vcl::Exception(tr("the font file '%1' could not be embedded").arg(QString::fromLocal8Bit(face.file)));
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be embedded")
+                    .arg(QString::fromLocal8Bit(face.file)));
         hb_blob_t *subsetBlob = hb_face_reference_blob(subset);
         unsigned length = 0;
         const char *bytes = hb_blob_get_data(subsetBlob, &length);
@@ -676,7 +679,8 @@ void PdfWriter::finish()
         std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(d->offsets[i]));
         table.append(entry, 20);
     }
-    const QByteArray id = QByteArray::number(qHash(d->title) ^ size_t(now.toMSecsSinceEpoch()), 16).rightJustified(32, '0');
+    const QByteArray id
+        = QByteArray::number(qHash(d->title) ^ size_t(now.toMSecsSinceEpoch()), 16).rightJustified(32, '0');
     table.append("trailer\n<< /Size ");
     appendInt(table, qint64(d->offsets.size()));
     table.append(" /Root 1 0 R /Info 3 0 R /ID [<").append(id).append("> <").append(id).append(">] >>\nstartxref\n");
@@ -715,7 +719,9 @@ bool writePdfPages(
     }
     if (!why.isNull()) {
         file.cancelWriting();
-        throw vcl::Exception(tr("The PDF '%1' could not be written: %2").arg(path, why));
+        throw vcl::Exception(
+            QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2")
+                .arg(path, why));
     }
     return true;
 }

@@ -39,7 +39,7 @@ private:
 // the file appears complete or not at all. `progress`, when given, hears after every page; false
 // from it cancels, leaves no file and returns false. Raises vcl::Exception naming the file when it
 // cannot be written.
-REPORT_EXPORT bool writePdfPages(const ReportDocument &document, const QString &path, int first, int last,
-    const PdfProgress &progress = {});
+REPORT_EXPORT bool writePdfPages(
+    const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress = {});
 
 } // namespace report

@@ -70,7 +70,8 @@ Run run(const QString &program, const QStringList &args)
 QString element(const QString &cls, const QRectF &mm, const QString &props)
 {
     static int n = 0;
-    return QStringLiteral("    object elm%1: %2\n      Left = %3\n      Top = %4\n      Width = %5\n      Height = %6\n%7    end\n")
+    return QStringLiteral(
+        "    object elm%1: %2\n      Left = %3\n      Top = %4\n      Width = %5\n      Height = %6\n%7    end\n")
         .arg(++n)
         .arg(cls)
         .arg(mm.left(), 0, 'f', 1)
@@ -92,9 +93,10 @@ QString band(const QString &type, double height, const QString &elements)
 
 std::unique_ptr<TReportDefinition> definition(const QString &bands)
 {
-    return TReportDefinition::fromText(QStringLiteral("object rptPdf: TReportDefinition\n  Title = 'Orçamentos do mês'\n"
-                                                      "  object qryPdf: TReportQuery\n    SQL.Strings = ('SELECT 1')\n"
-                                                      "  end\n")
+    return TReportDefinition::fromText(
+        QStringLiteral("object rptPdf: TReportDefinition\n  Title = 'Orçamentos do mês'\n"
+                       "  object qryPdf: TReportQuery\n    SQL.Strings = ('SELECT 1')\n"
+                       "  end\n")
             + bands + QStringLiteral("end\n"),
         QStringLiteral("pdf.rpt"));
 }
@@ -108,7 +110,8 @@ ReportDocument quotes(int rows, double detailHeight = 6)
             element(QStringLiteral("TReportText"), QRectF(10, 0, 190, 8),
                 QStringLiteral("      Caption = 'Orçamentos'\n      Alignment = taCenter\n      Font.Size = 14\n"
                                "      Font.Style = [fsBold]\n"))
-                + element(QStringLiteral("TReportText"), QRectF(10, 8, 60, 5), QStringLiteral("      Caption = 'Cliente'\n"))
+                + element(
+                    QStringLiteral("TReportText"), QRectF(10, 8, 60, 5), QStringLiteral("      Caption = 'Cliente'\n"))
                 + element(QStringLiteral("TReportText"), QRectF(75, 8, 50, 5),
                     QStringLiteral("      Caption = 'Situação'\n      Alignment = taCenter\n"))
                 + element(QStringLiteral("TReportText"), QRectF(130, 8, 40, 5),
@@ -117,12 +120,14 @@ ReportDocument quotes(int rows, double detailHeight = 6)
                     QStringLiteral("      Shape = shHorizontalLine\n      PenWidth = 0.3\n")))
         + band(QStringLiteral("btDetail"), detailHeight,
             element(QStringLiteral("TReportField"), QRectF(10, 0, 60, 5), QStringLiteral("      FieldName = 'NOME'\n"))
-            + element(QStringLiteral("TReportField"), QRectF(75, 0, 50, 5),
-                QStringLiteral("      FieldName = 'SITUACAO'\n      Alignment = taCenter\n      Font.Style = [fsItalic]\n"))
-            + element(QStringLiteral("TReportField"), QRectF(130, 0, 40, 5),
-                QStringLiteral("      FieldName = 'VALOR'\n      DisplayFormat = '#,##0.00'\n"
-                               "      Alignment = taRightJustify\n      Font.Style = [fsUnderline]\n"))
-            + element(QStringLiteral("TReportShape"), QRectF(172, 0.5, 4, 4), QStringLiteral("      Shape = shRectangle\n")))
+                + element(QStringLiteral("TReportField"), QRectF(75, 0, 50, 5),
+                    QStringLiteral(
+                        "      FieldName = 'SITUACAO'\n      Alignment = taCenter\n      Font.Style = [fsItalic]\n"))
+                + element(QStringLiteral("TReportField"), QRectF(130, 0, 40, 5),
+                    QStringLiteral("      FieldName = 'VALOR'\n      DisplayFormat = '#,##0.00'\n"
+                                   "      Alignment = taRightJustify\n      Font.Style = [fsUnderline]\n"))
+                + element(QStringLiteral("TReportShape"), QRectF(172, 0.5, 4, 4),
+                    QStringLiteral("      Shape = shRectangle\n")))
         + band(QStringLiteral("btPageFooter"), 6,
             element(QStringLiteral("TReportSystem"), QRectF(150, 0, 50, 5),
                 QStringLiteral("      Data = sdPageOfPages\n      Alignment = taRightJustify\n"))));
@@ -175,7 +180,8 @@ private slots:
         const Run check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
         QVERIFY2(check.status == 0, qPrintable(check.out));
 
-        const QString text = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
+        const QString text
+            = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
         for (const QString &expected : { QStringLiteral("Orçamentos"), QStringLiteral("Situação"),
                  QStringLiteral("Em negociação"), QStringLiteral("Substituta"), QStringLiteral("1.575,00"),
                  QStringLiteral("Page 1 of %1").arg(doc.pageCount()) })
@@ -194,18 +200,20 @@ private slots:
             const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QVERIFY2(line.contains(QStringLiteral("CID TrueType")), qPrintable(line));
             // name type... emb sub uni object generation
-            QCOMPARE(cols.mid(cols.size() - 5, 3), QStringList({ QStringLiteral("yes"), QStringLiteral("yes"),
-                                                          QStringLiteral("yes") }));
+            QCOMPARE(cols.mid(cols.size() - 5, 3),
+                QStringList({ QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes") }));
             QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(cols[0]).hasMatch(), qPrintable(line));
             names << cols[0].mid(7);
         }
         names.sort();
-        QCOMPARE(names, QStringList({ QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"),
-                            QStringLiteral("DejaVuSans-Oblique") }));
+        QCOMPARE(names,
+            QStringList({ QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"),
+                QStringLiteral("DejaVuSans-Oblique") }));
 
         const QString info = run(QStringLiteral("pdfinfo"), { pdf }).out;
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Orçamentos do mês\n"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(doc.pageCount()))), qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(doc.pageCount()))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")), qPrintable(info));
     }
 
@@ -219,14 +227,14 @@ private slots:
         QTest::newRow("left") << QStringLiteral("taLeftJustify") << QString() << QStringLiteral("Esquerda");
         QTest::newRow("right") << QStringLiteral("taRightJustify") << QString() << QStringLiteral("Situação");
         QTest::newRow("centre") << QStringLiteral("taCenter") << QString() << QStringLiteral("Orçamentos");
-        QTest::newRow("right bold large") << QStringLiteral("taRightJustify")
-                                          << QStringLiteral("      Font.Size = 16\n      Font.Style = [fsBold]\n")
-                                          << QStringLiteral("João");
-        QTest::newRow("centre italic small") << QStringLiteral("taCenter")
-                                             << QStringLiteral("      Font.Size = 6\n      Font.Style = [fsItalic]\n")
-                                             << QStringLiteral("1.234.567,89");
-        QTest::newRow("right wider than its box") << QStringLiteral("taRightJustify") << QString()
-                                                  << QStringLiteral("Transbordamento");
+        QTest::newRow("right bold large")
+            << QStringLiteral("taRightJustify") << QStringLiteral("      Font.Size = 16\n      Font.Style = [fsBold]\n")
+            << QStringLiteral("João");
+        QTest::newRow("centre italic small")
+            << QStringLiteral("taCenter") << QStringLiteral("      Font.Size = 6\n      Font.Style = [fsItalic]\n")
+            << QStringLiteral("1.234.567,89");
+        QTest::newRow("right wider than its box")
+            << QStringLiteral("taRightJustify") << QString() << QStringLiteral("Transbordamento");
     }
     void alignment()
     {
