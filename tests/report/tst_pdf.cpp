@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -158,6 +160,19 @@ QList<QPair<QString, QRectF>> words(const QString &pdf, int page)
     return found;
 }
 
+// The document drawn by the preview's backend on Qt's own PDF device, for comparison.
+void writeThroughQPainter(const ReportDocument &doc, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const QRectF sheet(0, 0, doc.pageSize.width() * 1200 / 25.4, doc.pageSize.height() * 1200 / 25.4);
+    QPainterPagePainter backend(painter, sheet, doc.pageSize);
+    paintPage(doc, 0, backend);
+}
+
 } // namespace
 
 class TestPdf : public QObject
@@ -218,7 +233,7 @@ private slots:
     }
 
     // A word lands inside its element as the preview aligns it: its left, right or centre on the
-    // rectangle's, whatever the font's size and style; vertically within the rectangle.
+    // rectangle's, whatever the font's size and style, and where the preview's painter draws it.
     void alignment_data()
     {
         QTest::addColumn<QString>("alignment");
@@ -259,16 +274,25 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found[0].first, word);
         const QRectF box = found[0].second;
+        // The point alignment fixes: the left or right edge, or the centre.
+        auto anchor = [&](const QRectF &r) {
+            if (alignment == QLatin1String("taLeftJustify"))
+                return r.left();
+            return alignment == QLatin1String("taRightJustify") ? r.right() : r.center().x();
+        };
         const double tolerance = 0.2; // mm
-        if (alignment == QLatin1String("taLeftJustify"))
-            QVERIFY2(std::abs(box.left() - rect.left()) < tolerance, qPrintable(QString::number(box.left())));
-        else if (alignment == QLatin1String("taRightJustify"))
-            QVERIFY2(std::abs(box.right() - rect.right()) < tolerance, qPrintable(QString::number(box.right())));
-        else
-            QVERIFY2(std::abs(box.center().x() - rect.center().x()) < tolerance,
-                qPrintable(QString::number(box.center().x())));
-        QVERIFY2(box.center().y() > rect.top() && box.center().y() < rect.bottom(),
-            qPrintable(QString::number(box.center().y())));
+        QVERIFY2(std::abs(anchor(box) - anchor(rect)) < tolerance, qPrintable(QString::number(anchor(box))));
+
+        // Where the preview's painter puts the same word, across and down.
+        const QString painted = out.filePath(QStringLiteral("pintado.pdf"));
+        writeThroughQPainter(doc, painted);
+        const auto reference = words(painted, 1);
+        QCOMPARE(reference.size(), 1);
+        const QRectF expected = reference[0].second;
+        QVERIFY2(std::abs(anchor(box) - anchor(expected)) < tolerance,
+            qPrintable(QStringLiteral("%1 against %2").arg(anchor(box)).arg(anchor(expected))));
+        QVERIFY2(std::abs(box.center().y() - expected.center().y()) < 0.1,
+            qPrintable(QStringLiteral("%1 against %2").arg(box.center().y()).arg(expected.center().y())));
     }
 
     // A file that cannot be made raises a message naming it, and leaves nothing behind.
