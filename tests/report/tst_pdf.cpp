@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -293,6 +294,53 @@ private slots:
             qPrintable(QStringLiteral("%1 against %2").arg(anchor(box)).arg(anchor(expected))));
         QVERIFY2(std::abs(box.center().y() - expected.center().y()) < 0.1,
             qPrintable(QStringLiteral("%1 against %2").arg(box.center().y()).arg(expected.center().y())));
+    }
+
+    // An underlined font draws a rule under the word's width, just below its baseline; a plain one
+    // does not.
+    void underline_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("ruled");
+        QTest::newRow("underlined") << QStringLiteral("[fsUnderline]") << true;
+        QTest::newRow("underlined bold") << QStringLiteral("[fsBold, fsUnderline]") << true;
+        QTest::newRow("plain") << QStringLiteral("[]") << false;
+    }
+    void underline()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, ruled);
+        const auto def = definition(band(QStringLiteral("btDetail"), 12,
+            element(QStringLiteral("TReportField"), QRectF(20, 2, 70, 8),
+                QStringLiteral("      FieldName = 'W'\n      Font.Size = 14\n      Font.Style = %1\n").arg(style))));
+        ListCursor cursor({ QStringLiteral("W") }, { { QStringLiteral("Sublinhado") } });
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("sublinhado.pdf"));
+        writePdf(doc, pdf);
+        const auto found = words(pdf, 1);
+        QCOMPARE(found.size(), 1);
+        const QRectF box = found[0].second;
+        const int dpi = 200;
+        QCOMPARE(run(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                         pdf, out.filePath(QStringLiteral("pagina")) })
+                     .status,
+            0);
+        const QImage page(out.filePath(QStringLiteral("pagina.pgm")));
+        QVERIFY(!page.isNull());
+        auto px = [&](double mm) { return int(mm * dpi / 25.4); };
+        // The rows between the baseline's neighbourhood and the box's bottom, across the inner 90%.
+        const int left = px(box.left() + box.width() * 0.05), right = px(box.right() - box.width() * 0.05);
+        bool ruleFound = false;
+        for (int y = px(box.top() + box.height() * 0.6); y <= px(box.bottom()) && !ruleFound; ++y) {
+            int dark = 0;
+            for (int x = left; x <= right; ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+            ruleFound = dark > (right - left + 1) * 0.95;
+        }
+        QCOMPARE(ruleFound, ruled);
     }
 
     // A file that cannot be made raises a message naming it, and leaves nothing behind.
