@@ -22,7 +22,7 @@ public:
 // Hands the page's elements to the backend in order.
 REPORT_EXPORT void paintPage(const ReportDocument &document, int page, PagePainter &painter);
 
-// Draws on a QPainter (the preview, a printer, a PDF writer): the sheet fills `target`, in the
+// Draws on a QPainter (the preview, a printer): the sheet fills `target`, in the
 // painter's device coordinates, so one page may be shown at any zoom.
 class REPORT_EXPORT QPainterPagePainter : public PagePainter
 {
