@@ -19,21 +19,21 @@ if [ ! -f "$db" ]; then
   rm -f "$tmp-wal" "$tmp-shm"
 fi
 
-# quotes_db COUNT: the report benchmark's database of COUNT quotes, built once.
+# quotes_db FILE COUNT: the report benchmark's database of COUNT quotes, built once.
 quotes_db() {
-  local file=$cache/quotes-$1-clients5000-seed1.sqlite
-  if [ ! -f "$file" ]; then
-    echo "Building the benchmark database ($1 quotes, 5,000 clients, 1 branch) in $cache, once..." >&2
+  if [ ! -f "$1" ]; then
+    echo "Building the benchmark database ($2 quotes, 5,000 clients, 1 branch) in $cache, once..."
     local tmp=$cache/building-quotes.sqlite
     rm -f "$tmp" "$tmp-wal" "$tmp-shm"
-    "$build/bin/demodb" --quiet --database "sqlite:$tmp" --clients 5000 --quotes "$1" --branches 1 --seed 1 >&2
-    mv "$tmp" "$file"
+    "$build/bin/demodb" --quiet --database "sqlite:$tmp" --clients 5000 --quotes "$2" --branches 1 --seed 1
+    mv "$tmp" "$1"
     rm -f "$tmp-wal" "$tmp-shm"
   fi
-  echo "$file"
 }
-quotes_big=$(quotes_db 100000)
-quotes_small=$(quotes_db 10000)
+quotes_big=$cache/quotes-100000-clients5000-seed1.sqlite
+quotes_small=$cache/quotes-10000-clients5000-seed1.sqlite
+quotes_db "$quotes_big" 100000
+quotes_db "$quotes_small" 10000
 
 # The same lookup on PostgreSQL: on BACKOFFICE_BENCH_PG_URL (a database with the same data), or else
 # on a private server this run starts, fills and stops.
