@@ -9,6 +9,7 @@ packages=(
   libglx-dev libegl-dev libvulkan-dev
   sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev
   xvfb xauth x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation2
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks. The lookup benchmark reads a generated database of 1,000,000 clients (one
-# main address each) and 10,000 branches, built once in a cache folder and reused afterwards.
+# main address each) and 10,000 branches, the report benchmark databases of 100,000 and 10,000
+# quotes (5,000 clients, one branch), all built once in a cache folder and reused afterwards.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -17,6 +18,22 @@ if [ ! -f "$db" ]; then
   mv "$tmp" "$db"
   rm -f "$tmp-wal" "$tmp-shm"
 fi
+
+# quotes_db FILE COUNT: the report benchmark's database of COUNT quotes, built once.
+quotes_db() {
+  if [ ! -f "$1" ]; then
+    echo "Building the benchmark database ($2 quotes, 5,000 clients, 1 branch) in $cache, once..."
+    local tmp=$cache/building-quotes.sqlite
+    rm -f "$tmp" "$tmp-wal" "$tmp-shm"
+    "$build/bin/demodb" --quiet --database "sqlite:$tmp" --clients 5000 --quotes "$2" --branches 1 --seed 1
+    mv "$tmp" "$1"
+    rm -f "$tmp-wal" "$tmp-shm"
+  fi
+}
+quotes_big=$cache/quotes-100000-clients5000-seed1.sqlite
+quotes_small=$cache/quotes-10000-clients5000-seed1.sqlite
+quotes_db "$quotes_big" 100000
+quotes_db "$quotes_small" 10000
 
 # The same lookup on PostgreSQL: on BACKOFFICE_BENCH_PG_URL (a database with the same data), or else
 # on a private server this run starts, fills and stops.
@@ -35,6 +52,8 @@ fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
 "$build/bin/bench_selection" --database "sqlite:$db"
+"$build/bin/bench_report" --database "sqlite:$quotes_big" --small "sqlite:$quotes_small" \
+  --reports "$PWD/demo/reports" --backoffice "$build/bin/backoffice"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

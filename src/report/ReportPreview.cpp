@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "report/PdfWriter.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportRender.h"
 #include "vcl/dialogs/Dialogs.h"
@@ -93,6 +94,11 @@ void printDocument(const ReportDocument &document, QPrinter &printer)
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::clamp(printer.fromPage() - 1, 0, last);
         last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
+    }
+    // "Print to file" as PDF goes through the PDF writer: searchable text, many times faster.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdfPages(document, printer.outputFileName(), first, last);
+        return;
     }
     QPainter painter;
     if (!painter.begin(&printer))

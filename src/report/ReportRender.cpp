@@ -1,12 +1,8 @@
 #include "report/ReportRender.h"
 
-#include "vcl/kernel/SysUtils.h"
+#include "report/PdfWriter.h"
 
-#include <QCoreApplication>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -93,37 +89,9 @@ void QPainterPagePainter::endPage()
     m_painter.restore();
 }
 
-void writePdf(const ReportDocument &document, const QString &path)
+bool writePdf(const ReportDocument &document, const QString &path, const PdfProgress &progress)
 {
-    auto fail = [&](const QString &why) {
-        throw vcl::Exception(
-            QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2")
-                .arg(path, why));
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.title);
-        writer.setCreator(QCoreApplication::applicationName());
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(document.pageSize, QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            fail(QCoreApplication::translate("report::ReportRender", "the PDF writer did not start"));
-        const QRectF sheet(0, 0, document.pageSize.width() * 300 / 25.4, document.pageSize.height() * 300 / 25.4);
-        QPainterPagePainter backend(painter, sheet, document.pageSize);
-        for (int page = 0; page < document.pageCount(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            paintPage(document, page, backend);
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        fail(file.errorString());
+    return writePdfPages(document, path, 0, document.pageCount() - 1, progress);
 }
 
 } // namespace report

@@ -3,6 +3,8 @@
 #include "report/ReportLayout.h"
 #include "report/report_export.h"
 
+#include <functional>
+
 class QPainter;
 
 namespace report {
@@ -20,7 +22,7 @@ public:
 // Hands the page's elements to the backend in order.
 REPORT_EXPORT void paintPage(const ReportDocument &document, int page, PagePainter &painter);
 
-// Draws on a QPainter (the preview, a printer, a PDF writer): the sheet fills `target`, in the
+// Draws on a QPainter (the preview, a printer): the sheet fills `target`, in the
 // painter's device coordinates, so one page may be shown at any zoom.
 class REPORT_EXPORT QPainterPagePainter : public PagePainter
 {
@@ -38,8 +40,12 @@ private:
     double m_scale; // device units per millimetre
 };
 
+// Hears how many pages of how many are written; false cancels the writing.
+using PdfProgress = std::function<bool(int pagesWritten, int pageCount)>;
+
 // Writes the whole document as a PDF with its texts searchable; the file appears complete or not
-// at all. Raises vcl::Exception naming the file when it cannot be written.
-REPORT_EXPORT void writePdf(const ReportDocument &document, const QString &path);
+// at all. Raises vcl::Exception naming the file when it cannot be written. False when `progress`
+// cancelled it: then no file is left.
+REPORT_EXPORT bool writePdf(const ReportDocument &document, const QString &path, const PdfProgress &progress = {});
 
 } // namespace report

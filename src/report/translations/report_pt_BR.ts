@@ -150,8 +150,24 @@
         <translation>Não foi possível gravar o PDF &apos;%1&apos;: %2</translation>
     </message>
     <message>
-        <source>the PDF writer did not start</source>
-        <translation>o gerador de PDF não iniciou</translation>
+        <source>the page could not be compressed</source>
+        <translation>a página não pôde ser compactada</translation>
+    </message>
+    <message>
+        <source>no font file for the family &apos;%1&apos; nor for DejaVu Sans; install the fonts-dejavu-core package</source>
+        <translation>não há arquivo de fonte para a família &apos;%1&apos; nem para DejaVu Sans; instale o pacote fonts-dejavu-core</translation>
+    </message>
+    <message>
+        <source>the font library did not start</source>
+        <translation>a biblioteca de fontes não iniciou</translation>
+    </message>
+    <message>
+        <source>the font file &apos;%1&apos; could not be read</source>
+        <translation>não foi possível ler o arquivo de fonte &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the font file &apos;%1&apos; could not be embedded</source>
+        <translation>não foi possível incorporar o arquivo de fonte &apos;%1&apos;</translation>
     </message>
 </context>
 <context>

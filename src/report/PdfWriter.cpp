@@ -1,0 +1,729 @@
+#include "report/PdfWriter.h"
+
+#include "vcl/kernel/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QIODevice>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include <hb-subset.h>
+#include <hb.h>
+#include <zlib.h>
+
+namespace report {
+
+namespace {
+
+constexpr double ptPerMm = 72.0 / 25.4;
+const char hexDigits[] = "0123456789ABCDEF";
+
+// Appends a number the way PDF reads it: fixed point, at most `decimals` places, no trailing zeros.
+void appendNumber(QByteArray &out, double value, int decimals = 2)
+{
+    char buffer[32];
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0; // no "-0"
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        out.append('0');
+        return;
+    }
+    char *last = end;
+    if (std::find(buffer, end, '.') != end) {
+        while (last[-1] == '0')
+            --last;
+        if (last[-1] == '.')
+            --last;
+    }
+    out.append(buffer, last - buffer);
+}
+
+void appendInt(QByteArray &out, qint64 value)
+{
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Q_UNUSED(ec)
+    out.append(buffer, end - buffer);
+}
+
+void appendHex16(QByteArray &out, uint value)
+{
+    const char digits[4] = { hexDigits[(value >> 12) & 15], hexDigits[(value >> 8) & 15], hexDigits[(value >> 4) & 15],
+        hexDigits[value & 15] };
+    out.append(digits, 4);
+}
+
+// A text string of the Info dictionary: UTF-16BE with its byte order mark, in hex.
+QByteArray textString(const QString &text)
+{
+    QByteArray out("<FEFF");
+    for (QChar c : text)
+        appendHex16(out, c.unicode());
+    out.append('>');
+    return out;
+}
+
+// A name token: anything outside the plain printable range is written as #xx.
+QByteArray pdfName(const QByteArray &name)
+{
+    QByteArray out;
+    for (char c : name) {
+        const auto u = uchar(c);
+        if (u > 32 && u < 127 && !std::strchr("#()<>[]{}/%", c))
+            out.append(c);
+        else
+            out.append('#').append(hexDigits[u >> 4]).append(hexDigits[u & 15]);
+    }
+    return out;
+}
+
+QByteArray deflate(const QByteArray &data, int level)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+            uLong(data.size()), level)
+        != Z_OK)
+        throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the page could not be compressed"));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// One font file as embedded: its metrics, the glyphs met so far and their advances.
+struct Face
+{
+    QByteArray file;
+    int index = 0;
+    FT_Face ft = nullptr;
+    int unitsPerEm = 1000;
+    size_t number = 0; // in the writer's list
+    int objectNumber = 0; // the Type0 font, reserved when the face is first drawn
+    QByteArray resourceName;
+    // Per BMP code point: glyph << 16 | advance in font units; unknown until first drawn.
+    std::vector<quint32> bmp;
+    QHash<char32_t, quint32> astral;
+    std::vector<char32_t> unicodeOf; // per glyph: the code point it shows, for the ToUnicode map
+    std::vector<quint16> advanceOf; // per glyph; 0xFFFF while unused
+
+    static constexpr quint32 unknown = 0xFFFFFFFFu;
+
+    quint32 glyph(char32_t code)
+    {
+        quint32 *slot = code < 0x10000 ? &bmp[code] : nullptr;
+        if (slot && *slot != unknown)
+            return *slot;
+        if (!slot) {
+            auto it = astral.constFind(code);
+            if (it != astral.constEnd())
+                return *it;
+        }
+        const FT_UInt gid = FT_Get_Char_Index(ft, code);
+        FT_Fixed advance = 0;
+        FT_Get_Advance(ft, gid, FT_LOAD_NO_SCALE, &advance);
+        const quint32 value = (quint32(gid) << 16) | quint32(std::clamp<FT_Fixed>(advance, 0, 0xFFFE));
+        if (gid < unicodeOf.size()) {
+            if (gid != 0 && unicodeOf[gid] == 0)
+                unicodeOf[gid] = code;
+            advanceOf[gid] = quint16(value & 0xFFFF);
+        }
+        if (slot)
+            *slot = value;
+        else
+            astral.insert(code, value);
+        return value;
+    }
+};
+
+// The family as fontconfig finds it (regular, bold, italic: the family's own style files); an empty
+// file name when nothing scalable answers to it.
+std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool italic)
+{
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8 *>("TrueType"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::pair<QByteArray, int> found;
+    if (!match)
+        return found;
+    // fontconfig always answers with something; only the family asked for counts.
+    bool sameFamily = false;
+    FcChar8 *value = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        sameFamily = sameFamily
+            || QString::fromUtf8(reinterpret_cast<const char *>(value)).compare(family, Qt::CaseInsensitive) == 0;
+    FcChar8 *format = nullptr;
+    const bool trueType = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch
+        && qstrcmp(reinterpret_cast<const char *>(format), "TrueType") == 0;
+    FcChar8 *file = nullptr;
+    int index = 0;
+    if (sameFamily && trueType && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = { QByteArray(reinterpret_cast<const char *>(file)), index };
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+} // namespace
+
+struct PdfWriter::Private
+{
+    QIODevice &out;
+    qint64 position = 0;
+    bool failed = false;
+    double pageWidth, pageHeight; // points
+    QString title, creator;
+
+    std::vector<qint64> offsets { 0 }; // per object number; 0 is the free list's head
+    static constexpr int catalogObject = 1, pagesObject = 2, infoObject = 3;
+    std::vector<int> pageObjects;
+
+    FT_Library library = nullptr;
+    std::vector<std::unique_ptr<Face>> faces;
+    struct Resolved
+    {
+        QString family;
+        bool bold, italic;
+        Face *face;
+    };
+    std::vector<Resolved> resolved;
+
+    // The page being drawn and the graphics state its content has set so far.
+    QByteArray content;
+    std::vector<bool> pageUsesFace;
+    const Face *currentFace = nullptr;
+    double currentSize = -1;
+    double currentLineWidth = -1;
+    bool inPage = false;
+
+    Private(QIODevice &device)
+        : out(device)
+    {
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        if (failed)
+            return;
+        if (out.write(bytes) != bytes.size())
+            failed = true;
+        position += bytes.size();
+    }
+
+    int reserveObject()
+    {
+        offsets.push_back(0);
+        return int(offsets.size()) - 1;
+    }
+
+    void beginObject(int number, QByteArray &into)
+    {
+        offsets[size_t(number)] = position + into.size();
+        appendInt(into, number);
+        into.append(" 0 obj\n");
+    }
+
+    void writeObject(int number, const QByteArray &body)
+    {
+        QByteArray bytes;
+        beginObject(number, bytes);
+        bytes.append(body).append("\nendobj\n");
+        write(bytes);
+    }
+
+    void writeStream(int number, const QByteArray &data, const QByteArray &extra, int level)
+    {
+        const QByteArray packed = deflate(data, level);
+        QByteArray head;
+        beginObject(number, head);
+        head.append("<< /Length ");
+        appendInt(head, packed.size());
+        head.append(" /Filter /FlateDecode").append(extra).append(" >>\nstream\n");
+        write(head);
+        write(packed);
+        write(QByteArrayLiteral("\nendstream\nendobj\n"));
+    }
+
+    Face *faceFor(const FontSpec &spec)
+    {
+        const bool bold = spec.style.testFlag(TReportEnums::fsBold);
+        const bool italic = spec.style.testFlag(TReportEnums::fsItalic);
+        for (const Resolved &r : resolved) {
+            if (r.bold == bold && r.italic == italic && r.family == spec.family)
+                return r.face;
+        }
+        auto [file, index] = matchFont(spec.family, bold, italic);
+        if (file.isEmpty())
+            std::tie(file, index) = matchFont(QStringLiteral("DejaVu Sans"), bold, italic);
+        if (file.isEmpty())
+            throw vcl::Exception(QCoreApplication::translate("report::ReportRender",
+                "no font file for the family '%1' nor for DejaVu Sans; install the fonts-dejavu-core package")
+                                     .arg(spec.family));
+        Face *face = nullptr;
+        for (const auto &f : faces) {
+            if (f->file == file && f->index == index)
+                face = f.get();
+        }
+        if (!face)
+            face = openFace(file, index);
+        resolved.push_back({ spec.family, bold, italic, face });
+        return face;
+    }
+
+    Face *openFace(const QByteArray &file, int index)
+    {
+        if (!library && FT_Init_FreeType(&library) != 0)
+            throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the font library did not start"));
+        auto face = std::make_unique<Face>();
+        face->file = file;
+        face->index = index;
+        if (FT_New_Face(library, file.constData(), index, &face->ft) != 0 || !FT_IS_SFNT(face->ft))
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
+                    .arg(QString::fromLocal8Bit(file)));
+        face->unitsPerEm = std::max<int>(face->ft->units_per_EM, 1);
+        face->bmp.assign(0x10000, Face::unknown);
+        face->unicodeOf.assign(size_t(face->ft->num_glyphs), 0);
+        face->advanceOf.assign(size_t(face->ft->num_glyphs), 0xFFFF);
+        face->number = faces.size();
+        face->resourceName = "F" + QByteArray::number(faces.size() + 1);
+        faces.push_back(std::move(face));
+        pageUsesFace.push_back(false);
+        return faces.back().get();
+    }
+
+    void setLineWidth(double width)
+    {
+        if (width == currentLineWidth)
+            return;
+        currentLineWidth = width;
+        appendNumber(content, width, 3);
+        content.append(" w\n");
+    }
+
+    void drawText(const PlacedElement &element, const FontSpec &spec)
+    {
+        Face *face = faceFor(spec);
+        QString normalized;
+        QStringView text = element.text;
+        // Decomposed accents (from outside input) are composed so each letter is one glyph.
+        if (std::any_of(
+                text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300 && c.unicode() < 0x370; })) {
+            normalized = element.text.normalized(QString::NormalizationForm_C);
+            text = normalized;
+        }
+        QByteArray glyphs;
+        glyphs.reserve(text.size() * 4);
+        qint64 advance = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t code = text[i].unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                code = QChar::surrogateToUcs4(char16_t(code), text[i].unicode());
+            } else if (code == '\n' || code == '\r' || code == '\t')
+                code = ' '; // one line, as the preview shows it
+            const quint32 g = face->glyph(code);
+            appendHex16(glyphs, g >> 16);
+            advance += g & 0xFFFF;
+        }
+        if (glyphs.isEmpty())
+            return;
+        const double size = spec.size;
+        const double scale = size / face->unitsPerEm;
+        const double width = advance * scale;
+        const double left = element.left * ptPerMm;
+        const double boxWidth = element.width * ptPerMm;
+        double x = left;
+        if (element.alignment == vcl::TAlignmentEnums::taRightJustify)
+            x = left + boxWidth - width;
+        else if (element.alignment == vcl::TAlignmentEnums::taCenter)
+            x = left + (boxWidth - width) / 2;
+        // Centred vertically on the font's ascent and descent, as the preview places it.
+        const double ascent = face->ft->ascender * scale;
+        const double descent = -face->ft->descender * scale;
+        const double top = element.top * ptPerMm;
+        const double baseline = pageHeight - (top + (element.height * ptPerMm - (ascent + descent)) / 2 + ascent);
+
+        if (!face->objectNumber)
+            face->objectNumber = reserveObject();
+        pageUsesFace[face->number] = true;
+        content.append("BT");
+        if (face != currentFace || size != currentSize) {
+            currentFace = face;
+            currentSize = size;
+            content.append(" /").append(face->resourceName).append(' ');
+            appendNumber(content, size);
+            content.append(" Tf");
+        }
+        content.append(' ');
+        appendNumber(content, x);
+        content.append(' ');
+        appendNumber(content, baseline);
+        content.append(" Td <").append(glyphs).append("> Tj ET\n");
+
+        if (spec.style.testFlag(TReportEnums::fsUnderline)) {
+            const double thickness = std::max<double>(face->ft->underline_thickness, 1) * scale;
+            const double y = baseline + face->ft->underline_position * scale - thickness / 2;
+            appendNumber(content, x);
+            content.append(' ');
+            appendNumber(content, y);
+            content.append(' ');
+            appendNumber(content, width);
+            content.append(' ');
+            appendNumber(content, thickness, 3);
+            content.append(" re f\n");
+        }
+    }
+
+    void writeFont(Face &face)
+    {
+        // The subset keeps the glyph numbers, so the page contents written earlier stay valid.
+        hb_blob_t *blob = hb_blob_create_from_file_or_fail(face.file.constData());
+        if (!blob)
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
+                    .arg(QString::fromLocal8Bit(face.file)));
+        hb_face_t *source = hb_face_create(blob, uint(face.index));
+        hb_blob_destroy(blob);
+        hb_subset_input_t *input = hb_subset_input_create_or_fail();
+        hb_set_t *glyphSet = hb_subset_input_glyph_set(input);
+        hb_set_t *unicodeSet = hb_subset_input_unicode_set(input);
+        hb_set_add(glyphSet, 0);
+        for (size_t gid = 0; gid < face.advanceOf.size(); ++gid) {
+            if (face.advanceOf[gid] != 0xFFFF) {
+                hb_set_add(glyphSet, hb_codepoint_t(gid));
+                if (face.unicodeOf[gid])
+                    hb_set_add(unicodeSet, face.unicodeOf[gid]);
+            }
+        }
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        hb_face_t *subset = hb_subset_or_fail(source, input);
+        hb_subset_input_destroy(input);
+        hb_face_destroy(source);
+        if (!subset)
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be embedded")
+                    .arg(QString::fromLocal8Bit(face.file)));
+        hb_blob_t *subsetBlob = hb_face_reference_blob(subset);
+        unsigned length = 0;
+        const char *bytes = hb_blob_get_data(subsetBlob, &length);
+        const QByteArray fontFile(bytes, qsizetype(length));
+        hb_blob_destroy(subsetBlob);
+        hb_face_destroy(subset);
+
+        FT_Face ft = face.ft;
+        const double k = 1000.0 / face.unitsPerEm;
+        const char *psName = FT_Get_Postscript_Name(ft);
+        // The subset's tag: six capitals from the glyphs it holds, so different subsets differ.
+        size_t seed = qHash(QByteArrayView(reinterpret_cast<const char *>(face.advanceOf.data()),
+                                qsizetype(face.advanceOf.size() * sizeof(quint16))),
+            size_t(face.objectNumber));
+        QByteArray tag;
+        for (int i = 0; i < 6; ++i, seed /= 26)
+            tag.append(char('A' + seed % 26));
+        const QByteArray baseFont = tag + '+' + pdfName(psName ? QByteArray(psName) : QByteArray("Font"));
+
+        const int fileObject = reserveObject();
+        QByteArray extra(" /Length1 ");
+        appendInt(extra, fontFile.size());
+        writeStream(fileObject, fontFile, extra, 6);
+
+        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+        const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+        const double capHeight = os2 && os2->version >= 2 && os2->sCapHeight ? os2->sCapHeight : ft->ascender;
+        const double italicAngle = post ? post->italicAngle / 65536.0 : 0;
+        const int descriptorObject = reserveObject();
+        QByteArray d("<< /Type /FontDescriptor /FontName /");
+        d.append(baseFont).append(" /Flags ");
+        appendInt(d, 32 | (italicAngle != 0 ? 64 : 0));
+        d.append(" /FontBBox [");
+        for (FT_Pos v : { ft->bbox.xMin, ft->bbox.yMin, ft->bbox.xMax, ft->bbox.yMax }) {
+            d.append(' ');
+            appendNumber(d, double(v) * k, 0);
+        }
+        d.append(" ] /ItalicAngle ");
+        appendNumber(d, italicAngle);
+        d.append(" /Ascent ");
+        appendNumber(d, ft->ascender * k, 0);
+        d.append(" /Descent ");
+        appendNumber(d, ft->descender * k, 0);
+        d.append(" /CapHeight ");
+        appendNumber(d, capHeight * k, 0);
+        d.append(" /StemV 80 /FontFile2 ");
+        appendInt(d, fileObject);
+        d.append(" 0 R >>");
+        writeObject(descriptorObject, d);
+
+        // Widths of the glyphs used, in runs of consecutive glyph numbers.
+        const int cidObject = reserveObject();
+        QByteArray c("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /");
+        c.append(baseFont).append(" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+        c.append(" /FontDescriptor ");
+        appendInt(c, descriptorObject);
+        c.append(" 0 R /CIDToGIDMap /Identity /W [");
+        for (size_t gid = 0; gid < face.advanceOf.size();) {
+            if (face.advanceOf[gid] == 0xFFFF) {
+                ++gid;
+                continue;
+            }
+            c.append(' ');
+            appendInt(c, qint64(gid));
+            c.append(" [");
+            for (; gid < face.advanceOf.size() && face.advanceOf[gid] != 0xFFFF; ++gid) {
+                c.append(' ');
+                appendNumber(c, face.advanceOf[gid] * k, 3);
+            }
+            c.append(" ]");
+        }
+        c.append(" ] >>");
+        writeObject(cidObject, c);
+
+        QByteArray cmap("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
+        std::vector<size_t> mapped;
+        for (size_t gid = 1; gid < face.unicodeOf.size(); ++gid) {
+            if (face.unicodeOf[gid] && face.advanceOf[gid] != 0xFFFF)
+                mapped.push_back(gid);
+        }
+        for (size_t start = 0; start < mapped.size(); start += 100) {
+            const size_t end = std::min(mapped.size(), start + 100);
+            appendInt(cmap, qint64(end - start));
+            cmap.append(" beginbfchar\n");
+            for (size_t i = start; i < end; ++i) {
+                cmap.append('<');
+                appendHex16(cmap, uint(mapped[i]));
+                cmap.append("> <");
+                const char32_t code = face.unicodeOf[mapped[i]];
+                if (code >= 0x10000) {
+                    appendHex16(cmap, QChar::highSurrogate(code));
+                    appendHex16(cmap, QChar::lowSurrogate(code));
+                } else {
+                    appendHex16(cmap, uint(code));
+                }
+                cmap.append(">\n");
+            }
+            cmap.append("endbfchar\n");
+        }
+        cmap.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+        const int cmapObject = reserveObject();
+        writeStream(cmapObject, cmap, {}, 6);
+
+        QByteArray t("<< /Type /Font /Subtype /Type0 /BaseFont /");
+        t.append(baseFont).append(" /Encoding /Identity-H /DescendantFonts [");
+        appendInt(t, cidObject);
+        t.append(" 0 R] /ToUnicode ");
+        appendInt(t, cmapObject);
+        t.append(" 0 R >>");
+        writeObject(face.objectNumber, t);
+    }
+};
+
+PdfWriter::PdfWriter(QIODevice &out, QSizeF pageSize, const QString &title, const QString &creator)
+    : d(std::make_unique<Private>(out))
+{
+    d->pageWidth = pageSize.width() * ptPerMm;
+    d->pageHeight = pageSize.height() * ptPerMm;
+    d->title = title;
+    d->creator = creator;
+    d->offsets.resize(4); // the catalog, the page tree and the Info dictionary, written at the end
+    d->write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    d->content.reserve(64 * 1024);
+}
+
+PdfWriter::~PdfWriter()
+{
+    for (const auto &face : d->faces)
+        FT_Done_Face(face->ft);
+    if (d->library)
+        FT_Done_FreeType(d->library);
+}
+
+bool PdfWriter::ok() const
+{
+    return !d->failed;
+}
+
+void PdfWriter::beginPage(int page)
+{
+    Q_UNUSED(page)
+    d->content.clear();
+    std::fill(d->pageUsesFace.begin(), d->pageUsesFace.end(), false);
+    d->currentFace = nullptr;
+    d->currentSize = -1;
+    d->currentLineWidth = -1;
+    d->inPage = true;
+}
+
+void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
+{
+    const double left = element.left * ptPerMm;
+    const double top = d->pageHeight - element.top * ptPerMm;
+    const double width = element.width * ptPerMm;
+    const double height = element.height * ptPerMm;
+    QByteArray &c = d->content;
+    switch (element.kind) {
+    case PlacedElement::Kind::Text:
+        if (!element.text.isEmpty())
+            d->drawText(element, font);
+        return;
+    case PlacedElement::Kind::HorizontalLine:
+    case PlacedElement::Kind::VerticalLine:
+        d->setLineWidth(std::max(0.0, double(element.penWidth)) * ptPerMm);
+        appendNumber(c, left);
+        c.append(' ');
+        appendNumber(c, top);
+        c.append(" m ");
+        appendNumber(c, element.kind == PlacedElement::Kind::HorizontalLine ? left + width : left);
+        c.append(' ');
+        appendNumber(c, element.kind == PlacedElement::Kind::HorizontalLine ? top : top - height);
+        c.append(" l S\n");
+        return;
+    case PlacedElement::Kind::Rectangle:
+        d->setLineWidth(std::max(0.0, double(element.penWidth)) * ptPerMm);
+        appendNumber(c, left);
+        c.append(' ');
+        appendNumber(c, top - height);
+        c.append(' ');
+        appendNumber(c, width);
+        c.append(' ');
+        appendNumber(c, height);
+        c.append(" re S\n");
+        return;
+    }
+}
+
+void PdfWriter::endPage()
+{
+    if (!d->inPage)
+        return;
+    d->inPage = false;
+    const int contentObject = d->reserveObject();
+    d->writeStream(contentObject, d->content, {}, 1);
+    const int pageObject = d->reserveObject();
+    QByteArray page("<< /Type /Page /Parent 2 0 R /Resources << /ProcSet [/PDF /Text] /Font <<");
+    for (size_t i = 0; i < d->faces.size(); ++i) {
+        if (d->pageUsesFace[i]) {
+            page.append(" /").append(d->faces[i]->resourceName).append(' ');
+            appendInt(page, d->faces[i]->objectNumber);
+            page.append(" 0 R");
+        }
+    }
+    page.append(" >> >> /Contents ");
+    appendInt(page, contentObject);
+    page.append(" 0 R >>");
+    d->writeObject(pageObject, page);
+    d->pageObjects.push_back(pageObject);
+}
+
+void PdfWriter::finish()
+{
+    if (d->pageObjects.empty()) { // a PDF shows at least one sheet
+        beginPage(0);
+        endPage();
+    }
+    for (const auto &face : d->faces) {
+        if (face->objectNumber)
+            d->writeFont(*face);
+    }
+
+    QByteArray pages("<< /Type /Pages /MediaBox [0 0 ");
+    appendNumber(pages, d->pageWidth);
+    pages.append(' ');
+    appendNumber(pages, d->pageHeight);
+    pages.append("] /Count ");
+    appendInt(pages, qint64(d->pageObjects.size()));
+    pages.append(" /Kids [");
+    for (size_t i = 0; i < d->pageObjects.size(); ++i) {
+        pages.append(i % 16 ? " " : "\n");
+        appendInt(pages, d->pageObjects[i]);
+        pages.append(" 0 R");
+    }
+    pages.append("\n] >>");
+    d->writeObject(Private::pagesObject, pages);
+    d->writeObject(Private::catalogObject, "<< /Type /Catalog /Pages 2 0 R >>");
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray info("<< /Title ");
+    info.append(textString(d->title)).append(" /Creator ").append(textString(d->creator));
+    info.append(" /Producer ").append(textString(d->creator));
+    info.append(" /CreationDate (D:").append(now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z) >>");
+    d->writeObject(Private::infoObject, info);
+
+    const qint64 xref = d->position;
+    QByteArray table("xref\n0 ");
+    appendInt(table, qint64(d->offsets.size()));
+    table.append("\n0000000000 65535 f \n");
+    for (size_t i = 1; i < d->offsets.size(); ++i) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(d->offsets[i]));
+        table.append(entry, 20);
+    }
+    const QByteArray id
+        = QByteArray::number(qHash(d->title) ^ size_t(now.toMSecsSinceEpoch()), 16).rightJustified(32, '0');
+    table.append("trailer\n<< /Size ");
+    appendInt(table, qint64(d->offsets.size()));
+    table.append(" /Root 1 0 R /Info 3 0 R /ID [<").append(id).append("> <").append(id).append(">] >>\nstartxref\n");
+    appendInt(table, xref);
+    table.append("\n%%EOF\n");
+    d->write(table);
+}
+
+bool writePdfPages(
+    const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress)
+{
+    QSaveFile file(path);
+    QString why;
+    if (file.open(QIODevice::WriteOnly)) {
+        first = std::max(first, 0);
+        last = std::min(last, document.pageCount() - 1);
+        const int count = std::max(0, last - first + 1);
+        try {
+            PdfWriter writer(file, document.pageSize, document.title, QCoreApplication::applicationName());
+            for (int page = first; page <= last && writer.ok(); ++page) {
+                paintPage(document, page, writer);
+                if (progress && !progress(page - first + 1, count)) {
+                    file.cancelWriting();
+                    return false;
+                }
+            }
+            if (writer.ok())
+                writer.finish();
+            if (!writer.ok() || !file.commit())
+                why = file.errorString();
+        } catch (const vcl::Exception &e) {
+            why = e.Message(); // a font that cannot be read or embedded
+        }
+    } else {
+        why = file.errorString();
+    }
+    if (!why.isNull()) {
+        file.cancelWriting();
+        throw vcl::Exception(
+            QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2")
+                .arg(path, why));
+    }
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,443 @@
+#include "report/PdfWriter.h"
+#include "report/QueryRunner.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportLayout.h"
+#include "report/ReportPreview.h"
+#include "report/ReportRegister.h"
+#include "report/ReportRender.h"
+#include "vcl/kernel/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+class ListCursor : public RowCursor
+{
+public:
+    ListCursor(QStringList columns, QList<QVariantList> rows)
+        : m_columns(std::move(columns))
+        , m_rows(std::move(rows))
+    {
+    }
+    QStringList columns() const override { return m_columns; }
+    bool next() override { return ++m_row < m_rows.size(); }
+    QVariant value(int column) const override { return m_rows[m_row].value(column); }
+
+private:
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    qsizetype m_row = -1;
+};
+
+// What a page hands to its backend: the texts and their rectangles, in millimetres.
+class RecordingPainter : public PagePainter
+{
+public:
+    void beginPage(int) override { texts.clear(); }
+    void draw(const PlacedElement &element, const FontSpec &) override
+    {
+        if (element.kind == PlacedElement::Kind::Text)
+            texts.append({ element.text, element.rect() });
+    }
+    void endPage() override { }
+    QList<QPair<QString, QRectF>> texts;
+};
+
+struct Run
+{
+    int status = -1;
+    QString out;
+};
+
+Run run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()) };
+}
+
+QString element(const QString &cls, const QRectF &mm, const QString &props)
+{
+    static int n = 0;
+    return QStringLiteral(
+        "    object elm%1: %2\n      Left = %3\n      Top = %4\n      Width = %5\n      Height = %6\n%7    end\n")
+        .arg(++n)
+        .arg(cls)
+        .arg(mm.left(), 0, 'f', 1)
+        .arg(mm.top(), 0, 'f', 1)
+        .arg(mm.width(), 0, 'f', 1)
+        .arg(mm.height(), 0, 'f', 1)
+        .arg(props);
+}
+
+QString band(const QString &type, double height, const QString &elements)
+{
+    static int n = 0;
+    return QStringLiteral("  object bnd%1: TReportBand\n    BandType = %2\n    Height = %3\n%4  end\n")
+        .arg(++n)
+        .arg(type)
+        .arg(height, 0, 'f', 1)
+        .arg(elements);
+}
+
+std::unique_ptr<TReportDefinition> definition(const QString &bands)
+{
+    return TReportDefinition::fromText(
+        QStringLiteral("object rptPdf: TReportDefinition\n  Title = 'Orçamentos do mês'\n"
+                       "  object qryPdf: TReportQuery\n    SQL.Strings = ('SELECT 1')\n"
+                       "  end\n")
+            + bands + QStringLiteral("end\n"),
+        QStringLiteral("pdf.rpt"));
+}
+
+// A quote list: a repeated header with a rule, one row per client in three styles and a page
+// count at the foot; `detailHeight` sets how many rows a page holds.
+ReportDocument quotes(int rows, double detailHeight = 6)
+{
+    const auto def = definition(
+        band(QStringLiteral("btPageHeader"), 14,
+            element(QStringLiteral("TReportText"), QRectF(10, 0, 190, 8),
+                QStringLiteral("      Caption = 'Orçamentos'\n      Alignment = taCenter\n      Font.Size = 14\n"
+                               "      Font.Style = [fsBold]\n"))
+                + element(
+                    QStringLiteral("TReportText"), QRectF(10, 8, 60, 5), QStringLiteral("      Caption = 'Cliente'\n"))
+                + element(QStringLiteral("TReportText"), QRectF(75, 8, 50, 5),
+                    QStringLiteral("      Caption = 'Situação'\n      Alignment = taCenter\n"))
+                + element(QStringLiteral("TReportText"), QRectF(130, 8, 40, 5),
+                    QStringLiteral("      Caption = 'Substituta'\n      Font.Name = 'Família Que Não Existe'\n"))
+                + element(QStringLiteral("TReportShape"), QRectF(10, 13, 190, 0),
+                    QStringLiteral("      Shape = shHorizontalLine\n      PenWidth = 0.3\n")))
+        + band(QStringLiteral("btDetail"), detailHeight,
+            element(QStringLiteral("TReportField"), QRectF(10, 0, 60, 5), QStringLiteral("      FieldName = 'NOME'\n"))
+                + element(QStringLiteral("TReportField"), QRectF(75, 0, 50, 5),
+                    QStringLiteral(
+                        "      FieldName = 'SITUACAO'\n      Alignment = taCenter\n      Font.Style = [fsItalic]\n"))
+                + element(QStringLiteral("TReportField"), QRectF(130, 0, 40, 5),
+                    QStringLiteral("      FieldName = 'VALOR'\n      DisplayFormat = '#,##0.00'\n"
+                                   "      Alignment = taRightJustify\n      Font.Style = [fsUnderline]\n"))
+                + element(QStringLiteral("TReportShape"), QRectF(172, 0.5, 4, 4),
+                    QStringLiteral("      Shape = shRectangle\n")))
+        + band(QStringLiteral("btPageFooter"), 6,
+            element(QStringLiteral("TReportSystem"), QRectF(150, 0, 50, 5),
+                QStringLiteral("      Data = sdPageOfPages\n      Alignment = taRightJustify\n"))));
+    QList<QVariantList> data;
+    const QStringList situations { QStringLiteral("Aprovado"), QStringLiteral("Em negociação") };
+    for (int i = 1; i <= rows; ++i)
+        data.append({ QStringLiteral("São João %1").arg(i, 5, 10, QLatin1Char('0')), situations[i % 2], i * 10.5 });
+    ListCursor cursor({ QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR") }, data);
+    return layoutReport(*def, cursor);
+}
+
+// The PDF's words and their boxes in millimetres, as pdftotext finds them on `page` (from 1).
+QList<QPair<QString, QRectF>> words(const QString &pdf, int page)
+{
+    const Run r = run(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") });
+    static const QRegularExpression word(QString::fromLatin1(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<QPair<QString, QRectF>> found;
+    const double mm = 25.4 / 72;
+    for (auto it = word.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm);
+        const QPointF bottomRight(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm);
+        found.append({ m.captured(5), QRectF(topLeft, bottomRight) });
+    }
+    return found;
+}
+
+// The document drawn by the preview's backend on Qt's own PDF device, for comparison.
+void writeThroughQPainter(const ReportDocument &doc, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const QRectF sheet(0, 0, doc.pageSize.width() * 1200 / 25.4, doc.pageSize.height() * 1200 / 25.4);
+    QPainterPagePainter backend(painter, sheet, doc.pageSize);
+    paintPage(doc, 0, backend);
+}
+
+} // namespace
+
+class TestPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerClasses(); }
+
+    // A report of several pages: a valid file, its texts in order with their accents, the fonts
+    // embedded as subsets (the missing family falls back to DejaVu Sans), title and page size.
+    void structureTextAndFonts()
+    {
+        const ReportDocument doc = quotes(150);
+        QVERIFY(doc.pageCount() >= 3);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("orcamentos.pdf"));
+        QVERIFY(writePdf(doc, pdf));
+
+        const Run check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+        QVERIFY2(check.status == 0, qPrintable(check.out));
+
+        const QString text
+            = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
+        for (const QString &expected : { QStringLiteral("Orçamentos"), QStringLiteral("Situação"),
+                 QStringLiteral("Em negociação"), QStringLiteral("Substituta"), QStringLiteral("1.575,00"),
+                 QStringLiteral("Page 1 of %1").arg(doc.pageCount()) })
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text.left(600)));
+        qsizetype at = -1;
+        for (int i = 1; i <= 150; ++i) {
+            const qsizetype next = text.indexOf(QStringLiteral("São João %1").arg(i, 5, 10, QLatin1Char('0')));
+            QVERIFY2(next > at, qPrintable(QStringLiteral("row %1 missing or out of order").arg(i)));
+            at = next;
+        }
+
+        const QString fonts = run(QStringLiteral("pdffonts"), { pdf }).out;
+        const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QStringList names;
+        for (const QString &line : lines) {
+            const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(line.contains(QStringLiteral("CID TrueType")), qPrintable(line));
+            // name type... emb sub uni object generation
+            QCOMPARE(cols.mid(cols.size() - 5, 3),
+                QStringList({ QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes") }));
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(cols[0]).hasMatch(), qPrintable(line));
+            names << cols[0].mid(7);
+        }
+        names.sort();
+        QCOMPARE(names,
+            QStringList({ QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"),
+                QStringLiteral("DejaVuSans-Oblique") }));
+
+        const QString info = run(QStringLiteral("pdfinfo"), { pdf }).out;
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Orçamentos do mês\n"))), qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(doc.pageCount()))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")), qPrintable(info));
+    }
+
+    // A word lands inside its element as the preview aligns it: its left, right or centre on the
+    // rectangle's, whatever the font's size and style, and where the preview's painter draws it.
+    void alignment_data()
+    {
+        QTest::addColumn<QString>("alignment");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("left") << QStringLiteral("taLeftJustify") << QString() << QStringLiteral("Esquerda");
+        QTest::newRow("right") << QStringLiteral("taRightJustify") << QString() << QStringLiteral("Situação");
+        QTest::newRow("centre") << QStringLiteral("taCenter") << QString() << QStringLiteral("Orçamentos");
+        QTest::newRow("right bold large")
+            << QStringLiteral("taRightJustify") << QStringLiteral("      Font.Size = 16\n      Font.Style = [fsBold]\n")
+            << QStringLiteral("João");
+        QTest::newRow("centre italic small")
+            << QStringLiteral("taCenter") << QStringLiteral("      Font.Size = 6\n      Font.Style = [fsItalic]\n")
+            << QStringLiteral("1.234.567,89");
+        QTest::newRow("right wider than its box")
+            << QStringLiteral("taRightJustify") << QString() << QStringLiteral("Transbordamento");
+    }
+    void alignment()
+    {
+        QFETCH(QString, alignment);
+        QFETCH(QString, font);
+        QFETCH(QString, word);
+        const double width = word == QLatin1String("Transbordamento") ? 10 : 70;
+        const auto def = definition(band(QStringLiteral("btDetail"), 12,
+            element(QStringLiteral("TReportField"), QRectF(37.5, 2, width, 8),
+                QStringLiteral("      FieldName = 'W'\n      Alignment = %1\n").arg(alignment) + font)));
+        ListCursor cursor({ QStringLiteral("W") }, { { word } });
+        const ReportDocument doc = layoutReport(*def, cursor);
+        RecordingPainter recorded;
+        paintPage(doc, 0, recorded);
+        QCOMPARE(recorded.texts.size(), 1);
+        const QRectF rect = recorded.texts[0].second;
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("alinhado.pdf"));
+        writePdf(doc, pdf);
+        const auto found = words(pdf, 1);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].first, word);
+        const QRectF box = found[0].second;
+        // The point alignment fixes: the left or right edge, or the centre.
+        auto anchor = [&](const QRectF &r) {
+            if (alignment == QLatin1String("taLeftJustify"))
+                return r.left();
+            return alignment == QLatin1String("taRightJustify") ? r.right() : r.center().x();
+        };
+        const double tolerance = 0.2; // mm
+        QVERIFY2(std::abs(anchor(box) - anchor(rect)) < tolerance, qPrintable(QString::number(anchor(box))));
+
+        // Where the preview's painter puts the same word, across and down.
+        const QString painted = out.filePath(QStringLiteral("pintado.pdf"));
+        writeThroughQPainter(doc, painted);
+        const auto reference = words(painted, 1);
+        QCOMPARE(reference.size(), 1);
+        const QRectF expected = reference[0].second;
+        QVERIFY2(std::abs(anchor(box) - anchor(expected)) < tolerance,
+            qPrintable(QStringLiteral("%1 against %2").arg(anchor(box)).arg(anchor(expected))));
+        QVERIFY2(std::abs(box.center().y() - expected.center().y()) < 0.1,
+            qPrintable(QStringLiteral("%1 against %2").arg(box.center().y()).arg(expected.center().y())));
+    }
+
+    // An underlined font draws a rule under the word's width, just below its baseline; a plain one
+    // does not.
+    void underline_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("ruled");
+        QTest::newRow("underlined") << QStringLiteral("[fsUnderline]") << true;
+        QTest::newRow("underlined bold") << QStringLiteral("[fsBold, fsUnderline]") << true;
+        QTest::newRow("plain") << QStringLiteral("[]") << false;
+    }
+    void underline()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, ruled);
+        const auto def = definition(band(QStringLiteral("btDetail"), 12,
+            element(QStringLiteral("TReportField"), QRectF(20, 2, 70, 8),
+                QStringLiteral("      FieldName = 'W'\n      Font.Size = 14\n      Font.Style = %1\n").arg(style))));
+        ListCursor cursor({ QStringLiteral("W") }, { { QStringLiteral("Sublinhado") } });
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("sublinhado.pdf"));
+        writePdf(doc, pdf);
+        const auto found = words(pdf, 1);
+        QCOMPARE(found.size(), 1);
+        const QRectF box = found[0].second;
+        const int dpi = 200;
+        QCOMPARE(run(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                         pdf, out.filePath(QStringLiteral("pagina")) })
+                     .status,
+            0);
+        const QImage page(out.filePath(QStringLiteral("pagina.pgm")));
+        QVERIFY(!page.isNull());
+        auto px = [&](double mm) { return int(mm * dpi / 25.4); };
+        // The rows between the baseline's neighbourhood and the box's bottom, across the inner 90%.
+        const int left = px(box.left() + box.width() * 0.05), right = px(box.right() - box.width() * 0.05);
+        bool ruleFound = false;
+        for (int y = px(box.top() + box.height() * 0.6); y <= px(box.bottom()) && !ruleFound; ++y) {
+            int dark = 0;
+            for (int x = left; x <= right; ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+            ruleFound = dark > (right - left + 1) * 0.95;
+        }
+        QCOMPARE(ruleFound, ruled);
+    }
+
+    // A file that cannot be made raises a message naming it, and leaves nothing behind.
+    void unwritablePath_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing folder") << QStringLiteral("nao-existe/relatorio.pdf");
+        QTest::newRow("folder is a file") << QStringLiteral("arquivo.txt/relatorio.pdf");
+    }
+    void unwritablePath()
+    {
+        QFETCH(QString, relative);
+        QTemporaryDir out;
+        QFile plain(out.filePath(QStringLiteral("arquivo.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString path = out.filePath(relative);
+        const ReportDocument doc = quotes(5);
+        try {
+            writePdf(doc, path);
+            QFAIL("no exception");
+        } catch (const vcl::Exception &e) {
+            QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList({ QStringLiteral("arquivo.txt") }));
+    }
+
+    // Progress hears every page of the whole; a false from it stops and leaves no file.
+    void progressAndCancel()
+    {
+        const ReportDocument doc = quotes(200);
+        QVERIFY(doc.pageCount() >= 4);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("parcial.pdf"));
+        QList<QPair<int, int>> heard;
+        QVERIFY(!writePdf(doc, pdf, [&](int written, int count) {
+            heard.append({ written, count });
+            return written < 2;
+        }));
+        QCOMPARE(heard, (QList<QPair<int, int>> { { 1, doc.pageCount() }, { 2, doc.pageCount() } }));
+        QVERIFY(QDir(out.path()).isEmpty());
+
+        heard.clear();
+        QVERIFY(writePdf(doc, pdf, [&](int written, int count) {
+            heard.append({ written, count });
+            return true;
+        }));
+        QCOMPARE(heard.size(), doc.pageCount());
+        QCOMPARE(heard.last(), qMakePair(doc.pageCount(), doc.pageCount()));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({ QStringLiteral("parcial.pdf") }));
+    }
+
+    // Printing to a PDF file writes through the PDF writer, the dialog's page range honoured.
+    void printToPdfFileKeepsPageRange()
+    {
+        const ReportDocument doc = quotes(200);
+        QVERIFY(doc.pageCount() >= 4);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("impresso.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(doc, printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printDocument(doc, printer);
+
+        QCOMPARE(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).status, 0);
+        const QString info = run(QStringLiteral("pdfinfo"), { pdf }).out;
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+tst_pdf\n"))), qPrintable(info));
+        const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).out;
+        QVERIFY(text.contains(QStringLiteral("Page 2 of %1").arg(doc.pageCount())));
+        QVERIFY(text.contains(QStringLiteral("Page 3 of %1").arg(doc.pageCount())));
+        QVERIFY(!text.contains(QStringLiteral("São João 00001")));
+    }
+
+    // Thousands of pages make a file a reader still opens whole, to its last row.
+    void largeDocumentStaysValid()
+    {
+        const int rows = 9000;
+        const ReportDocument doc = quotes(rows, 85); // three rows a page
+        QVERIFY(doc.pageCount() >= 3000);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("grande.pdf"));
+        QVERIFY(writePdf(doc, pdf));
+        const Run check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+        QVERIFY2(check.status == 0, qPrintable(check.out.right(400)));
+        const QString last = QString::number(doc.pageCount());
+        const QString text = run(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), last, QStringLiteral("-l"), last, pdf, QStringLiteral("-") })
+                                 .out;
+        QVERIFY2(text.contains(QStringLiteral("São João %1").arg(rows, 5, 10, QLatin1Char('0'))), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(last)));
+    }
+};
+
+QTEST_MAIN(TestPdf)
+#include "tst_pdf.moc"
