@@ -207,6 +207,7 @@ void TestReports::previewShowsTheQuotes()
 
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
     QVERIFY(m_area.subWindowList().size() >= 2);
     const report::ReportDocument &document = shown->document();
     const QStringList events = expectedEvents(url);
@@ -291,6 +292,7 @@ void TestReports::summaryByStatusMatchesSql()
     QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
     const report::ReportDocument &document = shown->document();
     const QList<QPair<QString, int>> statuses = expectedStatuses(url);
     QVERIFY(!statuses.isEmpty());
