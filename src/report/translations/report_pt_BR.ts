@@ -107,6 +107,22 @@
         <source>PDF documents (*.pdf)</source>
         <translation>Documentos PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>The report stopped before its end; the %1 pages laid out are kept.
+
+%2</source>
+        <translation>O relatório parou antes do fim; as %1 páginas já geradas foram mantidas.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Laying out... %1 pages</source>
+        <translation>Gerando... %1 páginas</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportRender</name>

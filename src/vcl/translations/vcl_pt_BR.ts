@@ -35,6 +35,13 @@
     </message>
 </context>
 <context>
+    <name>vcl::Dialogs</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>vcl::Packages</name>
     <message>
         <source>unknown error</source>
