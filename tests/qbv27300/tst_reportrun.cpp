@@ -66,7 +66,7 @@ private Q_SLOTS:
     void closingMidRunIsSafe_data();
     void closingMidRunIsSafe();
     void secondPreviewWhileOneRuns();
-    void connectionClosedMidRun_data() { dbtest::addEngines(); }
+    void connectionClosedMidRun_data();
     void connectionClosedMidRun();
     void serverSessionEndedMidRun();
     void printShowsProgress();
@@ -317,23 +317,45 @@ void TestReportRun::secondPreviewWhileOneRuns()
     QVERIFY(dialogs().messages().isEmpty());
 }
 
-// The program closing its database mid-run (as it does when quitting): the run stops on its next
-// read, with a message, and the pages done stay.
+void TestReportRun::connectionClosedMidRun_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("quit");
+    for (const QString &engine : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        QTest::addRow("%s, closed", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s, data module gone", qPrintable(engine)) << engine << true;
+    }
+}
+
+// The program closing its database mid-run, or quitting, which takes the screen and the data
+// module away first: the run stops on its next read with a message, the pages done stay, and the
+// preview closes without touching what went.
 void TestReportRun::connectionClosedMidRun()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, quit);
     DBTEST_REQUIRE_ENGINE(engine);
     QVERIFY(open(engine));
     fillFilters();
-    report::ReportPreview *shown = startPreview();
+    QPointer<report::ReportPreview> shown = startPreview();
     QVERIFY(shown && shown->running());
-    host::dtmDBGeral->adcGeral->Close();
+    if (quit) {
+        m_screen.close();
+        QTRY_VERIFY(!m_screen.form());
+        delete host::dtmDBGeral;
+        QVERIFY(!host::dtmDBGeral);
+    } else {
+        host::dtmDBGeral->adcGeral->Close();
+    }
     QTRY_VERIFY(!shown->running());
-    QCOMPARE(dialogs().messages().size(), 1);
-    QVERIFY2(dialogs().messages().constFirst().contains(QStringLiteral("fechado")),
-        qPrintable(dialogs().messages().constFirst()));
+    QCOMPARE(dialogs().messages(),
+        QStringList { QStringLiteral("O relatório parou antes do fim; as %1 páginas já geradas foram mantidas.\n\n"
+                                     "O banco de dados foi fechado enquanto o relatório era lido.")
+                          .arg(shown->document().pageCount()) });
     QVERIFY(shown->document().pageCount() >= 1);
     QVERIFY(!shown->document().cancelled);
+    delete shown->parentWidget();
+    QVERIFY(!shown);
 }
 
 // The server ends the session that reads the report: the server's own words reach the user, and
