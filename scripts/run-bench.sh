@@ -35,6 +35,17 @@ fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
 "$build/bin/bench_selection" --database "sqlite:$db"
+# The report layout on 10,000 and 100,000 quotes of one branch: memory should grow little between them.
+for quotes in 10000 100000; do
+  qdb=$cache/q$((quotes / 1000))k.sqlite
+  if [ ! -f "$qdb" ]; then
+    echo "Building a database of $quotes quotes in $cache, once..."
+    rm -f "$qdb.part"
+    "$build/bin/demodb" --quiet --database "sqlite:$qdb.part" --clients 5000 --quotes "$quotes" --branches 1 --seed 1
+    mv "$qdb.part" "$qdb"
+  fi
+  "$build/bin/bench_report" --database "sqlite:$qdb"
+done
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi
