@@ -65,6 +65,7 @@ private Q_SLOTS:
     void cancelKeepsThePagesDone();
     void closingMidRunIsSafe_data();
     void closingMidRunIsSafe();
+    void secondPreviewWhileOneRuns_data() { dbtest::addEngines(); }
     void secondPreviewWhileOneRuns();
     void connectionClosedMidRun_data();
     void connectionClosedMidRun();
@@ -267,17 +268,22 @@ void TestReportRun::cancelKeepsThePagesDone()
 
 void TestReportRun::closingMidRunIsSafe_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("closePreview");
-    QTest::newRow("the preview") << true;
-    QTest::newRow("the screen") << false;
+    for (const QString &engine : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        QTest::addRow("%s, the preview", qPrintable(engine)) << engine << true;
+        QTest::addRow("%s, the screen", qPrintable(engine)) << engine << false;
+    }
 }
 
 // Closing the preview ends its run and lets its statement go; closing the screen leaves the
 // preview going to its end.
 void TestReportRun::closingMidRunIsSafe()
 {
+    QFETCH(QString, engine);
     QFETCH(bool, closePreview);
-    QVERIFY(open(QStringLiteral("sqlite")));
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
     fillFilters();
     QPointer<report::ReportPreview> shown = startPreview();
     QVERIFY(shown && shown->running());
@@ -289,20 +295,22 @@ void TestReportRun::closingMidRunIsSafe()
         report::ReportPreview *again = startPreview();
         QVERIFY(again);
         QTRY_VERIFY_WITH_TIMEOUT(!again->running(), 30000);
-        QCOMPARE(again->document().rows, quoteCount(url(QStringLiteral("sqlite"))));
+        QCOMPARE(again->document().rows, quoteCount(url(engine)));
     } else {
         m_screen.close();
         QTRY_VERIFY(!m_screen.form());
         QVERIFY(shown && shown->running());
         QTRY_VERIFY_WITH_TIMEOUT(!shown->running(), 30000);
-        QCOMPARE(shown->document().rows, quoteCount(url(QStringLiteral("sqlite"))));
+        QCOMPARE(shown->document().rows, quoteCount(url(engine)));
     }
     QVERIFY(dialogs().messages().isEmpty());
 }
 
 void TestReportRun::secondPreviewWhileOneRuns()
 {
-    QVERIFY(open(QStringLiteral("sqlite")));
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
     fillFilters();
     report::ReportPreview *first = startPreview();
     QVERIFY(first && first->running());
@@ -310,7 +318,7 @@ void TestReportRun::secondPreviewWhileOneRuns()
     QVERIFY(second && second != first);
     QVERIFY(first->running());
     QTRY_VERIFY_WITH_TIMEOUT(!first->running() && !second->running(), 30000);
-    const qint64 quotes = quoteCount(url(QStringLiteral("sqlite")));
+    const qint64 quotes = quoteCount(url(engine));
     QCOMPARE(first->document().rows, quotes);
     QCOMPARE(second->document().rows, quotes);
     QCOMPARE(second->document().pageCount(), first->document().pageCount());
