@@ -337,9 +337,9 @@ void ReportPreview::updateControls()
     m_pageBox->setValue(m_page + 1);
     // Until the end the total is not known: the pages so far, and an ellipsis.
     m_pageCount->setText(tr(" of %1 ").arg(m_run ? QString::number(pages) + QChar(0x2026) : QString::number(pages)));
-    m_progressText->setText(m_run ? tr("Laying out... %1 pages")
-                                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages))
-                                  : QString());
+    m_progressText->setText(m_run
+            ? tr("Laying out... %1 pages").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages))
+            : QString());
     for (QWidget *w : std::initializer_list<QWidget *> { m_progressText, m_busy })
         w->setVisible(m_run != nullptr);
     m_cancel->setVisible(m_run != nullptr);
