@@ -72,6 +72,7 @@ private Q_SLOTS:
     void serverSessionEndedMidRun();
     void printShowsProgress();
     void cancelledProgressPrintsNothing();
+    void printFailingMidRunPrintsNothing();
 
 private:
     QString url(const QString &engine);
@@ -432,6 +433,24 @@ void TestReportRun::cancelledProgressPrintsNothing()
     QVERIFY(dialogs().shown.isEmpty());
     QVERIFY(QDir(out.path()).isEmpty());
     QVERIFY(previews().isEmpty());
+}
+
+// Part of a report on paper would pass for the whole: a read that fails mid-run prints nothing
+// and says why.
+void TestReportRun::printFailingMidRunPrintsNothing()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
+    dialogs().progressHandler = [](const ScriptedDialogs::ProgressUpdate &) { host::dtmDBGeral->adcGeral->Close(); };
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCOMPARE(dialogs().messages(),
+        QStringList { QStringLiteral("O banco de dados foi fechado enquanto o relatório era lido.") });
+    for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
+        QVERIFY(shown.kind != QLatin1String("print"));
+    QVERIFY(QDir(out.path()).isEmpty());
 }
 
 QTEST_MAIN(TestReportRun)

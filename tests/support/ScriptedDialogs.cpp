@@ -193,6 +193,8 @@ public:
     bool update(qint64 done, const QString &text) override
     {
         m_dialogs.progress.append({ m_title, done, text });
+        if (m_dialogs.progressHandler)
+            m_dialogs.progressHandler(m_dialogs.progress.constLast());
         return m_dialogs.cancelProgressAt <= 0 || m_dialogs.progress.size() < m_dialogs.cancelProgressAt;
     }
 

@@ -70,12 +70,15 @@ public:
     QList<ProgressUpdate> progress;
     // The update (from 1, counted over every progress shown) that answers "stop"; 0: none does.
     int cancelProgressAt = 0;
+    // When set, called on every update after it is recorded (a test may act mid-task here).
+    std::function<void(const ProgressUpdate &)> progressHandler;
 
     QStringList messages() const;
     void clear()
     {
         shown.clear();
         progress.clear();
+        progressHandler = nullptr;
     }
 
     // Installs a fresh scripted service and restores the previous one on destruction.
