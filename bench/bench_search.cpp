@@ -36,27 +36,28 @@ report::ReportDocument listing(int pages)
     };
     int row = 0;
     for (int p = 0; p < pages; ++p) {
-        auto &elements = d.pages[size_t(p)].elements;
-        elements.push_back(text(10, 10, 180, d.title));
-        elements.push_back(text(200, 10, 87, QStringLiteral("18/12/2026 20:04")));
+        report::ReportPage &page = d.pages[size_t(p)];
+        page.add(text(10, 10, 180, d.title));
+        page.add(text(200, 10, 87, QStringLiteral("18/12/2026 20:04")));
         for (const char *title : { "Nr. Orçamento", "Dt. Evento", "Evento", "Tipo de Evento", "Situação", "Valor" })
-            elements.push_back(text(10, 20, 40, QString::fromUtf8(title)));
+            page.add(text(10, 20, 40, QString::fromUtf8(title)));
         for (int r = 0; r < 40; ++r, ++row) {
             const float top = 28 + r * 4.2f;
             const QString client = QString::fromUtf16(names[row % 8]);
             const QString kind = QString::fromUtf16(kinds[row % 5]);
-            elements.push_back(text(10, top, 25, QString::number(row + 1)));
-            elements.push_back(text(40, top, 20, QStringLiteral("%1/07/2024").arg(row % 28 + 1, 2, 10, QChar(u'0'))));
-            elements.push_back(text(65, top, 80, kind + QStringLiteral(" - ") + client));
-            elements.push_back(text(150, top, 40, kind));
-            elements.push_back(text(195, top, 30, QStringLiteral("Aprovado")));
-            elements.push_back(
+            page.add(text(10, top, 25, QString::number(row + 1)));
+            page.add(text(40, top, 20, QStringLiteral("%1/07/2024").arg(row % 28 + 1, 2, 10, QChar(u'0'))));
+            page.add(text(65, top, 80, kind + QStringLiteral(" - ") + client));
+            page.add(text(150, top, 40, kind));
+            // One name the report has only once, on its last page.
+            const bool once = p == pages - 1 && r == 3;
+            page.add(text(
+                195, top, 30, once ? QStringLiteral("Casamento - Estêvão Guimarães") : QStringLiteral("Aprovado")));
+            page.add(
                 text(230, top, 50, QStringLiteral("%1,%2").arg(row * 37 % 90000).arg(row % 100, 2, 10, QChar(u'0'))));
         }
-        elements.push_back(text(200, 200, 87, QStringLiteral("Página %1 de %2").arg(p + 1).arg(pages)));
+        page.add(text(200, 200, 87, QStringLiteral("Página %1 de %2").arg(p + 1).arg(pages)));
     }
-    // One name the report has only once, on its last page.
-    d.pages.back().elements[30].text = QStringLiteral("Casamento - Estêvão Guimarães");
     return d;
 }
 
@@ -67,8 +68,10 @@ double floorMs(const report::ReportDocument &document, const QString &needle, in
     t.start();
     found = 0;
     for (const report::ReportPage &page : document.pages) {
-        for (const report::PlacedElement &e : page.elements)
+        for (int i = 0; i < page.size(); ++i) {
+            const report::PlacedElement e = page.element(i);
             found += e.kind == report::PlacedElement::Kind::Text && e.text.contains(needle, Qt::CaseInsensitive);
+        }
     }
     return t.nsecsElapsed() / 1e6;
 }
@@ -96,7 +99,7 @@ int main(int argc, char *argv[])
     const report::ReportDocument document = listing(pages);
     qint64 elements = 0;
     for (const report::ReportPage &page : document.pages)
-        elements += qint64(page.elements.size());
+        elements += page.size();
     std::printf("search: %d pages, %lld elements\n", pages, static_cast<long long>(elements));
 
     struct Case

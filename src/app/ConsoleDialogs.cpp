@@ -1,6 +1,7 @@
 #include "app/ConsoleDialogs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 
 namespace {
@@ -11,7 +12,36 @@ void print(const QString &label, const QString &text)
     std::fflush(stderr);
 }
 
+class ConsoleProgress : public vcl::Progress
+{
+public:
+    explicit ConsoleProgress(const QString &title)
+        : m_title(title)
+    {
+        m_clock.start();
+    }
+    bool update(qint64, const QString &text) override
+    {
+        const qint64 now = m_clock.elapsed();
+        if (now >= 1000 && (m_last < 0 || now - m_last >= 1000)) {
+            m_last = now;
+            print(m_title, text);
+        }
+        return true;
+    }
+
+private:
+    QString m_title;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+};
+
 } // namespace
+
+std::unique_ptr<vcl::Progress> ConsoleDialogs::beginProgress(const QString &title)
+{
+    return std::make_unique<ConsoleProgress>(title);
+}
 
 void ConsoleDialogs::showMessage(vcl::MessageKind kind, const QString &, const QString &text)
 {

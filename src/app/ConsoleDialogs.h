@@ -14,4 +14,7 @@ public:
     // No calendar nor menu opens without a screen: none picks anything.
     bool pickDate(QDate, QDate &, const QPoint &) override { return false; }
     QAction *popupMenu(QMenu *, const QPoint &) override { return nullptr; }
+    // A line on the standard error at most once a second, once the task has lasted a second: a
+    // short run stays quiet. Nothing stops the task.
+    std::unique_ptr<vcl::Progress> beginProgress(const QString &title) override;
 };

@@ -128,6 +128,12 @@ void ReportFindBar::paintHighlight(QPainter &painter, int page, const QRectF &sh
 
 bool ReportFindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc in the text closes the bar, also while the preview's own Esc would stop a layout.
+    if (watched == m_edit && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

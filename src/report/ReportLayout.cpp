@@ -11,26 +11,96 @@
 
 namespace report {
 
+PlacedElement ReportPage::element(int index) const
+{
+    const Stored &s = m_elements[size_t(index)];
+    PlacedElement e;
+    e.kind = s.kind;
+    e.alignment = s.alignment;
+    e.font = s.font;
+    e.left = s.left;
+    e.top = s.top;
+    e.width = s.width;
+    e.height = s.height;
+    e.penWidth = s.penWidth;
+    if (s.length > 0)
+        e.text = m_texts.mid(qsizetype(s.offset), qsizetype(s.length));
+    return e;
+}
+
+void ReportPage::add(const PlacedElement &e)
+{
+    m_elements.push_back({ e.left, e.top, e.width, e.height, e.penWidth, quint32(m_texts.size()),
+        quint32(e.text.size()), e.font, e.kind, e.alignment });
+    m_texts += e.text;
+}
+
+void ReportPage::moveTail(int from, ReportPage &to, float shift)
+{
+    if (from >= size())
+        return;
+    for (size_t i = size_t(from); i < m_elements.size(); ++i) {
+        Stored s = m_elements[i];
+        const QStringView text = QStringView(m_texts).mid(qsizetype(s.offset), qsizetype(s.length));
+        s.offset = quint32(to.m_texts.size());
+        s.top += shift;
+        to.m_texts += text;
+        to.m_elements.push_back(s);
+    }
+    // Texts are appended in the order of their elements: the tail's are the end of the string.
+    m_texts.truncate(qsizetype(m_elements[size_t(from)].offset));
+    m_elements.resize(size_t(from));
+}
+
+void ReportPage::squeeze()
+{
+    m_elements.shrink_to_fit();
+    m_texts.squeeze();
+}
+
+const QString &ReportDocument::pageCountMarker()
+{
+    // A character no text of a definition or a database holds.
+    static const QString marker(QChar(0xFDD0));
+    return marker;
+}
+
+QString ReportDocument::pageCountText() const
+{
+    const QString count = QString::number(pageCount());
+    return complete ? count : count + QChar(0x2026);
+}
+
+PlacedElement ReportDocument::element(int page, int index) const
+{
+    PlacedElement e = pages[size_t(page)].element(index);
+    if (e.kind == PlacedElement::Kind::Text && e.text.contains(pageCountMarker()))
+        e.text.replace(pageCountMarker(), pageCountText());
+    return e;
+}
+
 QStringList ReportDocument::pageTexts(int page) const
 {
     QStringList lines;
     if (page < 0 || page >= pageCount())
         return lines;
-    std::vector<const PlacedElement *> texts;
-    for (const PlacedElement &e : pages[size_t(page)].elements) {
+    std::vector<PlacedElement> texts;
+    const ReportPage &p = pages[size_t(page)];
+    for (int i = 0; i < p.size(); ++i) {
+        PlacedElement e = element(page, i);
         if (e.kind == PlacedElement::Kind::Text && !e.text.isEmpty())
-            texts.push_back(&e);
+            texts.push_back(std::move(e));
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const PlacedElement *a, const PlacedElement *b) {
-        return a->top != b->top ? a->top < b->top : a->left < b->left;
+    std::stable_sort(texts.begin(), texts.end(), [](const PlacedElement &a, const PlacedElement &b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
     });
     float lineTop = -1;
-    for (const PlacedElement *e : texts) {
-        if (lines.isEmpty() || e->top != lineTop) {
-            lines << e->text;
-            lineTop = e->top;
+    for (const PlacedElement &e : texts) {
+        if (lines.isEmpty() || e.top != lineTop) {
+            lines << e.text;
+            lineTop = e.top;
         } else {
-            lines.last() += QLatin1Char(' ') + e->text;
+            lines.last() += QLatin1Char(' ') + e.text;
         }
     }
     return lines;
@@ -118,12 +188,15 @@ struct TotalSlot
 class Layout
 {
 public:
-    Layout(const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options)
+    Layout(
+        const TReportDefinition &definition, RowCursor &rows, std::unique_ptr<RowCursor> owned, LayoutOptions options)
         : m_definition(definition)
-        , m_rows(rows)
-        , m_options(options)
+        , m_rows(&rows)
+        , m_ownedRows(std::move(owned))
+        , m_options(std::move(options))
     {
         m_doc.title = definition.Title();
+        m_doc.complete = false;
         m_doc.pageSize = definition.PageSize();
         m_printTime = options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime();
         const QStringList columns = rows.columns();
@@ -179,38 +252,83 @@ public:
         m_headerValues.resize(m_groupHeaders.size());
     }
 
-    ReportDocument run()
+    bool step(std::chrono::milliseconds budget)
     {
-        newPage();
-        bool any = false;
-        while (m_rows.next()) {
-            m_previous = m_values;
-            for (size_t c = 0; c < m_values.size(); ++c)
-                m_values[c] = m_rows.value(int(c));
-            int changed = int(m_groupHeaders.size());
-            for (int g = 0; g < int(m_groupHeaders.size()); ++g) {
-                if (!any || m_openKeys[size_t(g)] != key(g)) {
-                    changed = g;
-                    break;
+        if (m_done)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + budget;
+        try {
+            if (m_doc.pages.empty())
+                newPage();
+            do {
+                if (!m_rows->next()) {
+                    finishRows();
+                    return true;
                 }
-            }
-            if (any)
-                closeGroups(changed);
-            for (int g = changed; g < int(m_groupHeaders.size()); ++g)
-                openGroup(g);
-            accumulate();
-            ensureSpace(m_detail.height());
-            m_keepFrom = m_doc.pages.back().elements.size();
-            m_keepTop = m_y;
-            place(m_detail, m_values);
-            any = true;
-            ++m_doc.rows;
-            if (m_options.progress && m_doc.rows % 256 == 0 && !m_options.progress(m_doc.rows, m_doc.pageCount())) {
-                m_doc.cancelled = true;
+                layoutRow();
+                if (m_options.progress && m_doc.rows % 256 == 0 && !m_options.progress(m_doc.rows, m_doc.pageCount())) {
+                    stop(true);
+                    return true;
+                }
+            } while (std::chrono::steady_clock::now() < deadline);
+        } catch (const std::exception &e) {
+            m_failure = std::current_exception();
+            m_error = vcl::ExceptionMessage(e);
+            stop(false);
+            return true;
+        }
+        return false;
+    }
+
+    // Ends a run that did not reach its last row: the page under way gets its footer, and the
+    // totals of groups and report, which would count only part of the rows, are not printed.
+    void stop(bool cancelled)
+    {
+        if (m_done)
+            return;
+        m_doc.cancelled = cancelled;
+        if (m_doc.pages.empty())
+            m_doc.pages.emplace_back();
+        else
+            finishPage();
+        end();
+    }
+
+    bool done() const { return m_done; }
+    const QString &error() const { return m_error; }
+    std::exception_ptr failure() const { return m_failure; }
+    const ReportDocument &document() const { return m_doc; }
+    ReportDocument take() { return std::move(m_doc); }
+
+private:
+    void layoutRow()
+    {
+        m_previous = m_values;
+        for (size_t c = 0; c < m_values.size(); ++c)
+            m_values[c] = m_rows->value(int(c));
+        int changed = int(m_groupHeaders.size());
+        for (int g = 0; g < int(m_groupHeaders.size()); ++g) {
+            if (!m_any || m_openKeys[size_t(g)] != key(g)) {
+                changed = g;
                 break;
             }
         }
-        if (any) {
+        if (m_any)
+            closeGroups(changed);
+        for (int g = changed; g < int(m_groupHeaders.size()); ++g)
+            openGroup(g);
+        accumulate();
+        ensureSpace(m_detail.height());
+        m_keepFrom = m_doc.pages.back().size();
+        m_keepTop = m_y;
+        place(m_detail, m_values);
+        m_any = true;
+        ++m_doc.rows;
+    }
+
+    void finishRows()
+    {
+        if (m_any) {
             m_previous = m_values;
             closeGroups(0);
         }
@@ -219,8 +337,16 @@ public:
             place(m_summary, m_previous);
         }
         finishPage();
-        fillPageCount();
-        return std::move(m_doc);
+        end();
+    }
+
+    void end()
+    {
+        m_done = true;
+        m_doc.complete = true;
+        // The statement goes as soon as its rows are read or no longer wanted.
+        m_ownedRows.reset();
+        m_rows = nullptr;
     }
 
 private:
@@ -337,21 +463,16 @@ private:
     // The last row and what follows it move to a new page, so that a footer has its row above it.
     void carryToNewPage()
     {
-        std::vector<PlacedElement> &elements = m_doc.pages.back().elements;
-        std::vector<PlacedElement> carried(
-            std::make_move_iterator(elements.begin() + qsizetype(m_keepFrom)), std::make_move_iterator(elements.end()));
-        elements.erase(elements.begin() + qsizetype(m_keepFrom), elements.end());
+        ReportPage carried;
+        m_doc.pages.back().moveTail(m_keepFrom, carried, 0);
         const double height = m_y - m_keepTop;
         const double oldTop = m_keepTop;
         m_y = m_keepTop;
         newPage();
         const float shift = float(m_y - oldTop);
-        m_keepFrom = m_doc.pages.back().elements.size();
+        m_keepFrom = m_doc.pages.back().size();
         m_keepTop = m_y;
-        for (PlacedElement &e : carried) {
-            e.top += shift;
-            m_doc.pages.back().elements.push_back(std::move(e));
-        }
+        carried.moveTail(0, m_doc.pages.back(), shift);
         m_y += height;
     }
 
@@ -416,17 +537,18 @@ private:
 
     void finishPage()
     {
-        if (!m_pageFooter.band)
-            return;
-        m_y = m_doc.pageSize.height() - m_definition.BottomMargin() - m_pageFooter.height();
-        place(m_pageFooter, m_values);
+        if (m_pageFooter.band) {
+            m_y = m_doc.pageSize.height() - m_definition.BottomMargin() - m_pageFooter.height();
+            place(m_pageFooter, m_values);
+        }
+        m_doc.pages.back().squeeze();
     }
 
     void place(const CompiledBand &band, const std::vector<QVariant> &values)
     {
         if (!band.band)
             return;
-        std::vector<PlacedElement> &out = m_doc.pages.back().elements;
+        ReportPage &out = m_doc.pages.back();
         const double x = m_definition.LeftMargin();
         for (const Compiled &c : band.elements) {
             PlacedElement e;
@@ -467,7 +589,7 @@ private:
                 break;
             }
             }
-            out.push_back(std::move(e));
+            out.add(e);
         }
         m_y += band.height();
     }
@@ -495,30 +617,18 @@ private:
             ? m_printTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
             : QString::number(m_doc.pageCount());
         text.replace(QLatin1StringView("%1"), first);
-        // The count is known only at the end: the second pass finds the marker.
+        // The count is known only at the end: the text is finished when it is drawn.
         if (text.contains(QLatin1StringView("%2")))
-            text.replace(QLatin1StringView("%2"), PageCountMarker);
+            text.replace(QLatin1StringView("%2"), ReportDocument::pageCountMarker());
         return text;
     }
 
-    void fillPageCount()
-    {
-        const QString count = QString::number(m_doc.pageCount());
-        for (ReportPage &page : m_doc.pages) {
-            for (PlacedElement &e : page.elements) {
-                if (e.kind == PlacedElement::Kind::Text && e.text.contains(PageCountMarker))
-                    e.text.replace(PageCountMarker, count);
-            }
-        }
-    }
-
-    static constexpr size_t npos = size_t(-1);
-    // A character no text of a definition or a database holds.
-    static inline const QString PageCountMarker = QString(QChar(0xFDD0));
+    static constexpr int npos = -1;
 
     const TReportDefinition &m_definition;
-    RowCursor &m_rows;
-    const LayoutOptions &m_options;
+    RowCursor *m_rows;
+    std::unique_ptr<RowCursor> m_ownedRows;
+    LayoutOptions m_options;
     ReportDocument m_doc;
     QDateTime m_printTime;
     std::map<QString, int> m_columns;
@@ -533,15 +643,105 @@ private:
     int m_openGroups = 0;
     double m_y = 0;
     double m_bodyTop = 0;
-    size_t m_keepFrom = npos;
+    int m_keepFrom = npos;
+    bool m_any = false;
+    bool m_done = false;
+    QString m_error;
+    std::exception_ptr m_failure;
     double m_keepTop = 0;
 };
 
 } // namespace
 
+class ReportLayouter::Private
+{
+public:
+    Private(std::unique_ptr<TReportDefinition> ownedDefinition, const TReportDefinition &definition, RowCursor &rows,
+        std::unique_ptr<RowCursor> ownedRows, LayoutOptions options)
+        : definition(std::move(ownedDefinition))
+        , layout(definition, rows, std::move(ownedRows), std::move(options))
+    {
+    }
+    // Before the layout, which reads it to the end.
+    std::unique_ptr<TReportDefinition> definition;
+    Layout layout;
+};
+
+ReportLayouter::ReportLayouter(const TReportDefinition &definition, RowCursor &rows, LayoutOptions options)
+    : d(std::make_unique<Private>(nullptr, definition, rows, nullptr, std::move(options)))
+{
+}
+
+ReportLayouter::ReportLayouter(
+    std::unique_ptr<TReportDefinition> definition, std::unique_ptr<RowCursor> rows, LayoutOptions options)
+{
+    Q_ASSERT(definition && rows);
+    const TReportDefinition &def = *definition;
+    RowCursor &cursor = *rows;
+    d = std::make_unique<Private>(std::move(definition), def, cursor, std::move(rows), std::move(options));
+}
+
+ReportLayouter::~ReportLayouter() = default;
+
+bool ReportLayouter::step(std::chrono::milliseconds budget)
+{
+    return d->layout.step(budget);
+}
+
+void ReportLayouter::runToEnd()
+{
+    while (!d->layout.step(std::chrono::milliseconds(100))) { }
+}
+
+bool ReportLayouter::finished() const
+{
+    return d->layout.done();
+}
+
+void ReportLayouter::cancel()
+{
+    d->layout.stop(true);
+}
+
+bool ReportLayouter::cancelled() const
+{
+    return d->layout.document().cancelled;
+}
+
+QString ReportLayouter::error() const
+{
+    return d->layout.error();
+}
+
+std::exception_ptr ReportLayouter::failure() const
+{
+    return d->layout.failure();
+}
+
+const ReportDocument &ReportLayouter::document() const
+{
+    return d->layout.document();
+}
+
+int ReportLayouter::pagesDone() const
+{
+    const int pages = d->layout.document().pageCount();
+    return finished() ? pages : std::max(0, pages - 1);
+}
+
+ReportDocument ReportLayouter::takeDocument()
+{
+    Q_ASSERT(finished());
+    return d->layout.take();
+}
+
 ReportDocument layoutReport(const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options)
 {
-    return Layout(definition, rows, options).run();
+    ReportLayouter layouter(definition, rows, options);
+    layouter.runToEnd();
+    if (const std::exception_ptr failure = layouter.failure())
+        std::rethrow_exception(failure);
+    return layouter.takeDocument();
 }
 
 } // namespace report

@@ -5,15 +5,18 @@
 
 #include <QDateTime>
 #include <QSizeF>
+#include <chrono>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace report {
 
 class RowCursor;
 
-// One element placed on a page, in millimetres from the sheet's top left corner. Pages hold only
-// these, never drawn pictures.
+// One element placed on a page, in millimetres from the sheet's top left corner, as the paint
+// backends receive it. Pages hold only these, never drawn pictures.
 struct PlacedElement
 {
     enum class Kind : quint8 { Text, HorizontalLine, VerticalLine, Rectangle };
@@ -35,12 +38,37 @@ struct FontSpec
     bool operator==(const FontSpec &other) const = default;
 };
 
-struct ReportPage
+// A page's elements, stored compactly: the texts of a page share one string, so a report of
+// thousands of pages costs little more than its characters. Read through element() (or
+// paintPage and ReportDocument::pageTexts, which resolve the page count).
+class REPORT_EXPORT ReportPage
 {
-    std::vector<PlacedElement> elements;
+public:
+    int size() const { return int(m_elements.size()); }
+    bool isEmpty() const { return m_elements.empty(); }
+    PlacedElement element(int index) const;
+    void add(const PlacedElement &element);
+    // Moves the elements from `from` on to the end of `to`, lowered by `shift` millimetres.
+    void moveTail(int from, ReportPage &to, float shift);
+    // Gives back the room kept for growth once the page is complete.
+    void squeeze();
+
+private:
+    struct Stored
+    {
+        float left, top, width, height, penWidth;
+        quint32 offset, length; // in m_texts
+        quint16 font;
+        PlacedElement::Kind kind;
+        quint8 alignment;
+    };
+    static_assert(sizeof(Stored) == 32);
+    std::vector<Stored> m_elements;
+    QString m_texts;
 };
 
-// A laid-out report: the sheet size, the fonts its elements use, and its pages.
+// A laid-out report: the sheet size, the fonts its elements use, and its pages. While a layout is
+// still running the document holds the pages done so far and `complete` is false.
 struct REPORT_EXPORT ReportDocument
 {
     QString title;
@@ -49,10 +77,19 @@ struct REPORT_EXPORT ReportDocument
     std::vector<ReportPage> pages;
     qint64 rows = 0; // detail rows printed
     bool cancelled = false;
+    // False while the layout goes on: the page count is not known yet.
+    bool complete = true;
 
     int pageCount() const { return int(pages.size()); }
     // The texts of a page, top to bottom and left to right, a line per row of elements.
     QStringList pageTexts(int page) const;
+    // An element of a page as drawn: a "page count" text shows the final count, or the pages
+    // known so far and an ellipsis while the layout goes on.
+    PlacedElement element(int page, int index) const;
+    // What a "page count" text shows now.
+    QString pageCountText() const;
+    // Stands in a placed text for the page count until the text is drawn.
+    static const QString &pageCountMarker();
 };
 
 struct LayoutOptions
@@ -60,14 +97,54 @@ struct LayoutOptions
     // The date the report shows as printed; the current time when not set.
     QDateTime printTime;
     // Called every few hundred rows with the rows and pages so far; false stops the layout, which
-    // returns the pages done with `cancelled` set.
+    // keeps the pages done with `cancelled` set.
     std::function<bool(qint64 rows, int pages)> progress;
 };
 
-// Streams the cursor's rows through the definition's bands into pages. Group headers repeat at
-// the top of a new page, a group footer never starts a page without the row before it, totals
-// count per group and per report, and a second pass over the placed texts fills in the page count.
-// A column the definition names but the query lacks raises EDatabaseError naming it.
+// Streams the cursor's rows through the definition's bands into pages, a slice at a time. Group
+// headers repeat at the top of a new page, a group footer never starts a page without the row
+// before it, and totals count per group and per report. The pages done are readable between
+// steps. A column the definition names but the query lacks raises EDatabaseError from the
+// constructor; a cursor that fails later stops the layout, which keeps the pages done and the
+// database's message.
+class REPORT_EXPORT ReportLayouter
+{
+public:
+    // Over a definition and rows that outlive the layouter.
+    ReportLayouter(const TReportDefinition &definition, RowCursor &rows, LayoutOptions options = {});
+    // Owning them: the run can outlive whoever started it (a preview laying out as it shows).
+    ReportLayouter(
+        std::unique_ptr<TReportDefinition> definition, std::unique_ptr<RowCursor> rows, LayoutOptions options = {});
+    ~ReportLayouter();
+    ReportLayouter(const ReportLayouter &) = delete;
+    ReportLayouter &operator=(const ReportLayouter &) = delete;
+
+    // Lays out rows until `budget` has passed (at least one row) or the report ends; returns
+    // finished().
+    bool step(std::chrono::milliseconds budget);
+    void runToEnd();
+    bool finished() const;
+    // Stops where it is: the page under way is closed and kept, and the document's total is the
+    // pages done. Releases the rows.
+    void cancel();
+    bool cancelled() const;
+    // The message of the database error that stopped the layout; empty when none did.
+    QString error() const;
+    // That error itself, to raise again; null when none.
+    std::exception_ptr failure() const;
+
+    const ReportDocument &document() const;
+    // Pages that will not change any more: all of them once finished.
+    int pagesDone() const;
+    // The document, once finished; the layouter holds an empty one after.
+    ReportDocument takeDocument();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// The whole report in one go, through a ReportLayouter; a database error raises EDatabaseError.
 REPORT_EXPORT ReportDocument layoutReport(
     const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options = {});
 

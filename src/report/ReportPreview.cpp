@@ -12,15 +12,18 @@
 #include <QDir>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -62,7 +65,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         const ReportDocument &document = m_preview->document();
-        if (m_preview->currentPage() >= document.pageCount())
+        if (m_preview->currentPage() >= m_preview->pagesShown())
             return;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -102,7 +105,8 @@ void printDocument(const ReportDocument &document, QPrinter &printer)
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        throw vcl::Exception(tr("The printer did not start; check that it is connected and try again."));
+        throw vcl::Exception(QCoreApplication::translate(
+            "report::ReportPreview", "The printer did not start; check that it is connected and try again."));
     const QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
     QPainterPagePainter backend(painter, QRectF(QPointF(0, 0), sheet.size()), document.pageSize);
     for (int page = first; page <= last; ++page) {
@@ -124,7 +128,18 @@ bool printWithDialog(const ReportDocument &document)
 }
 
 ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
+    : ReportPreview(nullptr, std::move(document), parent)
+{
+}
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent)
+    : ReportPreview(std::move(run), ReportDocument(), parent)
+{
+}
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument document, QWidget *parent)
     : QWidget(parent)
+    , m_run(std::move(run))
     , m_document(std::move(document))
     , m_scroll(new QScrollArea(this))
     , m_view(new PageView(this))
@@ -133,7 +148,7 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     , m_zoomBox(new QComboBox(this))
     , m_findBar(new ReportFindBar(this, m_scroll))
 {
-    setWindowTitle(tr("Preview: %1").arg(m_document.title));
+    setWindowTitle(tr("Preview: %1").arg(this->document().title));
     setObjectName(QStringLiteral("ReportPreview"));
     setFocusPolicy(Qt::StrongFocus);
 
@@ -157,9 +172,26 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
-    bar->addAction(tr("Print..."), this, guarded([this] { print(); }))->setObjectName(QStringLiteral("actPrint"));
-    bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }))
-        ->setObjectName(QStringLiteral("actPdf"));
+    m_whenDone << bar->addAction(tr("Print..."), this, guarded([this] { print(); }));
+    m_whenDone.constLast()->setObjectName(QStringLiteral("actPrint"));
+    m_whenDone << bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }));
+    m_whenDone.constLast()->setObjectName(QStringLiteral("actPdf"));
+    // While the layout runs: how far it is, and a way to stop it keeping what is done.
+    bar->addSeparator();
+    m_progressText = new QLabel(this);
+    m_progressText->setObjectName(QStringLiteral("lblProgress"));
+    bar->addWidget(m_progressText);
+    m_busy = new QProgressBar(this);
+    m_busy->setObjectName(QStringLiteral("pgbLayout"));
+    m_busy->setRange(0, 0);
+    m_busy->setMaximumWidth(120);
+    m_busy->setTextVisible(false);
+    bar->addWidget(m_busy);
+    m_cancel = bar->addAction(tr("Cancel"), this, guarded([this] { cancel(); }));
+    m_cancel->setObjectName(QStringLiteral("actCancel"));
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_escape, &QShortcut::activated, this, guarded([this] { cancel(); }));
     bar->addSeparator();
     bar->addAction(m_findBar->action());
 
@@ -196,15 +228,93 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
         connect(shortcut, &QShortcut::activated, this, [this, move] { (this->*move)(); });
     }
 
+    // A zero interval: the next slice runs as soon as the events waiting are served.
+    if (m_run && m_run->finished() && m_run->error().isEmpty()) {
+        m_document = m_run->takeDocument();
+        m_run.reset();
+    }
+    m_slices = new QTimer(this);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, [this] { vcl::EventGuard::run([this] { layOutSlice(); }); });
+    if (m_run)
+        m_slices->start();
     updateControls();
     applyZoom();
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The run, and the statement its rows come from, go with the window.
+    m_slices->stop();
+}
+
+const ReportDocument &ReportPreview::document() const
+{
+    return m_run ? m_run->document() : m_document;
+}
+
+int ReportPreview::pagesShown() const
+{
+    return m_run ? m_run->pagesDone() : m_document.pageCount();
+}
+
+void ReportPreview::layOutSlice()
+{
+    if (!m_run) {
+        m_slices->stop();
+        return;
+    }
+    const int before = m_run->pagesDone();
+    try {
+        m_run->step(SliceBudget);
+    } catch (...) {
+        // Whatever stopped it, the pages done stay on screen.
+        m_run->cancel();
+        finishRun();
+        throw;
+    }
+    if (m_run->finished())
+        finishRun();
+    else if (m_run->pagesDone() != before)
+        updateControls();
+}
+
+void ReportPreview::cancel()
+{
+    if (!m_run)
+        return;
+    m_run->cancel();
+    finishRun();
+}
+
+void ReportPreview::finishRun()
+{
+    m_slices->stop();
+    const QString error = m_run->error();
+    m_document = m_run->takeDocument();
+    m_run.reset();
+    updateControls();
+    m_view->update();
+    Q_EMIT layoutFinished();
+    if (!error.isEmpty())
+        vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, windowTitle(),
+            tr("The report stopped before its end; the %1 pages laid out are kept.\n\n%2")
+                .arg(m_document.pageCount())
+                .arg(error));
+}
 
 ReportPreview *ReportPreview::open(ReportDocument document)
 {
-    auto *preview = new ReportPreview(std::move(document));
+    return openWindow(new ReportPreview(std::move(document)));
+}
+
+ReportPreview *ReportPreview::open(std::unique_ptr<ReportLayouter> run)
+{
+    return openWindow(new ReportPreview(std::move(run)));
+}
+
+ReportPreview *ReportPreview::openWindow(ReportPreview *preview)
+{
     QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
     if (area) {
         QMdiSubWindow *frame = area->addSubWindow(preview);
@@ -223,7 +333,7 @@ ReportPreview *ReportPreview::open(ReportDocument document)
 
 void ReportPreview::setCurrentPage(int page)
 {
-    const int clamped = std::clamp(page, 0, std::max(0, m_document.pageCount() - 1));
+    const int clamped = std::clamp(page, 0, std::max(0, pagesShown() - 1));
     if (clamped == m_page && m_pageBox->value() == clamped + 1)
         return;
     m_page = clamped;
@@ -235,9 +345,20 @@ void ReportPreview::setCurrentPage(int page)
 void ReportPreview::updateControls()
 {
     const QSignalBlocker block(m_pageBox);
-    m_pageBox->setRange(1, std::max(1, m_document.pageCount()));
+    const int pages = pagesShown();
+    m_pageBox->setRange(1, std::max(1, pages));
     m_pageBox->setValue(m_page + 1);
-    m_pageCount->setText(tr(" of %1 ").arg(m_document.pageCount()));
+    // Until the end the total is not known: the pages so far, and an ellipsis.
+    m_pageCount->setText(tr(" of %1 ").arg(m_run ? QString::number(pages) + QChar(0x2026) : QString::number(pages)));
+    m_progressText->setText(m_run
+            ? tr("Laying out... %1 pages").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages))
+            : QString());
+    for (QWidget *w : std::initializer_list<QWidget *> { m_progressText, m_busy })
+        w->setVisible(m_run != nullptr);
+    m_cancel->setVisible(m_run != nullptr);
+    m_escape->setEnabled(m_run != nullptr);
+    for (QAction *action : std::as_const(m_whenDone))
+        action->setEnabled(m_run == nullptr);
     const QSignalBlocker blockZoom(m_zoomBox);
     if (m_zoomMode == ZoomMode::FitWidth)
         m_zoomBox->setCurrentIndex(0);
@@ -258,7 +379,7 @@ int ReportPreview::zoomPercent() const
 {
     if (m_zoomMode == ZoomMode::Percent)
         return m_percent;
-    const QSizeF sheet = m_document.pageSize * pixelsPerMillimetre();
+    const QSizeF sheet = document().pageSize * pixelsPerMillimetre();
     return sheet.width() > 0 ? qRound(100.0 * m_view->width() / sheet.width()) : 100;
 }
 
@@ -283,7 +404,7 @@ void ReportPreview::wholePage()
 
 void ReportPreview::applyZoom()
 {
-    const QSizeF sheet = m_document.pageSize * pixelsPerMillimetre();
+    const QSizeF sheet = document().pageSize * pixelsPerMillimetre();
     if (sheet.isEmpty())
         return;
     double scale = m_percent / 100.0;
@@ -318,11 +439,15 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 
 void ReportPreview::print()
 {
+    if (m_run)
+        return;
     printWithDialog(m_document);
 }
 
 void ReportPreview::exportPdf()
 {
+    if (m_run)
+        return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString name = QDir(folder).filePath(m_document.title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))

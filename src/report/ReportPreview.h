@@ -4,12 +4,18 @@
 #include "report/report_export.h"
 
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPrinter;
+class QProgressBar;
 class QScrollArea;
+class QShortcut;
 class QSpinBox;
+class QTimer;
 
 namespace report {
 
@@ -28,7 +34,8 @@ REPORT_EXPORT void preparePrinter(const ReportDocument &document, QPrinter &prin
 REPORT_EXPORT bool printWithDialog(const ReportDocument &document);
 
 // A laid-out report on screen: one page at a time, drawn from its placed elements at the zoom
-// chosen, with page navigation, printing and PDF export.
+// chosen, with page navigation, printing and PDF export. Given a layout under way, it owns the
+// run and goes on with it in short slices between the user's events, offering the pages done.
 class REPORT_EXPORT ReportPreview : public QWidget
 {
     Q_OBJECT
@@ -36,20 +43,31 @@ public:
     enum class ZoomMode { FitWidth, WholePage, Percent };
 
     explicit ReportPreview(ReportDocument document, QWidget *parent = nullptr);
+    explicit ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // Opens a preview of the document in the application's MDI area (a window of its own without
-    // one); it is deleted when closed.
+    // Opens a preview of the document, or of the layout under way, in the application's MDI area
+    // (a window of its own without one); it is deleted when closed.
     static ReportPreview *open(ReportDocument document);
+    static ReportPreview *open(std::unique_ptr<ReportLayouter> run);
 
-    const ReportDocument &document() const { return m_document; }
+    // The pages so far while the layout runs, then the whole report.
+    const ReportDocument &document() const;
+    // Whether the layout still runs.
+    bool running() const { return m_run != nullptr; }
+    // The pages that can be shown: those done while the layout runs.
+    int pagesShown() const;
+    // Stops the layout and keeps the pages done.
+    void cancel();
+    // The time each slice of the layout may take before the events waiting are served.
+    static constexpr std::chrono::milliseconds SliceBudget { 25 };
     // From 0.
     int currentPage() const { return m_page; }
     void setCurrentPage(int page);
     void firstPage() { setCurrentPage(0); }
     void previousPage() { setCurrentPage(m_page - 1); }
     void nextPage() { setCurrentPage(m_page + 1); }
-    void lastPage() { setCurrentPage(m_document.pageCount() - 1); }
+    void lastPage() { setCurrentPage(pagesShown() - 1); }
 
     ZoomMode zoomMode() const { return m_zoomMode; }
     // The page's size on screen against its real size, in percent.
@@ -70,11 +88,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+Q_SIGNALS:
+    // The layout ended: at its last row, cancelled, or stopped by an error.
+    void layoutFinished();
+
 private:
+    ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument document, QWidget *parent);
+    static ReportPreview *openWindow(ReportPreview *preview);
+    void layOutSlice();
+    void finishRun();
     void applyZoom();
     void updateControls();
     double pixelsPerMillimetre() const;
 
+    std::unique_ptr<ReportLayouter> m_run;
     ReportDocument m_document;
     int m_page = 0;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
@@ -85,6 +112,12 @@ private:
     QLabel *m_pageCount;
     QComboBox *m_zoomBox;
     ReportFindBar *m_findBar;
+    QTimer *m_slices = nullptr;
+    QLabel *m_progressText = nullptr;
+    QProgressBar *m_busy = nullptr;
+    QAction *m_cancel = nullptr;
+    QShortcut *m_escape = nullptr;
+    QList<QAction *> m_whenDone; // print and export: the whole report only
 };
 
 } // namespace report

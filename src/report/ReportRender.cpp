@@ -10,8 +10,11 @@ void paintPage(const ReportDocument &document, int page, PagePainter &painter)
 {
     painter.beginPage(page);
     static const FontSpec fallback;
-    for (const PlacedElement &element : document.pages[size_t(page)].elements)
+    const int count = document.pages[size_t(page)].size();
+    for (int i = 0; i < count; ++i) {
+        const PlacedElement element = document.element(page, i);
         painter.draw(element, element.font < document.fonts.size() ? document.fonts[element.font] : fallback);
+    }
     painter.endPage();
 }
 

@@ -15,11 +15,12 @@ namespace {
 // Only this follows the page storage when it changes shape.
 template <typename Visit> void visitTexts(const ReportDocument &document, int page, Visit &&visit)
 {
-    const std::vector<PlacedElement> &elements = document.pages[size_t(page)].elements;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const PlacedElement &e = elements[i];
+    const int count = document.pages[size_t(page)].size();
+    for (int i = 0; i < count; ++i) {
+        // As drawn: a page count shows its number, not its marker.
+        const PlacedElement e = document.element(page, i);
         if (e.kind == PlacedElement::Kind::Text && !e.text.isEmpty())
-            visit(int(i), QStringView(e.text), e.rect());
+            visit(i, QStringView(e.text), e.rect());
     }
 }
 

@@ -708,6 +708,8 @@ void TestDatabase::bindValue()
         const auto error = expectThrow<vcl::EDatabaseError>([&] { vcl::BindValue(param); });
         QVERIFY2(error, "the value was bound");
         QVERIFY2(error->contains(QStringLiteral("P_VALOR")) && error->contains(refused), qPrintable(*error));
+        // The user reads it: in Portuguese, that is found under the context the code asks for.
+        QVERIFY2(error->startsWith(QStringLiteral("Parâmetro")), qPrintable(*error));
         return;
     }
     const QVariant result = vcl::BindValue(param);

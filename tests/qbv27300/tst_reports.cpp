@@ -255,6 +255,7 @@ void TestReports::previewShowsTheQuotes()
 
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
     QVERIFY(m_area.subWindowList().size() >= 2);
     const report::ReportDocument &document = shown->document();
     const QStringList events = expectedEvents(url);
@@ -339,6 +340,7 @@ void TestReports::summaryByStatusMatchesSql()
     QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
     const report::ReportDocument &document = shown->document();
     const QList<QPair<QString, int>> statuses = expectedStatuses(url);
     QVERIFY(!statuses.isEmpty());
@@ -371,6 +373,7 @@ void TestReports::findInThePreview()
     QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     report::ReportPreview *shown = preview();
     QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
     const report::ReportDocument &document = shown->document();
 
     // A part of a client's name with an accent, as the tables have it, printed in two places at least
@@ -425,7 +428,7 @@ void TestReports::findInThePreview()
     const report::SearchHit first = shown->findBar()->hit();
     QVERIFY(first.isValid());
     QCOMPARE(first.page, pages.first());
-    const QString &marked = document.pages[size_t(first.page)].elements[size_t(first.element)].text;
+    const QString marked = document.element(first.page, first.element).text;
     QCOMPARE(plainLower(marked.mid(first.start, first.length)), plainLower(name));
 
     auto *scroll = shown->findChild<QScrollArea *>();

@@ -38,13 +38,17 @@ ReportDocument fixture()
     ReportDocument d;
     d.pageSize = QSizeF(210, 297);
     d.pages.resize(4);
-    d.pages[0].elements
-        = { text(10, 5, QStringLiteral("Orçamentos por cliente")), shape(PlacedElement::Kind::HorizontalLine),
-              text(60, 20, QStringLiteral("São João Festas")), text(10, 20, QStringLiteral("Cliente João:")) };
-    d.pages[1].elements
-        = { text(10, 30, QStringLiteral("Total do orçamento")), text(10, 15, QStringLiteral("JOÃO da Silva; joão")) };
-    d.pages[2].elements = { shape(PlacedElement::Kind::Rectangle) };
-    d.pages[3].elements = { text(10, 10, QStringLiteral("Ana \U0001F600 São Paulo")) };
+    for (const PlacedElement &e :
+        { text(10, 5, QStringLiteral("Orçamentos por cliente")), shape(PlacedElement::Kind::HorizontalLine),
+            text(60, 20, QStringLiteral("São João Festas")), text(10, 20, QStringLiteral("Cliente João:")) })
+        d.pages[0].add(e);
+    for (const PlacedElement &e :
+        { text(10, 30, QStringLiteral("Total do orçamento")), text(10, 15, QStringLiteral("JOÃO da Silva; joão")) })
+        d.pages[1].add(e);
+    for (const PlacedElement &e : { shape(PlacedElement::Kind::Rectangle) })
+        d.pages[2].add(e);
+    for (const PlacedElement &e : { text(10, 10, QStringLiteral("Ana \U0001F600 São Paulo")) })
+        d.pages[3].add(e);
     return d;
 }
 
@@ -111,7 +115,7 @@ private Q_SLOTS:
         if (fromElement >= 0) {
             from.element = fromElement;
             from.start = fromStart;
-            from.rect = document.pages[size_t(fromPage)].elements[size_t(fromElement)].rect();
+            from.rect = document.element(fromPage, fromElement).rect();
         }
         const SearchHit hit = ReportSearch(needle).find(
             document, from, backwards ? SearchDirection::Backward : SearchDirection::Forward);
@@ -122,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(hit.element, element);
         QCOMPARE(hit.start, start);
         QCOMPARE(hit.length, length);
-        const PlacedElement &found = document.pages[size_t(page)].elements[size_t(element)];
+        const PlacedElement found = document.element(page, element);
         QCOMPARE(hit.rect, found.rect());
     }
 

@@ -180,6 +180,36 @@ bool ScriptedDialogs::printDialog(QPrinter &printer)
     return true;
 }
 
+namespace {
+
+class ScriptedProgress : public vcl::Progress
+{
+public:
+    ScriptedProgress(ScriptedDialogs &dialogs, const QString &title)
+        : m_dialogs(dialogs)
+        , m_title(title)
+    {
+    }
+    bool update(qint64 done, const QString &text) override
+    {
+        m_dialogs.progress.append({ m_title, done, text });
+        if (m_dialogs.progressHandler)
+            m_dialogs.progressHandler(m_dialogs.progress.constLast());
+        return m_dialogs.cancelProgressAt <= 0 || m_dialogs.progress.size() < m_dialogs.cancelProgressAt;
+    }
+
+private:
+    ScriptedDialogs &m_dialogs;
+    QString m_title;
+};
+
+} // namespace
+
+std::unique_ptr<vcl::Progress> ScriptedDialogs::beginProgress(const QString &title)
+{
+    return std::make_unique<ScriptedProgress>(*this, title);
+}
+
 QStringList ScriptedDialogs::messages() const
 {
     QStringList texts;

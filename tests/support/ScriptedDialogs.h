@@ -39,6 +39,8 @@ public:
     bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
     // Recorded as "print" with the printer's document name as text.
     bool printDialog(QPrinter &printer) override;
+    // Progress updates go to `progress`, apart from the dialogs shown.
+    std::unique_ptr<vcl::Progress> beginProgress(const QString &title) override;
 
     QList<Shown> shown;
     // Answers: consumed in order; when none is left the dialog is cancelled.
@@ -59,8 +61,25 @@ public:
     // A PDF file per print dialog: the printer prints into it.
     QStringList printAnswers;
 
+    struct ProgressUpdate
+    {
+        QString title;
+        qint64 done = 0;
+        QString text;
+    };
+    QList<ProgressUpdate> progress;
+    // The update (from 1, counted over every progress shown) that answers "stop"; 0: none does.
+    int cancelProgressAt = 0;
+    // When set, called on every update after it is recorded (a test may act mid-task here).
+    std::function<void(const ProgressUpdate &)> progressHandler;
+
     QStringList messages() const;
-    void clear() { shown.clear(); }
+    void clear()
+    {
+        shown.clear();
+        progress.clear();
+        progressHandler = nullptr;
+    }
 
     // Installs a fresh scripted service and restores the previous one on destruction.
     class Scope

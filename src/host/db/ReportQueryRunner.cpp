@@ -17,12 +17,19 @@ class SourceCursor : public report::RowCursor
 public:
     // The first window is read at once: PostgreSQL names the columns with the first rows, and the
     // layout asks for them before the first row.
-    explicit SourceCursor(std::unique_ptr<RowSource> source)
+    SourceCursor(TADOConnection *connection, std::unique_ptr<RowSource> source)
         : m_source(std::move(source))
     {
         m_more = m_source->fetch(Window, m_rows);
         m_columns = m_source->columns();
+        // A preview may go on reading after the screen that opened it has closed, up to the
+        // program's end: the statement goes before its connection does, and reading stops there.
+        m_closeWatch = QObject::connect(connection, &TADOConnection::aboutToClose, connection, [this] {
+            m_source.reset();
+            m_closed = true;
+        });
     }
+    ~SourceCursor() override { QObject::disconnect(m_closeWatch); }
 
     QStringList columns() const override { return m_columns; }
 
@@ -32,7 +39,10 @@ public:
             return true;
         m_rows.clear();
         m_at = 0;
-        while (m_more && m_rows.isEmpty())
+        if (m_closed)
+            throw vcl::EDatabaseError(QCoreApplication::translate(
+                "host::ReportQueryRunner", "The database was closed while the report was read."));
+        while (m_more && m_source && m_rows.isEmpty())
             m_more = m_source->fetch(Window, m_rows);
         if (m_rows.isEmpty()) {
             m_source.reset();
@@ -56,6 +66,8 @@ private:
     QList<QVariantList> m_rows;
     qsizetype m_at = -1;
     bool m_more = true;
+    bool m_closed = false;
+    QMetaObject::Connection m_closeWatch;
 };
 
 } // namespace
@@ -100,7 +112,8 @@ QString ReportQueryRunner::listSubselect(int n) const
 
 std::unique_ptr<report::RowCursor> ReportQueryRunner::open(const QString &statement, const QVariantList &values)
 {
-    return std::make_unique<SourceCursor>(openRows(connection(), statement, values));
+    TADOConnection *c = connection();
+    return std::make_unique<SourceCursor>(c, openRows(c, statement, values));
 }
 
 } // namespace host

@@ -8,6 +8,7 @@
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -121,24 +122,49 @@ void TfrmDadosGerRel::runReport(bool preview)
     requireReport();
     const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
     QSettings().setValue(settingsKey(), title);
-    report::ReportDocument document;
+    std::unique_ptr<report::ReportLayouter> run;
     try {
-        const std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
+        std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
-        const std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
-        const vcl::TCursor cursor = vcl::Screen->Cursor();
-        vcl::Screen->SetCursor(vcl::crHourGlass);
-        const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
-        document = report::layoutReport(*definition, *rows);
+        std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
+        run = std::make_unique<report::ReportLayouter>(std::move(definition), std::move(rows));
     } catch (const vcl::EReadError &e) {
         MensErro(e.Message(), true);
     } catch (const vcl::EDatabaseError &e) {
         MensErro(e.Message(), true);
     }
-    if (preview)
-        report::ReportPreview::open(std::move(document));
-    else
-        report::printWithDialog(document);
+    const vcl::TCursor cursor = vcl::Screen->Cursor();
+    vcl::Screen->SetCursor(vcl::crHourGlass);
+    auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+
+    if (preview) {
+        // The preview opens with its first page and lays out the rest while it is shown; it owns
+        // the run from here, so closing this screen leaves it going.
+        while (!run->finished() && run->pagesDone() < 1)
+            run->step(report::ReportPreview::SliceBudget);
+        restore.dismiss();
+        vcl::Screen->SetCursor(cursor);
+        report::ReportPreview::open(std::move(run));
+        return;
+    }
+
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    {
+        const std::unique_ptr<vcl::Progress> progress = vcl::DialogService::instance().beginProgress(title);
+        while (!run->step(std::chrono::milliseconds(100))) {
+            const int pages = run->document().pageCount();
+            if (!progress->update(pages, tr("Laying out... %1 pages").arg(brazil.toString(pages))))
+                run->cancel();
+        }
+    }
+    restore.dismiss();
+    vcl::Screen->SetCursor(cursor);
+    // Part of a report on paper would pass for the whole: a cancelled or failed run prints nothing.
+    if (run->cancelled())
+        return;
+    if (!run->error().isEmpty())
+        MensErro(run->error(), true);
+    report::printWithDialog(run->takeDocument());
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *Sender)

@@ -81,6 +81,10 @@
         <source>No database is connected: open a database and run the report again.</source>
         <translation>Nenhum banco de dados está conectado: abra um banco de dados e execute o relatório de novo.</translation>
     </message>
+    <message>
+        <source>The database was closed while the report was read.</source>
+        <translation>O banco de dados foi fechado enquanto o relatório era lido.</translation>
+    </message>
 </context>
 <context>
     <name>host::SelectionList</name>
@@ -276,6 +280,10 @@
     <message>
         <source>%1: available in a later version.</source>
         <translation>%1: disponível numa próxima versão.</translation>
+    </message>
+    <message>
+        <source>Laying out... %1 pages</source>
+        <translation>Gerando... %1 páginas</translation>
     </message>
 </context>
 </TS>

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
-    <name>report</name>
-    <message>
-        <source>The printer did not start; check that it is connected and try again.</source>
-        <translation>A impressora não começou a imprimir; verifique se ela está conectada e tente de novo.</translation>
-    </message>
-</context>
-<context>
     <name>report::QueryRunner</name>
     <message>
         <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
@@ -141,6 +134,26 @@
     <message>
         <source>PDF documents (*.pdf)</source>
         <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>The report stopped before its end; the %1 pages laid out are kept.
+
+%2</source>
+        <translation>O relatório parou antes do fim; as %1 páginas já geradas foram mantidas.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Laying out... %1 pages</source>
+        <translation>Gerando... %1 páginas</translation>
+    </message>
+    <message>
+        <source>The printer did not start; check that it is connected and try again.</source>
+        <translation>A impressora não começou a imprimir; verifique se ela está conectada e tente de novo.</translation>
     </message>
 </context>
 <context>

@@ -84,7 +84,7 @@ QVariant BindValue(const TParam &param)
     // A date goes as the text both engines read as a date or a timestamp.
     auto dateText = [&](std::optional<TDateTime> days) -> QVariant {
         if (!days)
-            return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a date."));
+            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a date."));
         try {
             return DateTimeToIsoText(*days);
         } catch (const EConvertError &e) {
@@ -114,7 +114,7 @@ QVariant BindValue(const TParam &param)
                 return dateText(QDateTimeToDateTime(*iso));
             if (param.DataType() == TDataSetEnums::ftTime && isTimeOfDay(s))
                 return v;
-            return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a date."));
+            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a date."));
         }
         return v;
     case TDataSetEnums::ftSmallint:
@@ -130,7 +130,7 @@ QVariant BindValue(const TParam &param)
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
         return ok ? QVariant(n)
-                  : refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a whole number."));
+                  : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a whole number."));
     }
     case TDataSetEnums::ftFloat:
     case TDataSetEnums::ftCurrency:
@@ -141,7 +141,7 @@ QVariant BindValue(const TParam &param)
             return {};
         bool ok = false;
         const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is not a number."));
+        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a number."));
     }
     case TDataSetEnums::ftBoolean: {
         if (!text)
@@ -153,7 +153,7 @@ QVariant BindValue(const TParam &param)
             return QVariant(false);
         if (l.isEmpty())
             return {};
-        return refuse(QT_TRANSLATE_NOOP("ParamBinding", "Parameter '%1': '%2' is neither true nor false."));
+        return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is neither true nor false."));
     }
     case TDataSetEnums::ftString:
     case TDataSetEnums::ftFixedChar:

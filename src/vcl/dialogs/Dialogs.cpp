@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -220,6 +222,65 @@ bool DialogService::printDialog(QPrinter &printer)
 {
     Q_UNUSED(printer)
     return false;
+}
+
+namespace {
+
+class SilentProgress : public Progress
+{
+public:
+    bool update(qint64, const QString &) override { return true; }
+};
+
+// A busy bar and "Cancel": shown only once the task has lasted a moment, so a short one flashes
+// nothing. Application-modal, so that the windows under it stay as the task needs them.
+class DialogProgress : public Progress
+{
+public:
+    explicit DialogProgress(const QString &title)
+        : m_title(title)
+    {
+        m_clock.start();
+    }
+
+    bool update(qint64, const QString &text) override
+    {
+        if (!m_dialog && m_clock.elapsed() >= 500) {
+            m_dialog = std::make_unique<QProgressDialog>(dialogParent());
+            m_dialog->setWindowTitle(titleOr(m_title));
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setCancelButtonText(QCoreApplication::translate("vcl::Dialogs", "Cancel"));
+            m_dialog->setRange(0, 0);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoReset(false);
+            m_dialog->setAutoClose(false);
+            m_dialog->show();
+        }
+        if (!m_dialog)
+            return true;
+        m_dialog->setLabelText(text);
+        // The task runs on this thread: the window is drawn and its button read here.
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    QString m_title;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> DialogService::beginProgress(const QString &title)
+{
+    Q_UNUSED(title)
+    return std::make_unique<SilentProgress>();
+}
+
+std::unique_ptr<Progress> QtDialogService::beginProgress(const QString &title)
+{
+    return std::make_unique<DialogProgress>(title);
 }
 
 bool QtDialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)

@@ -53,6 +53,16 @@ struct PromptField
     QVariant value;
 };
 
+// The progress of a long task, told as it goes; it ends when destroyed.
+class VCL_EXPORT Progress
+{
+public:
+    virtual ~Progress() = default;
+    // How far the task is (`done`: units of its own, `text`: as the user reads it); false once
+    // the user asked to stop, and then the task stops.
+    virtual bool update(qint64 done, const QString &text) = 0;
+};
+
 // Every dialog the platform and the layers above it open goes through one service, so that a
 // test can answer them without a modal window.
 class VCL_EXPORT DialogService
@@ -83,6 +93,9 @@ public:
     // Lets the user choose a printer and its settings for `printer`; false when cancelled, and
     // then nothing may be printed. This default cancels.
     virtual bool printDialog(QPrinter &printer);
+    // Starts telling the progress of a task titled `title`. This default shows nothing and never
+    // stops the task.
+    virtual std::unique_ptr<Progress> beginProgress(const QString &title);
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();
@@ -103,6 +116,8 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &at) override;
     bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
     bool printDialog(QPrinter &printer) override;
+    // A progress window with "Cancel", shown once the task has lasted half a second.
+    std::unique_ptr<Progress> beginProgress(const QString &title) override;
 };
 
 inline void ShowMessage(const QString &text)

@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
-    <name>ParamBinding</name>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
-    </message>
-    <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
-    </message>
-</context>
-<context>
     <name>vcl::Classes</name>
     <message>
         <source>A component named &apos;%1&apos; already exists</source>
@@ -32,6 +13,13 @@
     <message>
         <source>%1 is not a date: dates run from 01/01/0001 to 31/12/9999.</source>
         <translation>%1 não é uma data: as datas vão de 01/01/0001 a 31/12/9999.</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::Dialogs</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -78,6 +66,22 @@
     <message>
         <source>Parameter &apos;%1&apos;: %2</source>
         <translation>Parâmetro &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
+    </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
+        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,457 @@
+// A report long enough to need many slices, on the real screen: the preview shows its first page
+// while the rest is laid out, never a wrong page total, and stays safe whatever the user closes or
+// cancels meanwhile; Print lays out under a progress that can stop it.
+#include "DbFixture.h"
+#include "HostFixture.h"
+#include "ScreenFixture.h"
+#include "ScriptedDialogs.h"
+#include "host/db/DBGeral.h"
+#include "host/screens/DadosGerRel.h"
+#include "host/widgets/DateEditPlus.h"
+#include "report/ReportPreview.h"
+#include "vcl/widgets/Mask.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString byEventDate = QStringLiteral("Orçamentos por data do evento");
+const QString ellipsis(QChar(0x2026));
+
+void copySamples(const QString &to)
+{
+    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+// The quotes the filters of fillFilters() pick: every quote of the one branch.
+qint64 quoteCount(const QString &url)
+{
+    host::TADOConnection connection;
+    connection.SetConnectionString(url);
+    QSqlQuery query(connection.Database());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ORCAEVENTO WHERE CDFILIAL = '0001'")) || !query.next())
+        qFatal("%s", qPrintable(query.lastError().text()));
+    return query.value(0).toLongLong();
+}
+
+} // namespace
+
+class TestReportRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void firstPageWhileLayingOut_data() { dbtest::addEngines(); }
+    void firstPageWhileLayingOut();
+    void cancelKeepsThePagesDone_data();
+    void cancelKeepsThePagesDone();
+    void closingMidRunIsSafe_data();
+    void closingMidRunIsSafe();
+    void secondPreviewWhileOneRuns_data() { dbtest::addEngines(); }
+    void secondPreviewWhileOneRuns();
+    void connectionClosedMidRun_data();
+    void connectionClosedMidRun();
+    void serverSessionEndedMidRun();
+    void printShowsProgress();
+    void cancelledProgressPrintsNothing();
+    void printFailingMidRunPrintsNothing();
+
+private:
+    QString url(const QString &engine);
+    bool open(const QString &engine);
+    void fillFilters();
+    report::ReportPreview *startPreview();
+    QList<report::ReportPreview *> previews() const { return m_area.findChildren<report::ReportPreview *>(); }
+    ScriptedDialogs &dialogs() const { return **m_dialogs; }
+    QString pageCountLabel(report::ReportPreview *preview) const;
+
+    QMdiArea m_area;
+    ScreenFixture m_screen;
+    std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_reports;
+    std::map<QString, std::unique_ptr<dbtest::TestDatabase>> m_databases;
+};
+
+void TestReportRun::initTestCase()
+{
+    initHostPlatform();
+    m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+    vcl::Application->SetMdiArea(&m_area);
+    m_area.resize(1000, 700);
+    m_area.show();
+}
+
+// One branch of 6,000 quotes: about two hundred pages, a second or so of layout.
+QString TestReportRun::url(const QString &engine)
+{
+    std::unique_ptr<dbtest::TestDatabase> &db = m_databases[engine];
+    if (!db) {
+        db = std::make_unique<dbtest::TestDatabase>(engine);
+        demo::DemoOptions options;
+        options.clients = 300;
+        options.quotes = 6000;
+        options.branches = 1;
+        options.seed = 1;
+        demo::createDemoDatabase(db->url(), options);
+    }
+    return db->url();
+}
+
+void TestReportRun::init()
+{
+    m_reports = std::make_unique<QTemporaryDir>();
+    copySamples(m_reports->path());
+    host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
+    QSettings().remove(QStringLiteral("reports"));
+    dialogs().cancelProgressAt = 0;
+}
+
+void TestReportRun::cleanup()
+{
+    m_screen.close();
+    for (QMdiSubWindow *w : m_area.subWindowList())
+        delete w;
+    dialogs().clear();
+    dialogs().printAnswers.clear();
+}
+
+void TestReportRun::cleanupTestCase()
+{
+    m_screen.close();
+    m_databases.clear();
+    dbtest::releaseDemoDatabases();
+}
+
+bool TestReportRun::open(const QString &engine)
+{
+    if (!m_screen.show(url(engine)))
+        return false;
+    dialogs().clear();
+    return true;
+}
+
+void TestReportRun::fillFilters()
+{
+    m_screen.component<vcl::TMaskEdit>("medCdFilial")->SetText(QStringLiteral("1"));
+    m_screen.component<host::TDateEditPlus>("depDeEvento")->SetText(QStringLiteral("01/01/1990"));
+    m_screen.component<host::TDateEditPlus>("depAteEvento")->SetText(QStringLiteral("31/12/2099"));
+    for (const char *box : { "chbPendente", "chbAprovado", "chbFechado", "chbProducao", "chbMateriais", "chbTotalmente",
+             "chbEncerrado", "chbCancelado" })
+        m_screen.component<QObject>(box)->setProperty("Checked", true);
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    names->setCurrentIndex(names->findText(byEventDate));
+}
+
+// Presses Preview; the new preview, or nullptr.
+report::ReportPreview *TestReportRun::startPreview()
+{
+    const QList<report::ReportPreview *> before = previews();
+    QWidget *button = m_screen.component("sbtPreview");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    for (report::ReportPreview *p : previews()) {
+        if (!before.contains(p))
+            return p;
+    }
+    return nullptr;
+}
+
+QString TestReportRun::pageCountLabel(report::ReportPreview *preview) const
+{
+    // The label beside the page box: " de N ".
+    for (QLabel *label : preview->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String(" de ")))
+            return label->text().trimmed();
+    }
+    return QString();
+}
+
+void TestReportRun::firstPageWhileLayingOut()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
+    fillFilters();
+    report::ReportPreview *shown = startPreview();
+    QVERIFY(shown);
+    QVERIFY2(shown->running(), "the layout ended before the preview opened");
+    QVERIFY(shown->pagesShown() >= 1);
+    QCOMPARE(shown->currentPage(), 0);
+    auto *progress = shown->findChild<QLabel *>(QStringLiteral("lblProgress"));
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisible());
+    QVERIFY2(progress->text().startsWith(QStringLiteral("Gerando... ")), qPrintable(progress->text()));
+
+    // While it runs: the pages so far and an ellipsis, on the bar and on the pages; End goes to
+    // the last page done.
+    int slicesSeen = 0;
+    const QRegularExpression total(QStringLiteral("^Página (\\d+) de (.+)$"));
+    while (shown->running()) {
+        ++slicesSeen;
+        const int pages = shown->pagesShown();
+        QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(pages) + ellipsis);
+        const QStringList lines = shown->document().pageTexts(pages - 1);
+        const QRegularExpressionMatch match = total.match(lines.constLast());
+        QVERIFY2(match.hasMatch(), qPrintable(lines.constLast()));
+        QVERIFY2(match.captured(2).endsWith(ellipsis), qPrintable(lines.constLast()));
+        QTest::keyClick(shown, Qt::Key_End);
+        QCOMPARE(shown->currentPage(), shown->pagesShown() - 1);
+        QTest::qWait(1);
+    }
+    QVERIFY2(slicesSeen > 3, qPrintable(QString::number(slicesSeen)));
+
+    const report::ReportDocument &document = shown->document();
+    QVERIFY(document.complete && !document.cancelled);
+    QCOMPARE(document.rows, quoteCount(url(engine)));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(document.pageCount()));
+    for (int page : { 0, document.pageCount() - 1 })
+        QCOMPARE(document.pageTexts(page).constLast(),
+            QStringLiteral("Página %1 de %2").arg(page + 1).arg(document.pageCount()));
+    QTest::keyClick(shown, Qt::Key_End);
+    QCOMPARE(shown->currentPage(), document.pageCount() - 1);
+    QVERIFY(dialogs().messages().isEmpty());
+}
+
+void TestReportRun::cancelKeepsThePagesDone_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Cancelar") << false;
+}
+
+void TestReportRun::cancelKeepsThePagesDone()
+{
+    QFETCH(bool, escape);
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    report::ReportPreview *shown = startPreview();
+    QVERIFY(shown && shown->running());
+    QTRY_VERIFY(shown->pagesShown() >= 3);
+    if (escape) {
+        QTest::keyClick(shown, Qt::Key_Escape);
+    } else {
+        QAction *cancel = shown->findChild<QAction *>(QStringLiteral("actCancel"));
+        QVERIFY(cancel && cancel->isVisible());
+        cancel->trigger();
+    }
+    QVERIFY(!shown->running());
+    const report::ReportDocument &document = shown->document();
+    QVERIFY(document.cancelled);
+    QVERIFY(document.pageCount() >= 3);
+    QVERIFY(document.rows < quoteCount(url(QStringLiteral("sqlite"))));
+    QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(document.pageCount()));
+    QCOMPARE(document.pageTexts(0).constLast(), QStringLiteral("Página 1 de %1").arg(document.pageCount()));
+    // Nothing more comes, and what is kept can be printed and exported.
+    const int pages = document.pageCount();
+    QTest::qWait(50);
+    QCOMPARE(shown->document().pageCount(), pages);
+    QVERIFY(shown->findChild<QAction *>(QStringLiteral("actPdf"))->isEnabled());
+    QVERIFY(dialogs().messages().isEmpty());
+}
+
+void TestReportRun::closingMidRunIsSafe_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("closePreview");
+    for (const QString &engine : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        QTest::addRow("%s, the preview", qPrintable(engine)) << engine << true;
+        QTest::addRow("%s, the screen", qPrintable(engine)) << engine << false;
+    }
+}
+
+// Closing the preview ends its run and lets its statement go; closing the screen leaves the
+// preview going to its end.
+void TestReportRun::closingMidRunIsSafe()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, closePreview);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
+    fillFilters();
+    QPointer<report::ReportPreview> shown = startPreview();
+    QVERIFY(shown && shown->running());
+    QTest::qWait(20);
+    if (closePreview) {
+        QVERIFY(shown->parentWidget()->close());
+        QTRY_VERIFY(!shown);
+        // The connection took no harm: the report runs again, whole.
+        report::ReportPreview *again = startPreview();
+        QVERIFY(again);
+        QTRY_VERIFY_WITH_TIMEOUT(!again->running(), 30000);
+        QCOMPARE(again->document().rows, quoteCount(url(engine)));
+    } else {
+        m_screen.close();
+        QTRY_VERIFY(!m_screen.form());
+        QVERIFY(shown && shown->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->running(), 30000);
+        QCOMPARE(shown->document().rows, quoteCount(url(engine)));
+    }
+    QVERIFY(dialogs().messages().isEmpty());
+}
+
+void TestReportRun::secondPreviewWhileOneRuns()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
+    fillFilters();
+    report::ReportPreview *first = startPreview();
+    QVERIFY(first && first->running());
+    report::ReportPreview *second = startPreview();
+    QVERIFY(second && second != first);
+    QVERIFY(first->running());
+    QTRY_VERIFY_WITH_TIMEOUT(!first->running() && !second->running(), 30000);
+    const qint64 quotes = quoteCount(url(engine));
+    QCOMPARE(first->document().rows, quotes);
+    QCOMPARE(second->document().rows, quotes);
+    QCOMPARE(second->document().pageCount(), first->document().pageCount());
+    QVERIFY(dialogs().messages().isEmpty());
+}
+
+void TestReportRun::connectionClosedMidRun_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("quit");
+    for (const QString &engine : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        QTest::addRow("%s, closed", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s, data module gone", qPrintable(engine)) << engine << true;
+    }
+}
+
+// The program closing its database mid-run, or quitting, which takes the screen and the data
+// module away first: the run stops on its next read with a message, the pages done stay, and the
+// preview closes without touching what went.
+void TestReportRun::connectionClosedMidRun()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, quit);
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
+    fillFilters();
+    QPointer<report::ReportPreview> shown = startPreview();
+    QVERIFY(shown && shown->running());
+    if (quit) {
+        m_screen.close();
+        QTRY_VERIFY(!m_screen.form());
+        delete host::dtmDBGeral;
+        QVERIFY(!host::dtmDBGeral);
+    } else {
+        host::dtmDBGeral->adcGeral->Close();
+    }
+    QTRY_VERIFY(!shown->running());
+    QCOMPARE(dialogs().messages(),
+        QStringList { QStringLiteral("O relatório parou antes do fim; as %1 páginas já geradas foram mantidas.\n\n"
+                                     "O banco de dados foi fechado enquanto o relatório era lido.")
+                          .arg(shown->document().pageCount()) });
+    QVERIFY(shown->document().pageCount() >= 1);
+    QVERIFY(!shown->document().cancelled);
+    delete shown->parentWidget();
+    QVERIFY(!shown);
+}
+
+// The server ends the session that reads the report: the server's own words reach the user, and
+// the pages done stay.
+void TestReportRun::serverSessionEndedMidRun()
+{
+    const QString engine = QStringLiteral("postgresql");
+    DBTEST_REQUIRE_ENGINE(engine);
+    QVERIFY(open(engine));
+    fillFilters();
+    report::ReportPreview *shown = startPreview();
+    QVERIFY(shown && shown->running());
+    {
+        host::TADOConnection killer;
+        killer.SetConnectionString(url(engine));
+        QSqlQuery q(killer.Database());
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+                                      "current_database() AND pid <> pg_backend_pid()")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->running(), 30000);
+    const QStringList messages = dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().contains(QStringLiteral("terminat"), Qt::CaseInsensitive)
+            || messages.constFirst().contains(QStringLiteral("conex"), Qt::CaseInsensitive),
+        qPrintable(messages.constFirst()));
+    const report::ReportDocument &document = shown->document();
+    QVERIFY(document.pageCount() >= 1);
+    QVERIFY(document.rows < quoteCount(url(engine)));
+    QCOMPARE(document.pageTexts(document.pageCount() - 1).constLast(),
+        QStringLiteral("Página %1 de %1").arg(document.pageCount()));
+}
+
+void TestReportRun::printShowsProgress()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+    dialogs().printAnswers = { pdf };
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QVERIFY(!dialogs().progress.isEmpty());
+    qint64 last = 0;
+    for (const ScriptedDialogs::ProgressUpdate &update : std::as_const(dialogs().progress)) {
+        QCOMPARE(update.title, byEventDate);
+        QVERIFY(update.done >= last);
+        last = update.done;
+        QCOMPARE(update.text,
+            QStringLiteral("Gerando... %1 páginas")
+                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(update.done)));
+    }
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestReportRun::cancelledProgressPrintsNothing()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
+    dialogs().cancelProgressAt = 1;
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCOMPARE(dialogs().progress.size(), 1);
+    QVERIFY(dialogs().shown.isEmpty());
+    QVERIFY(QDir(out.path()).isEmpty());
+    QVERIFY(previews().isEmpty());
+}
+
+// Part of a report on paper would pass for the whole: a read that fails mid-run prints nothing
+// and says why.
+void TestReportRun::printFailingMidRunPrintsNothing()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
+    dialogs().progressHandler = [](const ScriptedDialogs::ProgressUpdate &) { host::dtmDBGeral->adcGeral->Close(); };
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCOMPARE(dialogs().messages(),
+        QStringList { QStringLiteral("O banco de dados foi fechado enquanto o relatório era lido.") });
+    for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
+        QVERIFY(shown.kind != QLatin1String("print"));
+    QVERIFY(QDir(out.path()).isEmpty());
+}
+
+QTEST_MAIN(TestReportRun)
+#include "tst_reportrun.moc"
