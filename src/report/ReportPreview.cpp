@@ -32,9 +32,33 @@ namespace report {
 
 namespace {
 
-QString tr(const char *text)
+// Pages going out one by one under the dialog service's progress; false once the user stops it.
+class PageProgress
 {
-    return QCoreApplication::translate("report::ReportPreview", text);
+public:
+    // `text` has the page and the page count as %1 and %2.
+    PageProgress(const ReportDocument &document, const char *text)
+        : m_progress(vcl::DialogService::instance().beginProgress(document.title))
+        , m_text(QCoreApplication::translate("report::ReportPreview", text))
+    {
+    }
+
+    bool operator()(int done, int count)
+    {
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        return m_progress->update(done, m_text.arg(brazil.toString(done), brazil.toString(count)));
+    }
+
+private:
+    std::unique_ptr<vcl::Progress> m_progress;
+    QString m_text;
+};
+
+// Writes pages to a PDF file, the progress shown; false when the user stopped it (no file then).
+bool writePdfShowing(const ReportDocument &document, const QString &path, int first, int last)
+{
+    PageProgress progress(document, QT_TRANSLATE_NOOP("report::ReportPreview", "Writing the PDF... page %1 of %2"));
+    return writePdfPages(document, path, first, last, std::ref(progress));
 }
 
 // A landscape sheet is the portrait one turned, so that printers feed their usual paper.
@@ -100,9 +124,10 @@ void printDocument(const ReportDocument &document, QPrinter &printer)
     }
     // "Print to file" as PDF goes through the PDF writer: searchable text, many times faster.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        writePdfPages(document, printer.outputFileName(), first, last);
+        writePdfShowing(document, printer.outputFileName(), first, last);
         return;
     }
+    PageProgress progress(document, QT_TRANSLATE_NOOP("report::ReportPreview", "Printing... page %1 of %2"));
     QPainter painter;
     if (!painter.begin(&printer))
         throw vcl::Exception(QCoreApplication::translate(
@@ -113,6 +138,10 @@ void printDocument(const ReportDocument &document, QPrinter &printer)
         if (page > first)
             printer.newPage();
         paintPage(document, page, backend);
+        if (!progress(page - first + 1, last - first + 1)) {
+            printer.abort();
+            return;
+        }
     }
     painter.end();
 }
@@ -454,7 +483,7 @@ void ReportPreview::exportPdf()
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
-    writePdf(m_document, name);
+    writePdfShowing(m_document, name, 0, m_document.pageCount() - 1);
 }
 
 } // namespace report

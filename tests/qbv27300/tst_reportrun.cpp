@@ -71,6 +71,7 @@ private Q_SLOTS:
     void connectionClosedMidRun();
     void serverSessionEndedMidRun();
     void printShowsProgress();
+    void cancelledWhileWritingLeavesNoFile();
     void cancelledProgressPrintsNothing();
     void printFailingMidRunPrintsNothing();
 
@@ -172,6 +173,23 @@ report::ReportPreview *TestReportRun::startPreview()
     }
     return nullptr;
 }
+
+namespace {
+
+// The pages of a PDF as pdfinfo counts them; 0 when it cannot read the file.
+int pdfPageCount(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), { path });
+    if (!process.waitForFinished(60000))
+        return 0;
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+              .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
 
 QString TestReportRun::pageCountLabel(report::ReportPreview *preview) const
 {
@@ -407,17 +425,46 @@ void TestReportRun::printShowsProgress()
     QWidget *button = m_screen.component("sbtPrint");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
-    QVERIFY(!dialogs().progress.isEmpty());
-    qint64 last = 0;
+    // The layout counts its pages, then the PDF its pages written out of the whole.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QList<ScriptedDialogs::ProgressUpdate> layout, writing;
     for (const ScriptedDialogs::ProgressUpdate &update : std::as_const(dialogs().progress)) {
         QCOMPARE(update.title, byEventDate);
-        QVERIFY(update.done >= last);
-        last = update.done;
-        QCOMPARE(update.text,
-            QStringLiteral("Gerando... %1 páginas")
-                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(update.done)));
+        (writing.isEmpty() && update.text.startsWith(QStringLiteral("Gerando")) ? layout : writing) << update;
     }
-    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(!layout.isEmpty());
+    for (qsizetype i = 0; i < layout.size(); ++i) {
+        QVERIFY(i == 0 || layout.at(i).done >= layout.at(i - 1).done);
+        QCOMPARE(layout.at(i).text, QStringLiteral("Gerando... %1 páginas").arg(brazil.toString(layout.at(i).done)));
+    }
+    const int pages = pdfPageCount(pdf);
+    QVERIFY(pages > 1);
+    QCOMPARE(writing.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        QCOMPARE(writing.at(i).done, i + 1);
+        QCOMPARE(writing.at(i).text,
+            QStringLiteral("Gravando o PDF... página %1 de %2").arg(brazil.toString(i + 1), brazil.toString(pages)));
+    }
+}
+
+// Stopped while the PDF is written: no file, not even a part of one.
+void TestReportRun::cancelledWhileWritingLeavesNoFile()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
+    ScriptedDialogs &scripted = dialogs();
+    scripted.progressHandler = [&scripted](const ScriptedDialogs::ProgressUpdate &update) {
+        if (update.text.startsWith(QStringLiteral("Gravando")) && update.done == 2)
+            scripted.cancelProgressAt = int(scripted.progress.size()) + 1;
+    };
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QVERIFY(dialogs().progress.last().text.startsWith(QStringLiteral("Gravando")));
+    QCOMPARE(dialogs().progress.last().done, 3);
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QVERIFY(QDir(out.path()).isEmpty());
 }
 
 void TestReportRun::cancelledProgressPrintsNothing()

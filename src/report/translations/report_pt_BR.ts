@@ -155,6 +155,14 @@
         <source>The printer did not start; check that it is connected and try again.</source>
         <translation>A impressora não começou a imprimir; verifique se ela está conectada e tente de novo.</translation>
     </message>
+    <message>
+        <source>Writing the PDF... page %1 of %2</source>
+        <translation>Gravando o PDF... página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Printing... page %1 of %2</source>
+        <translation>Imprimindo... página %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportRender</name>

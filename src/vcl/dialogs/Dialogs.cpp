@@ -256,8 +256,10 @@ public:
             m_dialog->setAutoClose(false);
             m_dialog->show();
         }
-        if (!m_dialog)
-            return true;
+        // A task may report thousands of times a second: the window follows a few times a second.
+        if (!m_dialog || (m_shown.isValid() && m_shown.elapsed() < 50))
+            return !m_dialog || !m_dialog->wasCanceled();
+        m_shown.start();
         m_dialog->setLabelText(text);
         // The task runs on this thread: the window is drawn and its button read here.
         QCoreApplication::processEvents();
@@ -267,6 +269,7 @@ public:
 private:
     QString m_title;
     QElapsedTimer m_clock;
+    QElapsedTimer m_shown; // since the window last followed
     std::unique_ptr<QProgressDialog> m_dialog;
 };
 
