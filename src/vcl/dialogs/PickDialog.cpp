@@ -1064,9 +1064,8 @@ void PickDialog::goToEnd()
 void PickDialog::updateCount()
 {
     if (m_multi)
-        m_count->setText(tr("%1 of %2 marked")
-                .arg(markedCount())
-                .arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
+        m_count->setText(
+            tr("%1 of %2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
     else
         m_count->setText(tr("%1 rows").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
