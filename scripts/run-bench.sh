@@ -35,6 +35,7 @@ fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
 "$build/bin/bench_selection" --database "sqlite:$db"
+"$build/bin/bench_selection" --database "$pg_url"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

@@ -90,7 +90,7 @@ private:
 };
 
 QString readSqlite(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    BlockMaker &blocks, const std::atomic<bool> &stop)
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
 {
     static std::atomic<quint64> serial { 0 };
     const QString name = QStringLiteral("backoffice-selection-%1").arg(++serial);
@@ -108,7 +108,8 @@ QString readSqlite(const SelectionList::Source &source, const QString &sql, cons
             error = sqlErrorDetail(query.lastError());
         } else {
             int skipped = 0;
-            while (!stop && query.next()) {
+            int read = 0;
+            while (!stop && (most == 0 || read++ < most) && query.next()) {
                 if (skipped < skip) {
                     ++skipped;
                     continue;
@@ -131,7 +132,7 @@ QString readSqlite(const SelectionList::Source &source, const QString &sql, cons
 // A cursor on a session of its own, in a read-only transaction, read a block at a time; the
 // cells as the query's own rows show them.
 QString readPostgres(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    BlockMaker &blocks, const std::atomic<bool> &stop)
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
 {
     QString error;
     const pg::Connection conn = pg::openSession(source.connectionInfo, error);
@@ -146,7 +147,9 @@ QString readPostgres(const SelectionList::Source &source, const QString &sql, co
         return result;
     };
     if (!run("BEGIN READ ONLY", PGRES_COMMAND_OK)
-        || !run("DECLARE backoffice_selection NO SCROLL CURSOR FOR " + sql.toUtf8(), PGRES_COMMAND_OK))
+        || !run("DECLARE backoffice_selection NO SCROLL CURSOR FOR " + sql.toUtf8()
+                + (most > 0 ? " LIMIT " + QByteArray::number(most) : QByteArray()),
+            PGRES_COMMAND_OK))
         return error;
     if (skip > 0 && !run("MOVE FORWARD " + QByteArray::number(skip) + " IN backoffice_selection", PGRES_COMMAND_OK))
         return error;
@@ -186,11 +189,14 @@ QString readPostgres(const SelectionList::Source &source, const QString &sql, co
     return {};
 }
 
+// Reads `sql` on a connection of this thread's own, from row `skip` on, `most` rows at most (0:
+// every row). PostgreSQL plans the limit in (a cursor of the few first rows); SQLite is stopped
+// instead, as a limit can turn its index walk into a sort of every row.
 QString readRows(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    BlockMaker &blocks, const std::atomic<bool> &stop)
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
 {
-    QString error = source.postgres ? readPostgres(source, sql, columns, skip, blocks, stop)
-                                    : readSqlite(source, sql, columns, skip, blocks, stop);
+    QString error = source.postgres ? readPostgres(source, sql, columns, skip, most, blocks, stop)
+                                    : readSqlite(source, sql, columns, skip, most, blocks, stop);
     blocks.flush();
     return error;
 }
@@ -285,7 +291,7 @@ void SelectionList::startReader(const QString &sql, int skip)
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
         BlockMaker blocks(hand, FirstBlockRows);
-        const QString error = readRows(m_source, sql, columns, skip, blocks, m_stop);
+        const QString error = readRows(m_source, sql, columns, skip, 0, blocks, m_stop);
         {
             std::lock_guard lock(m_mutex);
             m_readerDone = true;
@@ -304,12 +310,11 @@ bool SelectionList::ReadTail()
         return false;
     m_tailAsked = true;
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    const QString sql = m_reversedSql + QStringLiteral(" LIMIT %1").arg(TailLimit);
-    m_tailReader = std::thread([this, sql, columns] {
+    m_tailReader = std::thread([this, sql = m_reversedSql, columns] {
         std::shared_ptr<const Block> reversed;
         const Hand hand = [&reversed](std::shared_ptr<const Block> block) { reversed = std::move(block); };
         BlockMaker blocks(hand, INT_MAX);
-        const QString error = readRows(m_source, sql, columns, 0, blocks, m_stop);
+        const QString error = readRows(m_source, sql, columns, 0, TailLimit, blocks, m_stop);
         auto tail = std::make_shared<Block>();
         if (error.isEmpty() && reversed) {
             tail->text.reserve(reversed->text.size());
