@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
     while (list->Loading()) {
         QElapsedTimer e;
         e.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         longestEvent = std::max(longestEvent, e.nsecsElapsed() / 1e6);
         if (endShown < 0 && dialog.shownRows() > list->rowCount()) {
             view->viewport()->grab();
