@@ -88,12 +88,43 @@ double libpqFloorMs(const QString &url, const QString &sql, int rows)
     return ms;
 }
 
+// The longest single event delivered from the event loop while `watching`, and what it was.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!watching || depth > 0)
+            return QApplication::notify(receiver, event);
+        ++depth;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        const char *kind = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestType = type;
+            longestReceiver = kind;
+        }
+        return result;
+    }
+    bool watching = false;
+    int depth = 0;
+    double longest = 0;
+    int longestType = 0;
+    QByteArray longestReceiver;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption database(
         QStringLiteral("database"), QStringLiteral("sqlite:PATH or postgresql://..."), QStringLiteral("url"));
@@ -156,6 +187,7 @@ int main(int argc, char *argv[])
     const int rowsAtKey = list->rowCount();
     const QString statusAtKey = dialog.statusLabel()->text();
     double longestEvent = 0;
+    app.watching = true;
     double endShown = -1;
     QString keyShownAtEnd;
     auto currentKey = [&] { return view->model()->index(view->currentIndex().row(), 0).data().toString(); };
@@ -171,6 +203,7 @@ int main(int argc, char *argv[])
         }
     }
     QCoreApplication::processEvents();
+    app.watching = false;
     const double endWhileLoading = t.nsecsElapsed() / 1e6;
     const bool atEnd = view->currentIndex().row() == list->rowCount() - 1;
     const QString lastKey = list->index(list->rowCount() - 1, 0).data().toString();
@@ -248,7 +281,9 @@ int main(int argc, char *argv[])
     std::printf("  %-62s %10.2f %10s\n", "End at once: the very last row shown and current", endShown, "< 1000");
     std::printf("  %-62s %10.0f\n", "  ... every row read, the list whole again", endWhileLoading);
     std::printf("  %-62s %10.2f %10s\n", "End with every row read", endLoaded, "< 1000");
-    std::printf("  %-62s %10.2f\n", "  longest event while reading", longestEvent);
+    std::printf("  %-62s %10.2f\n", "  longest pass of the events waiting, while reading", longestEvent);
+    std::printf("  %-62s %10.2f\n", "  longest single event while reading", app.longest);
+    std::printf("  (that event: type %d to a %s)\n", app.longestType, app.longestReceiver.constData());
     std::printf("  %-62s %10.2f %10s\n", "filter: last key to the first rows shown", firstMatch, "< 300");
     std::printf("  %-62s %10.2f\n", "  ... to the whole list searched", wholeSearch);
     std::printf("  %-62s %10.2f\n", "  longest keystroke", longestKey);
