@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void reversedOrderBy();
     void endWhileLoadingShowsTheLastRows_data() { dbtest::addEngines(); }
     void endWhileLoadingShowsTheLastRows();
+    void scrollToTheBottomShowsTheLastRowsAndAllMarksThem();
     void lostServerWhileReadingSaysSo();
     void typingFiltersAndSpaceMarks();
     void foldIgnoresCaseAndAccents_data();
@@ -359,6 +361,45 @@ void TestSelection::endWhileLoadingShowsTheLastRows()
     QVERIFY(dialog.isMarked(total - 1));
     QVERIFY(dialog.isMarked(total - 2));
     QCOMPARE(keysInOrder(dialog), QStringList({ firstKey, lastKeys.at(0), lastKeys.at(1) }));
+}
+
+// The scroll bar dragged to the bottom while rows arrive shows the last rows too; "Todos" marks
+// them with every other row, those still to arrive included.
+void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
+{
+    const int total = 20000;
+    const auto db = slowTable(QStringLiteral("sqlite"), total);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTableView *view = dialog.view();
+    const int currentBefore = view->currentIndex().row();
+
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.shownRows() > list.rowCount(), 10000);
+    QVERIFY(list.Loading());
+    QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    QCOMPARE(view->currentIndex().row(), currentBefore);
+    const int last = dialog.shownRows() - 1;
+    QCOMPARE(view->model()->index(last, 0).data().toString(), QStringLiteral("%1").arg(total, 6, 10, QLatin1Char('0')));
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("all")), Qt::LeftButton);
+    QCOMPARE(view->model()->index(last, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(dialog.markedCount(), list.rowCount() + SelectionList::TailLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
+    QCOMPARE(dialog.markedCount(), total);
+    QCOMPARE(dialog.pickedRows().size(), total);
 }
 
 // The server ends the reader's session in the middle of the read: the list keeps the rows read

@@ -1173,8 +1173,10 @@ QList<int> PickDialog::pickedRows() const
 void PickDialog::done(int result)
 {
     // The answer names every marked row: rows still to arrive may be marked too.
-    if (result == Accepted && m_multi && m_list->Loading()
-        && (m_defaultMark || !m_pinnedKeys.isEmpty() || tailMarkedCount() > 0)) {
+    // So does a last row read apart that is current: the list's own row stands for it.
+    const bool tailCurrent = m_viewModel->tailRow(m_view->currentIndex().row()) >= 0;
+    if (result == Accepted && m_list->Loading()
+        && (m_multi ? m_defaultMark || !m_pinnedKeys.isEmpty() || tailMarkedCount() > 0 : tailCurrent)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_list->WaitForAll();
         QApplication::restoreOverrideCursor();
