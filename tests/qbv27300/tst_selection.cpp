@@ -48,6 +48,7 @@ private Q_SLOTS:
     void endWhileLoadingShowsTheLastRows_data() { dbtest::addEngines(); }
     void endWhileLoadingShowsTheLastRows();
     void scrollToTheBottomShowsTheLastRowsAndAllMarksThem();
+    void singlePickTakesALastRowReadApart();
     void lostServerWhileReadingSaysSo();
     void typingFiltersAndSpaceMarks();
     void foldIgnoresCaseAndAccents_data();
@@ -400,6 +401,32 @@ void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
     QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
     QCOMPARE(dialog.markedCount(), total);
     QCOMPARE(dialog.pickedRows().size(), total);
+}
+
+// With one row to pick, Enter on a last row read apart answers that row of the list.
+void TestSelection::singlePickTakesALastRowReadApart()
+{
+    const auto db = slowTable(QStringLiteral("sqlite"), 20000);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linha");
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.shownRows() > list.rowCount(), 10000);
+    QTest::keyClick(dialog.view(), Qt::Key_Up);
+    QTest::keyClick(dialog.view(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRows().size(), 1);
+    QCOMPARE(list.Key(dialog.pickedRows().at(0)), QStringLiteral("019999"));
 }
 
 // The server ends the reader's session in the middle of the read: the list keeps the rows read
