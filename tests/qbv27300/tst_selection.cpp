@@ -289,9 +289,9 @@ std::unique_ptr<dbtest::TestDatabase> TestSelection::slowTable(const QString &en
     dbtest::run(db->url(),
         { QStringLiteral("CREATE TABLE T (K VARCHAR(6) PRIMARY KEY, N VARCHAR(20), L INTEGER)"),
             QStringLiteral("CREATE TABLE S (V INTEGER)"),
-            QStringLiteral("INSERT INTO T (K, N, L) SELECT %1, 'nome ' || n, n % 5000 FROM (%2) AS g")
+            QStringLiteral("INSERT INTO T (K, N, L) SELECT %1, 'nome ' || n, n % 2500 FROM (%2) AS g")
                 .arg(key, series.arg(rows)),
-            QStringLiteral("INSERT INTO S (V) SELECT n FROM (%1) AS g").arg(series.arg(5000)) });
+            QStringLiteral("INSERT INTO S (V) SELECT n FROM (%1) AS g").arg(series.arg(2500)) });
     if (!sqlite)
         dbtest::run(db->url(), { QStringLiteral("ANALYZE T"), QStringLiteral("ANALYZE S") });
     return db;
