@@ -1,8 +1,9 @@
 // The client selection dialog on a large database: its first screenful beside a floor (the same
-// text read to as many rows by the SQLite library in this process, on a connection of its own),
-// End to the last row, the first rows of a typed filter, the longest wait of a keystroke, and
-// the peak memory of the whole.
+// text read to as many rows by the SQLite library, or by libpq through a cursor, in this process,
+// on a connection of its own), End to the last row while the rows still load and after, the
+// first rows of a typed filter, the longest wait of a keystroke, and the peak memory of the whole.
 //   bench_selection --database sqlite:PATH
+//   bench_selection --database postgresql://...
 #include "BenchSupport.h"
 #include "host/HostRegister.h"
 #include "host/db/ADOIBQuery.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -53,20 +55,86 @@ double floorMs(const QString &path, const QString &sql, int rows)
     return ms;
 }
 
+// The same through a libpq cursor: connecting, declaring, fetching `rows` rows, every value read.
+double libpqFloorMs(const QString &url, const QString &sql, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        qFatal("libpq: %s", PQerrorMessage(conn));
+    auto run = [&](const QByteArray &statement, ExecStatusType expected) {
+        PGresult *r = PQexec(conn, statement.constData());
+        if (PQresultStatus(r) != expected)
+            qFatal("libpq: %s", PQerrorMessage(conn));
+        return r;
+    };
+    PQclear(run("SET jit = off", PGRES_COMMAND_OK));
+    PQclear(run("BEGIN READ ONLY", PGRES_COMMAND_OK));
+    PQclear(run("DECLARE floor_cursor NO SCROLL CURSOR FOR " + sql.toUtf8(), PGRES_COMMAND_OK));
+    PGresult *result = run("FETCH FORWARD " + QByteArray::number(rows) + " FROM floor_cursor", PGRES_TUPLES_OK);
+    qint64 bytes = 0;
+    for (int r = 0; r < PQntuples(result); ++r) {
+        for (int c = 0; c < PQnfields(result); ++c)
+            bytes += QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c)).size();
+    }
+    const int n = PQntuples(result);
+    const double ms = t.nsecsElapsed() / 1e6;
+    PQclear(result);
+    PQclear(run("COMMIT", PGRES_COMMAND_OK));
+    PQfinish(conn);
+    if (n < rows || bytes == 0)
+        qFatal("the floor read %d rows", n);
+    return ms;
+}
+
+// The longest single event delivered from the event loop while `watching`, and what it was.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!watching || depth > 0)
+            return QApplication::notify(receiver, event);
+        ++depth;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        const char *kind = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestType = type;
+            longestReceiver = kind;
+        }
+        return result;
+    }
+    bool watching = false;
+    int depth = 0;
+    double longest = 0;
+    int longestType = 0;
+    QByteArray longestReceiver;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("sqlite:PATH"), QStringLiteral("url"));
+    const QCommandLineOption database(
+        QStringLiteral("database"), QStringLiteral("sqlite:PATH or postgresql://..."), QStringLiteral("url"));
     parser.addOption(database);
     parser.process(app);
     const QString url = parser.value(database);
-    if (!url.startsWith(QStringLiteral("sqlite:")))
-        qFatal("bench_selection needs --database sqlite:PATH");
-    const QString path = url.mid(7);
+    const bool postgres = url.startsWith(QStringLiteral("postgresql:")) || url.startsWith(QStringLiteral("postgres:"));
+    if (!url.startsWith(QStringLiteral("sqlite:")) && !postgres)
+        qFatal("bench_selection needs --database sqlite:PATH or postgresql://...");
+    const QString path = postgres ? QString() : url.mid(7);
 
     if (!bench::openScreen(url, "bench_selection"))
         return 1;
@@ -107,28 +175,45 @@ int main(int argc, char *argv[])
     }
     const double rowsRead = t.nsecsElapsed() / 1e6;
     const double dataPath = listed + rowsRead;
-    const double floor = floorMs(path, sql, screenful);
+    const double floor = postgres ? libpqFloorMs(url, sql, screenful) : floorMs(path, sql, screenful);
     if (cellBytes == 0)
         qFatal("the first screenful is empty");
 
-    // End at once, while the rows are still arriving: the key moves to the last row read so far
-    // and the list follows the end as rows arrive, until the last row of all is current.
+    // End at once, while the rows are still arriving: the last rows are read apart and shown
+    // after the rows read so far; the key that is current then must be the last of all.
     t.restart();
     QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
     const double endKey = t.nsecsElapsed() / 1e6;
-    const int endRowAtKey = view->currentIndex().row();
     const int rowsAtKey = list->rowCount();
     const QString statusAtKey = dialog.statusLabel()->text();
     double longestEvent = 0;
+    app.watching = true;
+    double endShown = -1;
+    QString keyShownAtEnd;
+    auto currentKey = [&] { return view->model()->index(view->currentIndex().row(), 0).data().toString(); };
     while (list->Loading()) {
         QElapsedTimer e;
         e.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         longestEvent = std::max(longestEvent, e.nsecsElapsed() / 1e6);
+        if (endShown < 0 && dialog.shownRows() > list->rowCount()) {
+            view->viewport()->grab();
+            endShown = t.nsecsElapsed() / 1e6;
+            keyShownAtEnd = currentKey();
+        }
     }
     QCoreApplication::processEvents();
+    app.watching = false;
     const double endWhileLoading = t.nsecsElapsed() / 1e6;
     const bool atEnd = view->currentIndex().row() == list->rowCount() - 1;
+    const QString lastKey = list->index(list->rowCount() - 1, 0).data().toString();
+    if (endShown < 0) {
+        // Every row came before the last rows read apart: End showed the last row on arriving.
+        endShown = endWhileLoading;
+        keyShownAtEnd = currentKey();
+    }
+    if (keyShownAtEnd != lastKey)
+        qFatal("End showed %s, not the last row %s", qPrintable(keyShownAtEnd), qPrintable(lastKey));
     QTest::keyClick(view, Qt::Key_Home);
     t.restart();
     QTest::keyClick(view, Qt::Key_End);
@@ -175,11 +260,15 @@ int main(int argc, char *argv[])
     const double wholeSearch = t.nsecsElapsed() / 1e6;
     const long peak = bench::statusKb("VmHWM:");
 
-    std::printf("client selection dialog on %s (%d rows)\n", qPrintable(path), list->rowCount());
+    std::printf("client selection dialog on %s (%d rows)\n",
+        qPrintable(postgres ? host::dtmDBGeral->adcGeral->DisplayUrl() : path), list->rowCount());
     std::printf("  %-62s %10s %10s\n", "", "ms", "aim");
     std::printf("  %-62s %10.2f\n", "data path: open + the first screenful's rows", dataPath);
     std::printf("  %-62s %10.2f\n", "  of which the query's open (first window)", opened);
-    std::printf("  %-62s %10.2f\n", "floor: the same text read to as many rows by SQLite", floor);
+    std::printf("  %-62s %10.2f\n",
+        postgres ? "floor: the same text read to as many rows by a libpq cursor"
+                 : "floor: the same text read to as many rows by SQLite",
+        floor);
     std::printf("  %-62s %10.2fx %9s\n", "ratio (data path / floor)", floor > 0 ? dataPath / floor : 0.0, "<= 2x");
     std::printf("  %-62s %10.2f\n", "dialog's widgets built", constructed);
     std::printf("  %-62s %10.2f\n", "dialog shown and first painted", painted);
@@ -187,13 +276,14 @@ int main(int argc, char *argv[])
         "  %-62s %10.2f\n", "open to the first screenful painted (all of the above)", dataPath + constructed + painted);
     std::printf("  (a screenful: %d rows)\n", screenful);
     std::printf("  %-62s %10.2f\n", "End at once (rows still loading): the key", endKey);
-    std::printf("  %-62s %10d\n", "  row it lands on (of the rows read so far)", endRowAtKey + 1);
     std::printf("  %-62s %10d\n", "  rows read at the key", rowsAtKey);
     std::printf("  (status at the key: \"%s\")\n", qPrintable(statusAtKey));
-    std::printf(
-        "  %-62s %10.0f %10s\n", "End at once: on the very last row (every row read)", endWhileLoading, "< 1000");
+    std::printf("  %-62s %10.2f %10s\n", "End at once: the very last row shown and current", endShown, "< 1000");
+    std::printf("  %-62s %10.0f\n", "  ... every row read, the list whole again", endWhileLoading);
     std::printf("  %-62s %10.2f %10s\n", "End with every row read", endLoaded, "< 1000");
-    std::printf("  %-62s %10.2f\n", "  longest event while reading", longestEvent);
+    std::printf("  %-62s %10.2f\n", "  longest pass of the events waiting, while reading", longestEvent);
+    std::printf("  %-62s %10.2f\n", "  longest single event while reading", app.longest);
+    std::printf("  (that event: type %d to a %s)\n", app.longestType, app.longestReceiver.constData());
     std::printf("  %-62s %10.2f %10s\n", "filter: last key to the first rows shown", firstMatch, "< 300");
     std::printf("  %-62s %10.2f\n", "  ... to the whole list searched", wholeSearch);
     std::printf("  %-62s %10.2f\n", "  longest keystroke", longestKey);
@@ -203,8 +293,8 @@ int main(int argc, char *argv[])
     std::printf("  %-62s %10.1f\n", "  of which before the dialog (MB)", before / 1024.0);
     std::printf("  %-62s %10.1f\n", "  the rows' store (MB)", list->StoredBytes() / 1048576.0);
     std::printf("  %-62s %10.1f\n", "  now: anonymous (MB)", bench::statusKb("RssAnon:") / 1024.0);
-    std::printf(
-        "  %-62s %10.1f\n", "  now: file pages mapped, the database's among them (MB)", bench::statusKb("RssFile:") / 1024.0);
+    std::printf("  %-62s %10.1f\n", "  now: file pages mapped, the database's among them (MB)",
+        bench::statusKb("RssFile:") / 1024.0);
     dialog.hide();
     list.reset();
     delete frmConsOrca->Frame();

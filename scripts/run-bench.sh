@@ -52,6 +52,7 @@ fi
 
 "$build/bin/bench_lookups" --database "sqlite:$db" --postgres "$pg_url"
 "$build/bin/bench_selection" --database "sqlite:$db"
+"$build/bin/bench_selection" --database "$pg_url"
 "$build/bin/bench_report" --database "sqlite:$quotes_big" --small "sqlite:$quotes_small" \
   --reports "$PWD/demo/reports" --backoffice "$build/bin/backoffice"
 if [ -x "$build/bin/bench_screen" ]; then

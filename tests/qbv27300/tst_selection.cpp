@@ -10,6 +10,7 @@
 #include "host/dialogs/SelectionList.h"
 #include "host/widgets/FlatButtons.h"
 #include "qbv27300/Cli_qbv27300.h"
+#include "vcl/data/Db.h"
 #include "vcl/dialogs/PickDialog.h"
 
 #include <QClipboard>
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
@@ -38,7 +41,15 @@ private Q_SLOTS:
     void selectionText();
     void dialogIsAskedWithTheSelection();
     void cancelKeepsTheSelection();
+    void listHoldsEveryClient_data() { dbtest::addEngines(); }
     void listHoldsEveryClient();
+    void reversedOrderBy_data();
+    void reversedOrderBy();
+    void endWhileLoadingShowsTheLastRows_data() { dbtest::addEngines(); }
+    void endWhileLoadingShowsTheLastRows();
+    void scrollToTheBottomShowsTheLastRowsAndAllMarksThem();
+    void singlePickTakesALastRowReadApart();
+    void lostServerWhileReadingSaysSo();
     void typingFiltersAndSpaceMarks();
     void foldIgnoresCaseAndAccents_data();
     void foldIgnoresCaseAndAccents();
@@ -60,6 +71,12 @@ private:
     // The client list as the dialog gets it, every row read.
     std::unique_ptr<SelectionList> clients();
     QStringList keysInOrder(const vcl::PickDialog &dialog) const;
+    // A table T of `rows` keys whose list reads slowly, a row at a time, and fast from its end.
+    static std::unique_ptr<dbtest::TestDatabase> slowTable(const QString &engine, int rows);
+    static QString slowSql()
+    {
+        return QStringLiteral("SELECT K, N, (SELECT count(*) FROM S WHERE S.V <= T.L) AS C FROM T ORDER BY K");
+    }
     ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
     QString m_url;
@@ -169,22 +186,283 @@ void TestSelection::cancelKeepsTheSelection()
 
 // The compact list holds what the query gives, in its order, whether read by its own thread or
 // through the query.
+// Every client once, in the query's order, on both engines; the query itself keeps no more than
+// its first rows, the reader having read the rest.
 void TestSelection::listHoldsEveryClient()
 {
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    if (engine != QLatin1StringView("sqlite")) {
+        m_screen.close();
+        QVERIFY(m_screen.show(dbtest::demoDatabase(engine).url()));
+    }
     auto *query = component<TADOIBQuery>("qryCliente");
     std::unique_ptr<SelectionList> list = clients();
     QVERIFY(list->Error().isEmpty());
     QVERIFY(!list->Loading());
-    TADOIBDataSet *rows = query->Rows();
-    while (rows->FetchMore()) { }
-    QCOMPARE(list->rowCount(), rows->FetchedRows());
-    QVERIFY(list->rowCount() > 10000);
-    const int key = rows->ColumnIndex(QStringLiteral("CDCLIENTE"));
-    const int name = rows->ColumnIndex(QStringLiteral("NMRAZSOCCLIE"));
-    for (int row : { 0, 255, 256, 1023, 1024, 5000, list->rowCount() - 1 }) {
-        QCOMPARE(list->Key(row), rows->ValueAt(row, key).toString());
-        QCOMPARE(list->index(row, 2).data().toString(), rows->ValueAt(row, name).toString());
+    QCOMPARE(query->Rows()->FetchedRows(), int(TADOIBDataSet::FirstWindow));
+
+    QStringList keys, names;
+    QSqlQuery direct(query->Connection()->Database());
+    QVERIFY2(direct.exec(query->SqlText()), qPrintable(direct.lastError().text()));
+    const int key = query->Rows()->ColumnIndex(QStringLiteral("CDCLIENTE"));
+    const int name = query->Rows()->ColumnIndex(QStringLiteral("NMRAZSOCCLIE"));
+    while (direct.next()) {
+        keys << direct.value(key).toString();
+        names << direct.value(name).toString();
     }
+    QVERIFY(keys.size() > 10000);
+    QCOMPARE(list->rowCount(), keys.size());
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->Key(row) != keys.at(row))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2, not %3").arg(row).arg(list->Key(row), keys.at(row))));
+    }
+    for (int row : { 0, 31, 32, 1023, 1024, 5000, int(keys.size()) - 1 })
+        QCOMPARE(list->index(row, 2).data().toString(), names.at(row));
+}
+
+void TestSelection::reversedOrderBy_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("reversed");
+    QTest::newRow("plain") << "SELECT A FROM T ORDER BY A"
+                           << "SELECT A FROM T ORDER BY A DESC";
+    QTest::newRow("asc, desc, lower case") << "select a, b from t order by a asc, b desc"
+                                           << "select a, b from t ORDER BY a DESC, b ASC";
+    QTest::newRow("nulls") << "SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST"
+                           << "SELECT A FROM T ORDER BY A DESC NULLS LAST, B ASC NULLS FIRST";
+    QTest::newRow("commas inside a function") << "SELECT A FROM T ORDER BY COALESCE(A, B, 'x,y') DESC, 2"
+                                              << "SELECT A FROM T ORDER BY COALESCE(A, B, 'x,y') ASC, 2 DESC";
+    QTest::newRow("collation") << "SELECT A FROM T ORDER BY A COLLATE NOCASE"
+                               << "SELECT A FROM T ORDER BY A COLLATE NOCASE DESC";
+    QTest::newRow("string holding ORDER BY") << "SELECT 'ORDER BY X' FROM T ORDER BY A"
+                                             << "SELECT 'ORDER BY X' FROM T ORDER BY A DESC";
+    QTest::newRow("comments, one at the end") << "SELECT A /* ORDER BY X */ FROM T -- ORDER BY Y\nORDER BY A -- last"
+                                              << "SELECT A /* ORDER BY X */ FROM T -- ORDER BY Y\nORDER BY A DESC";
+    QTest::newRow("semicolon") << "SELECT A FROM T ORDER BY A;"
+                               << "SELECT A FROM T ORDER BY A DESC";
+    QTest::newRow("subquery's order kept")
+        << "SELECT A FROM (SELECT A FROM T ORDER BY A DESC LIMIT 5) S ORDER BY A"
+        << "SELECT A FROM (SELECT A FROM T ORDER BY A DESC LIMIT 5) S ORDER BY A DESC";
+    QTest::newRow("window's order kept") << "SELECT ROW_NUMBER() OVER (ORDER BY B) FROM T ORDER BY A DESC"
+                                         << "SELECT ROW_NUMBER() OVER (ORDER BY B) FROM T ORDER BY A ASC";
+    QTest::newRow("quoted name") << "SELECT \"ORDER\" FROM T ORDER BY \"BY\""
+                                 << "SELECT \"ORDER\" FROM T ORDER BY \"BY\" DESC";
+    QTest::newRow("only a subquery's order") << "SELECT A FROM (SELECT A FROM T ORDER BY A) S"
+                                             << "";
+    QTest::newRow("no order") << "SELECT A FROM T"
+                              << "";
+    QTest::newRow("in a string only") << "SELECT 'x ORDER BY A' FROM T"
+                                      << "";
+    QTest::newRow("limit after") << "SELECT A FROM T ORDER BY A LIMIT 10"
+                                 << "";
+    QTest::newRow("offset after") << "SELECT A FROM T ORDER BY A OFFSET 3"
+                                  << "";
+    QTest::newRow("fetch after") << "SELECT A FROM T ORDER BY A FETCH FIRST 3 ROWS ONLY"
+                                 << "";
+    QTest::newRow("for update after") << "SELECT A FROM T ORDER BY A FOR UPDATE"
+                                      << "";
+    QTest::newRow("using") << "SELECT A FROM T ORDER BY A USING <"
+                           << "";
+    QTest::newRow("another statement after") << "SELECT A FROM T ORDER BY A; DELETE FROM T"
+                                             << "";
+    QTest::newRow("unbalanced") << "SELECT A FROM T ORDER BY A)"
+                                << "";
+}
+
+void TestSelection::reversedOrderBy()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, reversed);
+    QCOMPARE(vcl::ReversedOrderBy(sql), reversed);
+}
+
+std::unique_ptr<dbtest::TestDatabase> TestSelection::slowTable(const QString &engine, int rows)
+{
+    auto db = std::make_unique<dbtest::TestDatabase>(engine);
+    const bool sqlite = engine == QLatin1StringView("sqlite");
+    // Each row counts through S: thousands of steps a row forward, a few hundred rows from the end.
+    const QString series = sqlite
+        ? QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1) SELECT n FROM g")
+        : QStringLiteral("SELECT n FROM generate_series(1, %1) AS g(n)");
+    const QString key = sqlite ? QStringLiteral("printf('%06d', n)") : QStringLiteral("to_char(n, 'FM000000')");
+    dbtest::run(db->url(),
+        { QStringLiteral("CREATE TABLE T (K VARCHAR(6) PRIMARY KEY, N VARCHAR(20), L INTEGER)"),
+            QStringLiteral("CREATE TABLE S (V INTEGER)"),
+            QStringLiteral("INSERT INTO T (K, N, L) SELECT %1, 'nome ' || n, n % 2500 FROM (%2) AS g")
+                .arg(key, series.arg(rows)),
+            QStringLiteral("INSERT INTO S (V) SELECT n FROM (%1) AS g").arg(series.arg(2500)) });
+    if (!sqlite)
+        dbtest::run(db->url(), { QStringLiteral("ANALYZE T"), QStringLiteral("ANALYZE S") });
+    return db;
+}
+
+// End while the rows before the last are still being read: the true last rows show at once,
+// after a row saying the middle is loading; marks made there and the current row keep their
+// keys when the read completes, and OK answers in the list's order.
+void TestSelection::endWhileLoadingShowsTheLastRows()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const int total = 20000;
+    const auto db = slowTable(engine, total);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    QStringList lastKeys;
+    {
+        QSqlQuery direct(connection.Database());
+        QVERIFY(direct.exec(QStringLiteral("SELECT K FROM T ORDER BY K DESC LIMIT 2")));
+        while (direct.next())
+            lastKeys.prepend(direct.value(0).toString());
+    }
+    QCOMPARE(lastKeys.size(), 2);
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    QVERIFY(list.Loading());
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTableView *view = dialog.view();
+    const QString firstKey = list.Key(0);
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(dialog.isMarked(0));
+
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.shownRows() > list.rowCount(), 10000);
+    QVERIFY2(list.Loading(), "the last rows came only after every row");
+    const int last = dialog.shownRows() - 1;
+    QCOMPARE(view->currentIndex().row(), last);
+    QCOMPARE(view->model()->index(last, 0).data().toString(), lastKeys.at(1));
+    QCOMPARE(view->model()->index(last - 1, 0).data().toString(), lastKeys.at(0));
+    QCOMPARE(
+        view->model()->index(last - SelectionList::TailLimit, 0).data().toString(), QStringLiteral("Carregando..."));
+    QVERIFY(!(view->model()->flags(view->model()->index(last - SelectionList::TailLimit, 0)) & Qt::ItemIsSelectable));
+
+    // The last row and the one before it marked; the one before stays current.
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(view->model()->index(last - 1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(dialog.markedCount(), 3);
+    QVERIFY(dialog.countLabel()->text().startsWith(QStringLiteral("3 de ")));
+    QVERIFY(list.Loading());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
+    QCOMPARE(list.rowCount(), total);
+    QCOMPARE(dialog.shownRows(), total);
+    QCOMPARE(list.Key(dialog.listRow(view->currentIndex().row())), lastKeys.at(0));
+    QCOMPARE(dialog.markedCount(), 3);
+    QVERIFY(dialog.isMarked(total - 1));
+    QVERIFY(dialog.isMarked(total - 2));
+    QCOMPARE(keysInOrder(dialog), QStringList({ firstKey, lastKeys.at(0), lastKeys.at(1) }));
+}
+
+// The scroll bar dragged to the bottom while rows arrive shows the last rows too; "Todos" marks
+// them with every other row, those still to arrive included.
+void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
+{
+    const int total = 20000;
+    const auto db = slowTable(QStringLiteral("sqlite"), total);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTableView *view = dialog.view();
+    const int currentBefore = view->currentIndex().row();
+
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.shownRows() > list.rowCount(), 10000);
+    QVERIFY(list.Loading());
+    QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    QCOMPARE(view->currentIndex().row(), currentBefore);
+    const int last = dialog.shownRows() - 1;
+    QCOMPARE(view->model()->index(last, 0).data().toString(), QStringLiteral("%1").arg(total, 6, 10, QLatin1Char('0')));
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("all")), Qt::LeftButton);
+    QCOMPARE(view->model()->index(last, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(dialog.markedCount(), list.rowCount() + SelectionList::TailLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
+    QCOMPARE(dialog.markedCount(), total);
+    QCOMPARE(dialog.pickedRows().size(), total);
+}
+
+// With one row to pick, Enter on a last row read apart answers that row of the list.
+void TestSelection::singlePickTakesALastRowReadApart()
+{
+    const auto db = slowTable(QStringLiteral("sqlite"), 20000);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linha");
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.shownRows() > list.rowCount(), 10000);
+    QTest::keyClick(dialog.view(), Qt::Key_Up);
+    QTest::keyClick(dialog.view(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRows().size(), 1);
+    QCOMPARE(list.Key(dialog.pickedRows().at(0)), QStringLiteral("019999"));
+}
+
+// The server ends the reader's session in the middle of the read: the list keeps the rows read
+// and the dialog says what happened and what to do.
+void TestSelection::lostServerWhileReadingSaysSo()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    const auto db = slowTable(QStringLiteral("postgresql"), 20000);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(list.Loading());
+
+    TADOConnection killer;
+    killer.SetConnectionString(db->url());
+    QSqlQuery q(killer.Database());
+    QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
+                                  "current_database() AND pid <> pg_backend_pid()")));
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 30000);
+    QVERIFY(!list.Error().isEmpty());
+    QVERIFY(list.rowCount() < 20000);
+    QVERIFY2(dialog.statusLabel()->text().startsWith(QStringLiteral("A leitura da lista parou antes do fim")),
+        qPrintable(dialog.statusLabel()->text()));
+    QVERIFY(dialog.statusLabel()->text().contains(QStringLiteral("feche-a e abra-a de novo")));
+    QCOMPARE(dialog.shownRows(), list.rowCount());
 }
 
 void TestSelection::typingFiltersAndSpaceMarks()

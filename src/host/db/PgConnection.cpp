@@ -106,10 +106,26 @@ PgCursorHost::~PgCursorHost()
     disconnect();
 }
 
-PGconn *PgCursorHost::connection()
+pg::Connection pg::openSession(const QByteArray &info, QString &error)
 {
-    if (m_conn)
-        return m_conn.get();
+    pg::Connection conn(PQconnectdb(info.constData()));
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+        error = conn ? message(conn.get()) : QString();
+        return {};
+    }
+    const pg::Result setup(PQexec(conn.get(), "SET DATESTYLE TO 'ISO'; SET bytea_output TO escape"));
+    if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK) {
+        error = message(conn.get());
+        return {};
+    }
+    // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
+    // saves. A server without JIT has nothing to turn off.
+    pg::Result(PQexec(conn.get(), "SET jit = off"));
+    return conn;
+}
+
+QByteArray PgCursorHost::connectionInfo() const
+{
     // The main connection first: its errors say best why the server cannot be reached.
     m_owner->Database();
     const DatabaseUrl &url = m_owner->m_parsed;
@@ -123,17 +139,17 @@ PGconn *PgCursorHost::connection()
     if (!m_owner->m_password.isEmpty())
         info += " password=" + quoted(m_owner->m_password);
     info += ' ' + optionsAsConnInfo(TADOConnection::serverOptions(url));
-    pg::Connection conn(PQconnectdb(info.constData()));
-    if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
-        m_owner->RaiseError(
-            TADOConnection::tr("The reading connection could not be opened"), conn ? message(conn.get()) : QString());
-    // As QtSql's driver sets its sessions up, so that values read as text read as they do there.
-    const pg::Result setup(PQexec(conn.get(), "SET DATESTYLE TO 'ISO'; SET bytea_output TO escape"));
-    if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)
-        m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), message(conn.get()));
-    // The lookups are small interactive reads: compiling their plans (JIT) costs more than it
-    // saves. A server without JIT has nothing to turn off.
-    pg::Result(PQexec(conn.get(), "SET jit = off"));
+    return info;
+}
+
+PGconn *PgCursorHost::connection()
+{
+    if (m_conn)
+        return m_conn.get();
+    QString error;
+    pg::Connection conn = pg::openSession(connectionInfo(), error);
+    if (!conn)
+        m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
     m_conn = std::move(conn);
     m_open = 0;
     ++m_generation;

@@ -35,6 +35,10 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 // pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
 bool sessionLost(const QSqlDatabase &db);
 
+// A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
+// values read as text read as they do there; none, with `error` set, when it cannot be opened.
+Connection openSession(const QByteArray &info, QString &error);
+
 } // namespace pg
 
 // Server-side cursors for lazily read queries on PostgreSQL, on a reader connection of their own:
@@ -66,6 +70,10 @@ public:
     Batch fetch(const Cursor &cursor, int count);
     void close(const Cursor &cursor);
     void disconnect();
+    // The connection string of the owner's server, its password among it: for a reader session
+    // of another thread. Held in memory only, never logged or shown. Raises EDatabaseError when
+    // the main connection cannot be opened.
+    QByteArray connectionInfo() const;
 
 private:
     PGconn *connection();

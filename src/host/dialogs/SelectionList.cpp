@@ -1,6 +1,8 @@
 #include "host/dialogs/SelectionList.h"
 
 #include "host/db/ADOIBQuery.h"
+#include "host/db/PgConnection.h"
+#include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QElapsedTimer>
@@ -8,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <climits>
+#include <functional>
 
 namespace host {
 
@@ -45,6 +49,156 @@ QString sqlErrorDetail(const QSqlError &error)
 {
     const QString database = error.databaseText().trimmed();
     return database.isEmpty() ? error.driverText().trimmed() : database;
+}
+
+using Hand = std::function<void(std::shared_ptr<const SelectionList::Block>)>;
+
+// Rows are handed over in blocks: the first small, so that they show at once, the later larger.
+class BlockMaker
+{
+public:
+    BlockMaker(const Hand &hand, int firstRows)
+        : m_hand(hand)
+        , m_limit(firstRows)
+    {
+        m_block = std::make_shared<SelectionList::Block>();
+    }
+    SelectionList::Block &row()
+    {
+        m_block->start.push_back(uint32_t(m_block->text.size()));
+        return *m_block;
+    }
+    void rowDone()
+    {
+        if (m_block->rows() + 1 >= m_limit)
+            flush();
+    }
+    void flush()
+    {
+        if (m_block->start.empty())
+            return;
+        m_block->start.push_back(uint32_t(m_block->text.size()));
+        m_hand(std::move(m_block));
+        m_block = std::make_shared<SelectionList::Block>();
+        m_limit = BlockRows;
+    }
+
+private:
+    const Hand &m_hand;
+    int m_limit;
+    std::shared_ptr<SelectionList::Block> m_block;
+};
+
+QString readSqlite(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
+{
+    static std::atomic<quint64> serial { 0 };
+    const QString name = QStringLiteral("backoffice-selection-%1").arg(++serial);
+    QString error;
+    {
+        // A connection of this thread's own, used only here.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(source.file);
+        db.setConnectOptions(source.options);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!db.open()) {
+            error = sqlErrorDetail(db.lastError());
+        } else if (!query.exec(sql)) {
+            error = sqlErrorDetail(query.lastError());
+        } else {
+            int skipped = 0;
+            int read = 0;
+            while (!stop && (most == 0 || read++ < most) && query.next()) {
+                if (skipped < skip) {
+                    ++skipped;
+                    continue;
+                }
+                SelectionList::Block &block = blocks.row();
+                for (size_t c = 0; c < columns.size(); ++c)
+                    appendCell(block, query.value(columns[c]), c == 0);
+                blocks.rowDone();
+            }
+            if (query.lastError().isValid())
+                error = sqlErrorDetail(query.lastError());
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+// A cursor on a session of its own, in a read-only transaction, read a block at a time; the
+// cells as the query's own rows show them.
+QString readPostgres(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
+{
+    QString error;
+    const pg::Connection conn = pg::openSession(source.connectionInfo, error);
+    if (!conn)
+        return error;
+    auto run = [&](const QByteArray &statement, ExecStatusType expected) {
+        pg::Result result(PQexec(conn.get(), statement.constData()));
+        if (PQresultStatus(result.get()) != expected) {
+            error = QString::fromUtf8(PQerrorMessage(conn.get())).trimmed();
+            return pg::Result();
+        }
+        return result;
+    };
+    if (!run("BEGIN READ ONLY", PGRES_COMMAND_OK)
+        || !run("DECLARE backoffice_selection NO SCROLL CURSOR FOR " + sql.toUtf8()
+                + (most > 0 ? " LIMIT " + QByteArray::number(most) : QByteArray()),
+            PGRES_COMMAND_OK))
+        return error;
+    if (skip > 0 && !run("MOVE FORWARD " + QByteArray::number(skip) + " IN backoffice_selection", PGRES_COMMAND_OK))
+        return error;
+    int count = FirstBlockRows;
+    while (!stop) {
+        const pg::Result result
+            = run("FETCH FORWARD " + QByteArray::number(count) + " FROM backoffice_selection", PGRES_TUPLES_OK);
+        if (!result)
+            return error;
+        const int rows = PQntuples(result.get());
+        const int fields = PQnfields(result.get());
+        for (int r = 0; r < rows; ++r) {
+            SelectionList::Block &block = blocks.row();
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const int column = columns[c];
+                if (column >= fields || PQgetisnull(result.get(), r, column)) {
+                    appendCell(block, "", 0, c == 0);
+                    continue;
+                }
+                const char *text = PQgetvalue(result.get(), r, column);
+                const Oid type = PQftype(result.get(), column);
+                if (type == 16) { // bool, as a QVariant shows it
+                    appendCell(block, QVariant(text[0] == 't'), c == 0);
+                } else if (type == 700 || type == 701) { // float4, float8
+                    appendCell(block, QVariant(QByteArray(text).toDouble()), c == 0);
+                } else {
+                    appendCell(block, text, size_t(PQgetlength(result.get(), r, column)), c == 0);
+                }
+            }
+            blocks.rowDone();
+        }
+        if (rows < count)
+            break;
+        count = BlockRows;
+    }
+    run("COMMIT", PGRES_COMMAND_OK);
+    return {};
+}
+
+// Reads `sql` on a connection of this thread's own, from row `skip` on, `most` rows at most (0:
+// every row). PostgreSQL plans the limit in (a cursor of the few first rows); SQLite is stopped
+// instead, as a limit can turn its index walk into a sort of every row.
+QString readRows(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
+    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
+{
+    QString error = source.postgres ? readPostgres(source, sql, columns, skip, most, blocks, stop)
+                                    : readSqlite(source, sql, columns, skip, most, blocks, stop);
+    blocks.flush();
+    return error;
 }
 
 } // namespace
@@ -86,22 +240,27 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
     m_loading = true;
     TADOConnection *connection = query->Connection();
     const DatabaseUrl url = DatabaseUrl::parse(connection->ConnectionString());
-    const bool ownReader = connection->Engine() == DatabaseUrl::Engine::Sqlite && url.path != u":memory:"
-        && query->ADOMaxRecords() == 0 && (!query->ParamCheck() || query->Params()->Count() == 0);
-    if (ownReader) {
+    const bool plain = query->ADOMaxRecords() == 0 && (!query->ParamCheck() || query->Params()->Count() == 0);
+    if (plain && connection->Engine() == DatabaseUrl::Engine::Sqlite && url.path != u":memory:") {
         // The reader opens the file as the connection did (a read-only or immutable fallback
         // included), and for reading only whatever the connection may do.
         const QSqlDatabase db = connection->Database();
-        QString options = db.connectOptions();
-        if (!options.split(QLatin1Char(';')).contains(QLatin1StringView("QSQLITE_OPEN_READONLY")))
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        startReader(db.databaseName(), options, query->SqlText(), fetched);
+        m_source.file = db.databaseName();
+        m_source.options = db.connectOptions();
+        if (!m_source.options.split(QLatin1Char(';')).contains(QLatin1StringView("QSQLITE_OPEN_READONLY")))
+            m_source.options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    } else if (plain && connection->Engine() == DatabaseUrl::Engine::Postgres) {
+        m_source.postgres = true;
+        m_source.connectionInfo = connection->CursorHost()->connectionInfo();
     } else {
         m_slice.setSingleShot(true);
         m_slice.setInterval(0);
         connect(&m_slice, &QTimer::timeout, this, [this] { readSlice(); });
         m_slice.start();
+        return;
     }
+    m_reversedSql = vcl::ReversedOrderBy(query->SqlText());
+    startReader(query->SqlText(), fetched);
 }
 
 SelectionList::~SelectionList()
@@ -109,16 +268,15 @@ SelectionList::~SelectionList()
     m_stop = true;
     if (m_reader.joinable())
         m_reader.join();
+    if (m_tailReader.joinable())
+        m_tailReader.join();
 }
 
-void SelectionList::startReader(const QString &file, const QString &options, const QString &sql, int skip)
+void SelectionList::startReader(const QString &sql, int skip)
 {
-    static std::atomic<quint64> serial { 0 };
-    const QString name = QStringLiteral("backoffice-selection-%1").arg(++serial);
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_reader = std::thread([this, name, file, options, sql, columns, skip] {
-        QString error;
-        auto hand = [this](std::shared_ptr<const Block> block) {
+    m_reader = std::thread([this, sql, columns, skip] {
+        const Hand hand = [this](std::shared_ptr<const Block> block) {
             bool post = false;
             {
                 std::lock_guard lock(m_mutex);
@@ -132,47 +290,8 @@ void SelectionList::startReader(const QString &file, const QString &options, con
                 QMetaObject::invokeMethod(
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
-        {
-            // A connection of this thread's own, used only here.
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(file);
-            db.setConnectOptions(options);
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (!db.open()) {
-                error = sqlErrorDetail(db.lastError());
-            } else if (!query.exec(sql)) {
-                error = sqlErrorDetail(query.lastError());
-            } else {
-                int skipped = 0;
-                auto block = std::make_shared<Block>();
-                int limit = FirstBlockRows;
-                while (!m_stop && query.next()) {
-                    if (skipped < skip) {
-                        ++skipped;
-                        continue;
-                    }
-                    block->start.push_back(uint32_t(block->text.size()));
-                    for (size_t c = 0; c < columns.size(); ++c)
-                        appendCell(*block, query.value(columns[c]), c == 0);
-                    if (block->rows() + 1 >= limit) {
-                        block->start.push_back(uint32_t(block->text.size()));
-                        hand(std::move(block));
-                        block = std::make_shared<Block>();
-                        limit = BlockRows;
-                    }
-                }
-                if (query.lastError().isValid())
-                    error = sqlErrorDetail(query.lastError());
-                if (!block->start.empty()) {
-                    block->start.push_back(uint32_t(block->text.size()));
-                    hand(std::move(block));
-                }
-            }
-            query = QSqlQuery();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        BlockMaker blocks(hand, FirstBlockRows);
+        const QString error = readRows(m_source, sql, columns, skip, 0, blocks, m_stop);
         {
             std::lock_guard lock(m_mutex);
             m_readerDone = true;
@@ -180,6 +299,91 @@ void SelectionList::startReader(const QString &file, const QString &options, con
         }
         hand(nullptr);
     });
+}
+
+// The last rows, from the end of the reversed order, turned back into the list's order.
+bool SelectionList::ReadTail()
+{
+    if (m_tailAsked)
+        return true;
+    if (!m_loading || m_reversedSql.isEmpty() || !m_reader.joinable())
+        return false;
+    m_tailAsked = true;
+    const std::vector<int> columns(m_columns.begin(), m_columns.end());
+    m_tailReader = std::thread([this, sql = m_reversedSql, columns] {
+        std::shared_ptr<const Block> reversed;
+        const Hand hand = [&reversed](std::shared_ptr<const Block> block) { reversed = std::move(block); };
+        BlockMaker blocks(hand, INT_MAX);
+        const QString error = readRows(m_source, sql, columns, 0, TailLimit, blocks, m_stop);
+        auto tail = std::make_shared<Block>();
+        if (error.isEmpty() && reversed) {
+            tail->text.reserve(reversed->text.size());
+            for (int r = reversed->rows() - 1; r >= 0; --r) {
+                tail->start.push_back(uint32_t(tail->text.size()));
+                tail->text.append(reversed->text, reversed->start[size_t(r)],
+                    reversed->start[size_t(r) + 1] - reversed->start[size_t(r)]);
+            }
+            tail->start.push_back(uint32_t(tail->text.size()));
+        } else if (!error.isEmpty()) {
+            // End goes on as without the last rows: to the last row read, following the end.
+            qCWarning(lcSelection) << "reading the last rows failed:" << error;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, tail] {
+                if (!m_loading || tail->rows() <= 0)
+                    return;
+                m_tail = tail;
+                Q_EMIT tailArrived();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+int SelectionList::TailRows() const
+{
+    return m_loading && m_tail ? m_tail->rows() : 0;
+}
+
+namespace {
+
+// Cell `column` of a row's text, the key being cell 0.
+QString cellOf(const SelectionList::Block &block, int row, int column)
+{
+    const char *p = block.text.data() + block.start[size_t(row)];
+    const char *end = block.text.data() + block.start[size_t(row) + 1];
+    for (int skip = column; skip > 0 && p < end; --skip) {
+        p = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+        if (!p)
+            return QString();
+        ++p;
+    }
+    const char *cellEnd = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
+    return QString::fromUtf8(p, (cellEnd ? cellEnd : end) - p);
+}
+
+} // namespace
+
+QString SelectionList::TailKey(int row) const
+{
+    return row >= 0 && row < TailRows() ? cellOf(*m_tail, row, 0) : QString();
+}
+
+QVariant SelectionList::TailData(int row, int column) const
+{
+    if (row < 0 || row >= TailRows() || column < 0 || column >= columnCount())
+        return {};
+    return cellOf(*m_tail, row, column + 1);
+}
+
+QString SelectionList::LoadError() const
+{
+    if (m_error.isEmpty())
+        return {};
+    return tr("Reading the list stopped before its end (%1). The list shows the rows read; close it and open it again "
+              "to see every row.")
+        .arg(m_error);
 }
 
 // Takes over the blocks the reader has handed over.
@@ -252,6 +456,7 @@ void SelectionList::readSlice()
 void SelectionList::finish(const QString &error)
 {
     m_loading = false;
+    m_tail.reset();
     m_error = error;
     if (!error.isEmpty())
         qCWarning(lcSelection) << "reading the rows stopped:" << error;
@@ -292,16 +497,7 @@ QVariant SelectionList::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const auto [block, row] = locate(index.row());
-    const char *p = block->text.data() + block->start[size_t(row)];
-    const char *end = block->text.data() + block->start[size_t(row) + 1];
-    for (int skip = index.column() + 1; skip > 0 && p < end; --skip) {
-        p = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
-        if (!p)
-            return QString();
-        ++p;
-    }
-    const char *cellEnd = static_cast<const char *>(memchr(p, 0, size_t(end - p)));
-    return QString::fromUtf8(p, (cellEnd ? cellEnd : end) - p);
+    return cellOf(*block, row, index.column() + 1);
 }
 
 QVariant SelectionList::headerData(int section, Qt::Orientation orientation, int role) const

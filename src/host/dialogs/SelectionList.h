@@ -21,9 +21,12 @@ class TADOIBDataSet;
 // as UTF-8 text, a block of rows at a time, instead of a QVariant per cell, so that a million
 // clients fit in a fraction of the memory.
 //
-// The rows the query has already read are shown at once. On an SQLite file a reader thread of
-// its own (its own connection, read-only) reads the rest of the same text while the dialog is
-// open; elsewhere, the rest comes through the query in short slices between events.
+// The rows the query has already read are shown at once. On an SQLite file or a PostgreSQL
+// server a reader thread of its own (its own connection, read-only) reads the rest of the same
+// text while the dialog is open, so that the query keeps no more than its first rows; a text
+// with parameters, or an in-memory database, is read further through the query in short slices
+// between events. While the reader reads, the last rows can be read apart, from the end of the
+// text's ORDER BY, for End to show at once.
 class HOST_EXPORT SelectionList : public vcl::PickList
 {
     Q_OBJECT
@@ -42,6 +45,14 @@ public:
     bool Matches(int row, const vcl::PickMatcher &matcher) const override;
     QString Key(int row) const override;
     std::vector<std::shared_ptr<const vcl::PickPart>> Parts(int first, int last) const override;
+    bool ReadTail() override;
+    int TailRows() const override;
+    QString TailKey(int row) const override;
+    QVariant TailData(int row, int column) const override;
+    QString LoadError() const override;
+
+    // How many rows the last rows read apart are, at most.
+    static constexpr int TailLimit = 256;
 
     // Memory the rows take, in bytes.
     size_t StoredBytes() const;
@@ -55,12 +66,21 @@ public:
         int rows() const { return int(start.size()) - 1; }
     };
 
+    // Where a reader thread reads from: an SQLite file, or a PostgreSQL server.
+    struct Source
+    {
+        bool postgres = false;
+        QString file;
+        QString options;
+        QByteArray connectionInfo; // holds the password: never logged or shown
+    };
+
 private:
     void addBlock(std::shared_ptr<const Block> block);
     void drain();
     void readSlice();
     void finish(const QString &error);
-    void startReader(const QString &file, const QString &options, const QString &sql, int skip);
+    void startReader(const QString &sql, int skip);
     std::pair<const Block *, int> locate(int row) const;
 
     TADOIBDataSet *m_dataSet;
@@ -72,6 +92,8 @@ private:
     int m_rows = 0;
     bool m_loading = false;
     QString m_error;
+    Source m_source;
+    QString m_reversedSql; // empty when the end cannot be read apart
 
     // The reader thread hands over its blocks here.
     std::thread m_reader;
@@ -82,6 +104,11 @@ private:
     bool m_drainPosted = false;
     QString m_readerError;
     std::atomic<bool> m_stop { false };
+
+    // The last rows, read apart while the reader reads.
+    std::thread m_tailReader;
+    bool m_tailAsked = false;
+    std::shared_ptr<const Block> m_tail;
 
     // Without a reader: the query is read further in slices.
     QTimer m_slice;

@@ -92,6 +92,10 @@
         <source>%1: the field &apos;%2&apos; is not in the query&apos;s result.</source>
         <translation>%1: o campo &apos;%2&apos; não está no resultado da consulta.</translation>
     </message>
+    <message>
+        <source>Reading the list stopped before its end (%1). The list shows the rows read; close it and open it again to see every row.</source>
+        <translation>A leitura da lista parou antes do fim (%1). A lista mostra as linhas lidas; feche-a e abra-a de novo para ver todas as linhas.</translation>
+    </message>
 </context>
 <context>
     <name>host::TADOConnection</name>

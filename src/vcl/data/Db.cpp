@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <vector>
 
 namespace vcl {
 
@@ -284,6 +285,166 @@ QString SqlParamScanner::toPositional(const QString &sql, Placeholders style, QS
     }
     out += QStringView(sql).sliced(from);
     return out;
+}
+
+// --- ReversedOrderBy ----------------------------------------------------------------------------
+
+QString ReversedOrderBy(const QString &sql)
+{
+    // The text's tokens outside comments, with their depth in parentheses; strings and quoted
+    // names are skipped as the parameter scanner skips them.
+    struct Token
+    {
+        qsizetype from, to;
+        int depth;
+        bool word;
+    };
+    std::vector<Token> tokens;
+    const qsizetype n = sql.size();
+    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
+    qsizetype i = 0;
+    int depth = 0;
+    auto skipQuoted = [&](QChar quote, bool backslash) {
+        ++i;
+        while (i < n) {
+            const QChar c = sql.at(i);
+            if (backslash && c == u'\\') {
+                i += 2;
+            } else if (c == quote) {
+                if (at(i + 1) != quote) {
+                    ++i;
+                    return;
+                }
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        i = n;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype from = i;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n' && sql.at(i) != u'\r')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && at(i + 1) == u'*') {
+            int nested = 0;
+            while (i < n) {
+                if (sql.at(i) == u'/' && at(i + 1) == u'*') {
+                    ++nested;
+                    i += 2;
+                } else if (sql.at(i) == u'*' && at(i + 1) == u'/') {
+                    i += 2;
+                    if (--nested == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            continue;
+        }
+        bool word = false;
+        int tokenDepth = depth;
+        if (c == u'\'' || c == u'"') {
+            skipQuoted(c, false);
+        } else if ((c == u'e' || c == u'E') && at(i + 1) == u'\'') {
+            ++i;
+            skipQuoted(u'\'', true);
+        } else if (c == u'$' && (at(i + 1) == u'$' || isNameStart(at(i + 1)))) {
+            qsizetype k = i + 1;
+            while (k < n && isNamePart(sql.at(k)))
+                ++k;
+            if (at(k) == u'$') {
+                const QStringView tag = QStringView(sql).sliced(i, k + 1 - i);
+                const qsizetype end = sql.indexOf(tag, k + 1);
+                i = end < 0 ? n : end + tag.size();
+            } else {
+                i = k;
+            }
+        } else if (isNamePart(c)) {
+            while (i < n && (isNamePart(sql.at(i)) || sql.at(i) == u'$'))
+                ++i;
+            word = true;
+        } else {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                tokenDepth = --depth;
+            ++i;
+        }
+        if (depth < 0)
+            return {};
+        tokens.push_back({ from, i, tokenDepth, word });
+    }
+    auto is = [&](size_t t, QLatin1StringView keyword) {
+        return t < tokens.size() && tokens[t].word && tokens[t].depth == 0
+            && QStringView(sql).sliced(tokens[t].from, tokens[t].to - tokens[t].from).compare(keyword, Qt::CaseInsensitive)
+            == 0;
+    };
+    auto isPunct = [&](size_t t, char16_t ch) {
+        return t < tokens.size() && tokens[t].depth == 0 && tokens[t].to - tokens[t].from == 1
+            && sql.at(tokens[t].from) == ch;
+    };
+
+    size_t order = tokens.size();
+    for (size_t t = 0; t + 1 < tokens.size(); ++t) {
+        if (is(t, QLatin1StringView("ORDER")) && is(t + 1, QLatin1StringView("BY")))
+            order = t;
+    }
+    if (order == tokens.size())
+        return {};
+    size_t end = tokens.size();
+    for (size_t t = order + 2; t < tokens.size(); ++t) {
+        if (isPunct(t, u';')) {
+            // Another statement after this one: not a text to read from its end.
+            for (size_t u = t + 1; u < tokens.size(); ++u) {
+                if (!isPunct(u, u';'))
+                    return {};
+            }
+            end = t;
+            break;
+        }
+        for (const char *stop : { "LIMIT", "OFFSET", "FETCH", "FOR", "USING" }) {
+            if (is(t, QLatin1StringView(stop)))
+                return {};
+        }
+    }
+
+    QStringList terms;
+    size_t first = order + 2;
+    for (size_t t = first; t <= end; ++t) {
+        if (t < end && !isPunct(t, u','))
+            continue;
+        if (t == first)
+            return {};
+        size_t last = t; // one past the term's expression
+        QString nulls;
+        if (last - first >= 3 && is(last - 2, QLatin1StringView("NULLS"))) {
+            if (is(last - 1, QLatin1StringView("FIRST")))
+                nulls = QStringLiteral(" NULLS LAST");
+            else if (is(last - 1, QLatin1StringView("LAST")))
+                nulls = QStringLiteral(" NULLS FIRST");
+            else
+                return {};
+            last -= 2;
+        }
+        QString direction = QStringLiteral(" DESC");
+        if (last - first >= 2 && (is(last - 1, QLatin1StringView("ASC")) || is(last - 1, QLatin1StringView("DESC")))) {
+            if (is(last - 1, QLatin1StringView("DESC")))
+                direction = QStringLiteral(" ASC");
+            --last;
+        }
+        terms << sql.mid(tokens[first].from, tokens[last - 1].to - tokens[first].from) + direction + nulls;
+        first = t + 1;
+    }
+    return sql.left(tokens[order].from) + QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 // --- TParams -----------------------------------------------------------------------------------

@@ -317,7 +317,9 @@ public:
     {
         if (parent.isValid())
             return 0;
-        return m_filtered ? int(m_matches.size()) : m_seen;
+        if (m_filtered)
+            return int(m_matches.size());
+        return m_seen + (m_tailKeys.empty() ? 0 : 1 + int(m_tailKeys.size()));
     }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -327,6 +329,15 @@ public:
     {
         if (!index.isValid())
             return {};
+        if (isPlaceholder(index.row()))
+            return role == Qt::DisplayRole && index.column() == 0 ? PickDialog::tr("Loading...") : QVariant();
+        if (const int tail = tailRow(index.row()); tail >= 0) {
+            if (role == Qt::CheckStateRole && index.column() == 0 && m_dialog->m_multi)
+                return m_dialog->tailMarked(m_tailKeys[size_t(tail)]) ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+                return m_list->TailData(tail, index.column());
+            return {};
+        }
         const int row = listRow(index.row());
         if (row < 0)
             return {};
@@ -340,6 +351,11 @@ public:
     {
         if (role != Qt::CheckStateRole || index.column() != 0 || !m_dialog->m_multi)
             return false;
+        if (const int tail = tailRow(index.row()); tail >= 0) {
+            m_dialog->setTailMark(m_tailKeys[size_t(tail)], value.toInt() == Qt::Checked);
+            Q_EMIT dataChanged(index, index, { Qt::CheckStateRole });
+            return true;
+        }
         const int row = listRow(index.row());
         if (row < 0)
             return false;
@@ -350,6 +366,9 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
+        // The row between the rows read and the last rows is neither picked nor stopped on.
+        if (isPlaceholder(index.row()))
+            return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (index.column() == 0 && m_dialog->m_multi)
             f |= Qt::ItemIsUserCheckable;
@@ -366,6 +385,8 @@ public:
             return -1;
         if (m_filtered)
             return m_matches[size_t(viewRow)];
+        if (viewRow >= m_seen)
+            return -1;
         const int pinned = int(m_pinned.size());
         if (viewRow < pinned)
             return m_pinned[size_t(viewRow)];
@@ -378,6 +399,51 @@ public:
                 break;
         }
         return row;
+    }
+
+    // The view row of a list row, unfiltered.
+    int viewRowOf(int row) const
+    {
+        const auto it = std::find(m_pinned.begin(), m_pinned.end(), row);
+        if (it != m_pinned.end())
+            return int(it - m_pinned.begin());
+        const auto before = std::lower_bound(m_pinnedSorted.begin(), m_pinnedSorted.end(), row);
+        return int(m_pinned.size()) + row - int(before - m_pinnedSorted.begin());
+    }
+
+    // The last rows, read apart: listed after the rows read and a row saying that the rows
+    // between are still loading, unless a filter is on (it lists the rows read).
+    const std::vector<QString> &tailKeys() const { return m_tailKeys; }
+    bool isPlaceholder(int viewRow) const { return !m_filtered && !m_tailKeys.empty() && viewRow == m_seen; }
+    int tailRow(int viewRow) const
+    {
+        if (m_filtered || m_tailKeys.empty() || viewRow <= m_seen || viewRow > m_seen + int(m_tailKeys.size()))
+            return -1;
+        return viewRow - m_seen - 1;
+    }
+    void showTail(std::vector<QString> keys)
+    {
+        if (!m_tailKeys.empty() || keys.empty())
+            return;
+        if (m_filtered) {
+            m_tailKeys = std::move(keys);
+            return;
+        }
+        beginInsertRows(QModelIndex(), m_seen, m_seen + int(keys.size()));
+        m_tailKeys = std::move(keys);
+        endInsertRows();
+    }
+    void dropTail()
+    {
+        if (m_tailKeys.empty())
+            return;
+        if (m_filtered) {
+            m_tailKeys.clear();
+            return;
+        }
+        beginRemoveRows(QModelIndex(), m_seen, m_seen + int(m_tailKeys.size()));
+        m_tailKeys.clear();
+        endRemoveRows();
     }
 
     // Rows [first, last] of the list arrived; those in `pinned` are listed first.
@@ -623,6 +689,7 @@ private:
     int m_seen = 0;
     std::vector<int> m_pinned;
     std::vector<int> m_pinnedSorted;
+    std::vector<QString> m_tailKeys;
     bool m_filtered = false;
     PickMatcher m_matcher;
     std::vector<int> m_matches;
@@ -762,11 +829,28 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
         if (!parent.isValid())
             rowsArrived(first, last);
     });
-    connect(m_list, &PickList::finished, this, [this] { updateCount(); });
+    connect(m_list, &PickList::finished, this, [this] {
+        dropTail();
+        const QString error = m_list->LoadError();
+        if (!error.isEmpty()) {
+            m_status->setText(error);
+            m_status->setProperty("sticky", true);
+        }
+        updateCount();
+    });
+    connect(m_list, &PickList::tailArrived, this, [this] { tailArrived(); });
+    connect(m_view->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        // Scrolled to the bottom while rows still arrive: the last rows are read apart too.
+        const QScrollBar *bar = m_view->verticalScrollBar();
+        if (bar->sliderPosition() >= bar->maximum() && m_list->Loading() && m_filter->text().trimmed().isEmpty())
+            m_scrolledToEnd = m_list->ReadTail();
+    });
     connect(m_list, &QAbstractItemModel::modelReset, this, [this] {
         // The rows were read again: nothing of the old marks applies.
         m_marks.clear();
         m_marked = 0;
+        m_tailMarks.clear();
+        m_viewModel->dropTail();
         m_viewModel->setFilter(m_filter->text());
     });
 
@@ -821,7 +905,91 @@ bool PickDialog::isMarked(int listRow) const
 
 int PickDialog::markedCount() const
 {
-    return m_marked;
+    return m_marked + tailMarkedCount();
+}
+
+bool PickDialog::tailMarked(const QString &key) const
+{
+    return m_tailMarks.value(key, m_defaultMark || m_wantedKeys.contains(key));
+}
+
+void PickDialog::setTailMark(const QString &key, bool marked)
+{
+    m_tailMarks.insert(key, marked);
+    updateCount();
+}
+
+int PickDialog::tailMarkedCount() const
+{
+    int count = 0;
+    for (const QString &key : m_viewModel->tailKeys())
+        count += tailMarked(key) ? 1 : 0;
+    return count;
+}
+
+// End while rows still arrive: the last rows, read apart, are shown at once when the list can
+// read them; else the last row read is current and stays so as rows arrive.
+void PickDialog::endAsked()
+{
+    if (m_list->Loading() && m_filter->text().trimmed().isEmpty())
+        m_list->ReadTail();
+    goToEnd();
+    m_followEnd = m_list->Loading() || searching();
+}
+
+void PickDialog::tailArrived()
+{
+    std::vector<QString> keys;
+    keys.reserve(size_t(m_list->TailRows()));
+    for (int row = 0; row < m_list->TailRows(); ++row)
+        keys.push_back(m_list->TailKey(row));
+    m_viewModel->showTail(std::move(keys));
+    if (m_followEnd)
+        goToEnd();
+    else if (m_scrolledToEnd)
+        m_view->scrollToBottom();
+    m_scrolledToEnd = false;
+    updateCount();
+}
+
+// Every row is here: the last rows read apart give way to the same rows of the list, their
+// marks and the current row going over by key.
+void PickDialog::dropTail()
+{
+    const std::vector<QString> keys = m_viewModel->tailKeys();
+    if (keys.empty())
+        return;
+    const int currentTail = m_viewModel->tailRow(m_view->currentIndex().row());
+    const int rows = m_list->rowCount();
+    auto rowOf = [&](size_t i) {
+        // Where the key stands when nothing changed between the two reads; else looked for.
+        const int guess = rows - int(keys.size()) + int(i);
+        if (guess >= 0 && m_list->Key(guess) == keys[i])
+            return guess;
+        for (int row = rows - 1; row >= 0; --row) {
+            if (m_list->Key(row) == keys[i])
+                return row;
+        }
+        return -1;
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const auto mark = m_tailMarks.constFind(keys[i]);
+        if (mark != m_tailMarks.cend())
+            setMark(rowOf(i), *mark);
+    }
+    m_tailMarks.clear();
+    const int current = currentTail >= 0 ? rowOf(size_t(currentTail)) : -1;
+    {
+        const QScopedValueRollback moving(m_movingToEnd, true);
+        m_viewModel->dropTail();
+        if (currentTail >= 0) {
+            const int viewRow = current >= 0 ? m_viewModel->viewRowOf(current) : m_viewModel->rowCount() - 1;
+            const QModelIndex at = m_viewModel->index(viewRow, std::max(m_view->currentIndex().column(), 0));
+            m_view->setCurrentIndex(at);
+            m_view->scrollTo(at);
+        }
+    }
+    m_viewModel->refreshChecks();
 }
 
 bool PickDialog::searching() const
@@ -896,7 +1064,8 @@ void PickDialog::goToEnd()
 void PickDialog::updateCount()
 {
     if (m_multi)
-        m_count->setText(tr("%1 of %2 marked").arg(m_marked).arg(m_list->rowCount()));
+        m_count->setText(
+            tr("%1 of %2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
     else
         m_count->setText(tr("%1 rows").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
@@ -926,6 +1095,11 @@ void PickDialog::applyToShown(int how)
 {
     const bool whole = m_filter->text().trimmed().isEmpty();
     if (whole) {
+        // The last rows read apart, as the rows they stand for will be.
+        QHash<QString, bool> tail;
+        for (const QString &key : m_viewModel->tailKeys())
+            tail.insert(key, how == Invert ? !tailMarked(key) : how == MarkAll);
+        m_tailMarks = std::move(tail);
         const bool mark = how == MarkAll;
         for (size_t row = 0; row < m_marks.size(); ++row)
             m_marks[row] = how == Invert ? !m_marks[row] : mark;
@@ -999,7 +1173,10 @@ QList<int> PickDialog::pickedRows() const
 void PickDialog::done(int result)
 {
     // The answer names every marked row: rows still to arrive may be marked too.
-    if (result == Accepted && m_multi && m_list->Loading() && (m_defaultMark || !m_pinnedKeys.isEmpty())) {
+    // So does a last row read apart that is current: the list's own row stands for it.
+    const bool tailCurrent = m_viewModel->tailRow(m_view->currentIndex().row()) >= 0;
+    if (result == Accepted && m_list->Loading()
+        && (m_multi ? m_defaultMark || !m_pinnedKeys.isEmpty() || tailMarkedCount() > 0 : tailCurrent)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_list->WaitForAll();
         QApplication::restoreOverrideCursor();
@@ -1037,9 +1214,7 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view) {
         // Home and End go to the first and last row, not column: a row is what one picks.
         if (key->key() == Qt::Key_End) {
-            goToEnd();
-            // Rows still to come: the last row is the one that arrives last.
-            m_followEnd = m_list->Loading() || searching();
+            endAsked();
             return true;
         }
         if (key->key() == Qt::Key_Home && !(key->modifiers() & Qt::ControlModifier)) {
@@ -1050,9 +1225,9 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Space && m_multi) {
             const QModelIndex current = m_view->currentIndex();
             if (current.isValid()) {
-                const int row = m_viewModel->listRow(current.row());
-                m_viewModel->setData(m_viewModel->index(current.row(), 0), isMarked(row) ? Qt::Unchecked : Qt::Checked,
-                    Qt::CheckStateRole);
+                const QModelIndex check = m_viewModel->index(current.row(), 0);
+                const bool marked = m_viewModel->data(check, Qt::CheckStateRole).toInt() == Qt::Checked;
+                m_viewModel->setData(check, marked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
             }
             return true;
         }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <memory>
@@ -89,10 +90,31 @@ public:
         Q_UNUSED(last);
         return {};
     }
+    // Asks for the last rows while the rows before them are still on their way, so that End can
+    // show them at once; false when the list cannot read them apart. tailArrived() tells when
+    // they are here. They are not rows of the list: they arrive again in their turn.
+    virtual bool ReadTail() { return false; }
+    // The last rows read apart, in the list's order; none once every row is here.
+    virtual int TailRows() const { return 0; }
+    virtual QString TailKey(int row) const
+    {
+        Q_UNUSED(row);
+        return {};
+    }
+    virtual QVariant TailData(int row, int column) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        return {};
+    }
+    // Why the rows stopped before the last, in words for the user; empty when they did not.
+    virtual QString LoadError() const { return {}; }
 
 Q_SIGNALS:
     // The last row has arrived.
     void finished();
+    // The last rows read apart are here.
+    void tailArrived();
 };
 
 // A PickList over any model: the request's shown columns, the key from one of its columns.
@@ -175,6 +197,12 @@ private:
     void updateCount();
     void sizeColumns();
     void goToEnd();
+    void endAsked();
+    void tailArrived();
+    void dropTail();
+    bool tailMarked(const QString &key) const;
+    void setTailMark(const QString &key, bool marked);
+    int tailMarkedCount() const;
 
     PickList *m_list = nullptr;
     std::unique_ptr<PickList> m_ownList;
@@ -196,6 +224,10 @@ private:
     // End was pressed while rows were still arriving: the last row stays current as they come.
     bool m_followEnd = false;
     bool m_movingToEnd = false;
+    // The last rows, read apart while the rows before them arrive: their marks, by key, that
+    // differ from what the rows would get on arriving; the list's own once the rows are here.
+    QHash<QString, bool> m_tailMarks;
+    bool m_scrolledToEnd = false;
 
     friend class PickViewModel;
 };

@@ -115,6 +115,10 @@
         <translation>%1 linhas</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Carregando...</translation>
+    </message>
+    <message>
         <source>Loading... %L1 rows read</source>
         <translation>Carregando... %L1 linhas lidas</translation>
     </message>
