@@ -10,9 +10,11 @@
 #include "report/QueryRunner.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportLayout.h"
+#include "report/ReportPreview.h"
 #include "report/ReportRender.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
@@ -126,29 +128,35 @@ int measure(const QString &url, const QString &reports)
         qFatal("the screen has no report designer");
     RecordingRunner runner(*designer->Runner());
     designer->SetRunner(&runner);
-    const auto definition = designer->LoadReport(title);
-    if (!definition)
+    auto *names = form->findChild<QComboBox *>(QStringLiteral("cbbReportNames"));
+    const int index = names ? names->findText(title) : -1;
+    if (index < 0 || !names->setProperty("ItemIndex", index))
         qFatal("no report '%s'", qPrintable(title));
 
-    // The layout, the first page told by the first progress that sees a second page begun.
+    // Preview pressed on the screen: the first page is the preview window opening with it, the
+    // whole layout the preview done with its last page.
     QElapsedTimer clock;
     clock.start();
-    double firstPageMs = -1;
-    qint64 firstPageRows = 0;
-    report::LayoutOptions options;
-    options.progress = [&](qint64 rows, int pages) {
-        if (firstPageMs < 0 && pages >= 2) {
-            firstPageMs = clock.nsecsElapsed() / 1e6;
-            firstPageRows = rows;
-        }
-        return true;
-    };
-    report::ReportDocument document;
-    {
-        const auto cursor = designer->OpenQuery(*definition);
-        document = report::layoutReport(*definition, *cursor, options);
+    const int handler = form->metaObject()->indexOfMethod("sbtPreviewClick(QObject*)");
+    if (handler < 0)
+        qFatal("the screen has no Preview handler");
+    form->metaObject()->method(handler).invoke(
+        form, Qt::DirectConnection, Q_ARG(QObject *, form->findChild<QObject *>(QStringLiteral("sbtPreview"))));
+    report::ReportPreview *preview = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if ((preview = qobject_cast<report::ReportPreview *>(widget)))
+            break;
     }
+    if (!preview || preview->pagesShown() < 1)
+        qFatal("Preview opened no page");
+    const double firstPageMs = clock.nsecsElapsed() / 1e6;
+    const qint64 firstPageRows = preview->document().rows;
+    while (preview->running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double layoutMs = clock.nsecsElapsed() / 1e6;
+    const report::ReportDocument &document = preview->document();
+    if (!document.complete || document.cancelled)
+        qFatal("the preview did not lay out the whole report");
 
     // The floors: the same statement through the same runner, to as many rows.
     clock.restart();
@@ -291,7 +299,7 @@ int main(int argc, char *argv[])
     const double pages = num(big, "pages");
     std::printf(
         "Report \"%s\", %.0f rows, %.0f pages (%s)\n", qPrintable(title), num(big, "rows"), pages, qPrintable(urls[1]));
-    std::printf("  first page laid out     %8.1f ms   floor %8.1f ms (%.0f rows read)\n", num(big, "first"),
+    std::printf("  first preview page      %8.1f ms   floor %8.1f ms (%.0f rows read)\n", num(big, "first"),
         num(big, "floorfirst"), num(big, "firstrows"));
     std::printf("  whole layout            %8.1f ms   floor %8.1f ms (all rows read)\n", num(big, "layout"),
         num(big, "floorall"));
