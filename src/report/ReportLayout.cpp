@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -106,27 +105,58 @@ QStringList ReportDocument::pageTexts(int page) const
     return lines;
 }
 
-QString formatValue(const QVariant &value, const QString &format)
+DisplayFormat::DisplayFormat(const QString &format)
+{
+    if (format.isEmpty())
+        return;
+    if (format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'))) {
+        m_kind = Kind::Number;
+        auto isPattern = [](QChar c) { return QStringView(u"#0,.").contains(c); };
+        qsizetype first = 0;
+        while (!isPattern(format.at(first)))
+            ++first;
+        qsizetype last = format.size() - 1;
+        while (!isPattern(format.at(last)))
+            --last;
+        const QStringView pattern = QStringView(format).mid(first, last - first + 1);
+        const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+        m_decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+        if (!pattern.contains(QLatin1Char(',')))
+            m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        m_prefix = format.left(first);
+        m_suffix = format.mid(last + 1);
+        return;
+    }
+    m_kind = Kind::Moment;
+    // The platform's letters: m is the month, n the minute, h the hour of 24.
+    for (const QChar c : format) {
+        if (c == QLatin1Char('m'))
+            m_momentFormat += QLatin1Char('M');
+        else if (c == QLatin1Char('n'))
+            m_momentFormat += QLatin1Char('m');
+        else if (c == QLatin1Char('h'))
+            m_momentFormat += QLatin1Char('H');
+        else
+            m_momentFormat += c;
+    }
+}
+
+QString DisplayFormat::apply(const QVariant &value) const
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    if (format.isEmpty())
+    switch (m_kind) {
+    case Kind::Plain:
         return value.toString();
-    const bool number = format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
-    if (number) {
+    case Kind::Number: {
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok)
             return value.toString();
-        const qsizetype first = format.indexOf(QRegularExpression(QStringLiteral("[#0,.]")));
-        const qsizetype last = format.lastIndexOf(QRegularExpression(QStringLiteral("[#0,.]")));
-        const QString pattern = format.mid(first, last - first + 1);
-        const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-        const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-        QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-        if (!pattern.contains(QLatin1Char(',')))
-            locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return format.left(first) + locale.toString(d, 'f', decimals) + format.mid(last + 1);
+        return m_prefix + m_locale.toString(d, 'f', m_decimals) + m_suffix;
+    }
+    case Kind::Moment:
+        break;
     }
     QDateTime moment;
     if (value.metaType().id() == QMetaType::QDate)
@@ -143,19 +173,12 @@ QString formatValue(const QVariant &value, const QString &format)
     }
     if (!moment.isValid())
         return value.toString();
-    // The platform's letters: m is the month, n the minute, h the hour of 24.
-    QString qtFormat;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('m'))
-            qtFormat += QLatin1Char('M');
-        else if (c == QLatin1Char('n'))
-            qtFormat += QLatin1Char('m');
-        else if (c == QLatin1Char('h'))
-            qtFormat += QLatin1Char('H');
-        else
-            qtFormat += c;
-    }
-    return moment.toString(qtFormat);
+    return moment.toString(m_momentFormat);
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    return DisplayFormat(format).apply(value);
 }
 
 namespace {
@@ -168,6 +191,7 @@ struct Compiled
     int column = -1;
     int slot = -1; // totals
     quint16 font = 0;
+    DisplayFormat format; // fields and totals
 };
 
 struct CompiledBand
@@ -408,9 +432,14 @@ private:
                             .arg(total->objectName()));
                 c.slot = int(m_slots.size());
                 m_slots.push_back({ footerGroup, total->Kind(), 0, 0 });
+                const QString format = total->DisplayFormat();
+                // A sum shows two decimals unless its format says otherwise.
+                c.format = DisplayFormat(
+                    format.isEmpty() && total->Kind() == TReportEnums::tkSum ? QStringLiteral("#,##0.00") : format);
             } else if (auto *field = qobject_cast<const TReportField *>(element)) {
                 c.kind = Compiled::Kind::Field;
                 c.column = columnOf(field->FieldName(), field);
+                c.format = DisplayFormat(field->DisplayFormat());
             } else if (qobject_cast<const TReportSystem *>(element)) {
                 c.kind = Compiled::Kind::System;
             } else if (qobject_cast<const TReportShape *>(element)) {
@@ -563,18 +592,12 @@ private:
             case Compiled::Kind::Text:
                 e.text = static_cast<const TReportText *>(c.element)->Caption();
                 break;
-            case Compiled::Kind::Field: {
-                auto *field = static_cast<const TReportField *>(c.element);
-                e.text = values.empty() ? QString() : formatValue(values[size_t(c.column)], field->DisplayFormat());
+            case Compiled::Kind::Field:
+                e.text = values.empty() ? QString() : c.format.apply(values[size_t(c.column)]);
                 break;
-            }
             case Compiled::Kind::Total: {
-                auto *total = static_cast<const TReportTotal *>(c.element);
                 const TotalSlot &slot = m_slots[size_t(c.slot)];
-                e.text = slot.kind == TReportEnums::tkCount
-                    ? formatValue(QVariant(slot.count), total->DisplayFormat())
-                    : formatValue(QVariant(slot.sum),
-                        total->DisplayFormat().isEmpty() ? QStringLiteral("#,##0.00") : total->DisplayFormat());
+                e.text = c.format.apply(slot.kind == TReportEnums::tkCount ? QVariant(slot.count) : QVariant(slot.sum));
                 break;
             }
             case Compiled::Kind::System:
@@ -682,6 +705,20 @@ ReportLayouter::ReportLayouter(
 }
 
 ReportLayouter::~ReportLayouter() = default;
+
+namespace {
+std::chrono::milliseconds layoutSlice { 25 };
+}
+
+std::chrono::milliseconds ReportLayouter::slice()
+{
+    return layoutSlice;
+}
+
+void ReportLayouter::setSlice(std::chrono::milliseconds budget)
+{
+    layoutSlice = std::max(budget, std::chrono::milliseconds(0));
+}
 
 bool ReportLayouter::step(std::chrono::milliseconds budget)
 {

@@ -4,6 +4,7 @@
 #include "report/report_export.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSizeF>
 #include <chrono>
 #include <exception>
@@ -122,6 +123,10 @@ public:
     // Lays out rows until `budget` has passed (at least one row) or the report ends; returns
     // finished().
     bool step(std::chrono::milliseconds budget);
+    // The budget of a step between two looks at the user (events, progress, a cancel): short
+    // enough for a window to stay responsive. Tests shorten it to see a small report in many steps.
+    static std::chrono::milliseconds slice();
+    static void setSlice(std::chrono::milliseconds budget);
     void runToEnd();
     bool finished() const;
     // Stops where it is: the page under way is closed and kept, and the document's total is the
@@ -148,8 +153,26 @@ private:
 REPORT_EXPORT ReportDocument layoutReport(
     const TReportDefinition &definition, RowCursor &rows, const LayoutOptions &options = {});
 
-// A value as a display format shows it: '#,##0.00' for numbers (Brazilian separators),
-// 'dd/mm/yyyy' and 'hh:nn' for dates and times; an empty format leaves the value's own text.
+// A display format read once, to show many values: '#,##0.00' for numbers (Brazilian
+// separators), 'dd/mm/yyyy' and 'hh:nn' for dates and times; an empty format leaves the value's
+// own text.
+class REPORT_EXPORT DisplayFormat
+{
+public:
+    DisplayFormat() = default;
+    explicit DisplayFormat(const QString &format);
+    QString apply(const QVariant &value) const;
+
+private:
+    enum class Kind : quint8 { Plain, Number, Moment };
+    Kind m_kind = Kind::Plain;
+    QString m_prefix, m_suffix; // around the number
+    int m_decimals = 0;
+    QLocale m_locale { QLocale::Portuguese, QLocale::Brazil };
+    QString m_momentFormat; // in Qt's letters
+};
+
+// A value as `format` shows it (see DisplayFormat).
 REPORT_EXPORT QString formatValue(const QVariant &value, const QString &format);
 
 } // namespace report

@@ -295,7 +295,7 @@ void ReportPreview::layOutSlice()
     }
     const int before = m_run->pagesDone();
     try {
-        m_run->step(SliceBudget);
+        m_run->step(ReportLayouter::slice());
     } catch (...) {
         // Whatever stopped it, the pages done stay on screen.
         m_run->cancel();

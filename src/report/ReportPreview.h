@@ -59,8 +59,6 @@ public:
     int pagesShown() const;
     // Stops the layout and keeps the pages done.
     void cancel();
-    // The time each slice of the layout may take before the events waiting are served.
-    static constexpr std::chrono::milliseconds SliceBudget { 25 };
     // From 0.
     int currentPage() const { return m_page; }
     void setCurrentPage(int page);

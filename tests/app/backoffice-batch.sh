@@ -56,29 +56,12 @@ else
 fi
 [ -z "$(ls -a "$work" | grep '\.part$')" ] || { echo "a partial file remains" >&2; failed=1; }
 
-# A short run says nothing of its progress; a long one (50,000 quotes, a few seconds of layout)
-# tells it on the standard error, about once a second.
+# A short run says nothing of its progress (the throttle itself is tested in tst_mainwindow).
 if grep -qF "Gerando..." "$work/full.err"; then
   echo "full: a short run printed its progress:" >&2
   cat "$work/full.err" >&2
   failed=1
 fi
-big=$work/big.sqlite
-"$demodb" --quiet --database "sqlite:$big" --clients 2000 --quotes 50000 --branches 1 --seed 1 || exit 1
-status=0
-start=$(date +%s%N)
-"$program" report --database "sqlite:$big" --reports "$reports" --pdf "$work/big.pdf" \
-  --relatorio "Orçamentos por cliente" "${wide[@]}" >"$work/big.out" 2>"$work/big.err" || status=$?
-seconds=$(( ($(date +%s%N) - start) / 1000000000 + 1 ))
-[ "$status" -eq 0 ] || { echo "big: exit status $status" >&2; cat "$work/big.err" >&2; failed=1; }
-expect big err "backoffice: Orçamentos por cliente: Gerando..."
-lines=$(grep -c "Gerando\.\.\. [0-9.]* páginas" "$work/big.err")
-if [ "$lines" -lt 1 ] || [ "$lines" -gt "$seconds" ] || [ ! -s "$work/big.pdf" ]; then
-  echo "big: $lines progress lines in about $seconds s:" >&2
-  cat "$work/big.err" >&2
-  failed=1
-fi
-rm -f "$big" "$work/big.pdf"
 
 # A list of clients: only theirs are printed.
 run clients 0 --relatorio "Orçamentos por cliente" "${wide[@]}" --clientes 000000000001

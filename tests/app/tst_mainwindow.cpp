@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 #include "PackageCopy.h"
 #include "ScriptedDialogs.h"
+#include "app/ConsoleDialogs.h"
 #include "app/MainWindow.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
@@ -22,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +66,43 @@ private Q_SLOTS:
         qunsetenv("APPTEST_FAIL_INIPROC");
         QVERIFY(vcl::loadedModules().isEmpty());
         QVERIFY(vcl::Application->Forms().isEmpty());
+    }
+
+    // A batch run's progress: nothing in its first second, then a line at most once a second.
+    void consoleProgressIsThrottled()
+    {
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        QVERIFY(saved >= 0);
+        QVERIFY(dup2(captured.handle(), STDERR_FILENO) >= 0);
+        QStringList early;
+        {
+            ConsoleDialogs console;
+            const std::unique_ptr<vcl::Progress> progress = console.beginProgress(QStringLiteral("Relatório"));
+            QElapsedTimer clock;
+            clock.start();
+            for (int n = 1; clock.elapsed() < 2400; ++n) {
+                QVERIFY(progress->update(n, QStringLiteral("passo %1").arg(n)));
+                if (clock.elapsed() < 900) {
+                    std::fflush(stderr);
+                    if (QFileInfo(captured.fileName()).size() > 0)
+                        early << QStringLiteral("a line at %1 ms").arg(clock.elapsed());
+                }
+                QThread::msleep(5);
+            }
+        }
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        QVERIFY2(early.isEmpty(), qPrintable(early.value(0)));
+        captured.seek(0);
+        const QStringList lines = QString::fromUtf8(captured.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty() && lines.size() <= 2, qPrintable(lines.join(u'|')));
+        for (const QString &line : lines)
+            QVERIFY2(QRegularExpression(QStringLiteral("^backoffice: Relatório: passo \\d+$")).match(line).hasMatch(),
+                qPrintable(line));
     }
 
     void menuOpensTheScreenAndClosingUnloads()

@@ -94,13 +94,15 @@ private:
 void TestReportRun::initTestCase()
 {
     initHostPlatform();
+    // Many steps of a report of a few hundred pages, however fast the layout gets.
+    report::ReportLayouter::setSlice(std::chrono::milliseconds(1));
     m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
     vcl::Application->SetMdiArea(&m_area);
     m_area.resize(1000, 700);
     m_area.show();
 }
 
-// One branch of 6,000 quotes: about two hundred pages, a second or so of layout.
+// One branch of 6,000 quotes: about two hundred pages, many steps of layout.
 QString TestReportRun::url(const QString &engine)
 {
     std::unique_ptr<dbtest::TestDatabase> &db = m_databases[engine];

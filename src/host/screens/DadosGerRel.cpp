@@ -141,7 +141,7 @@ void TfrmDadosGerRel::runReport(bool preview)
         // The preview opens with its first page and lays out the rest while it is shown; it owns
         // the run from here, so closing this screen leaves it going.
         while (!run->finished() && run->pagesDone() < 1)
-            run->step(report::ReportPreview::SliceBudget);
+            run->step(report::ReportLayouter::slice());
         restore.dismiss();
         vcl::Screen->SetCursor(cursor);
         report::ReportPreview::open(std::move(run));
@@ -149,18 +149,24 @@ void TfrmDadosGerRel::runReport(bool preview)
     }
 
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    bool stopped = false;
     {
         const std::unique_ptr<vcl::Progress> progress = vcl::DialogService::instance().beginProgress(title);
-        while (!run->step(std::chrono::milliseconds(100))) {
+        // Every step reports, the last one too: a stop asked for at the end still prints nothing.
+        for (bool done = false; !done;) {
+            done = run->step(report::ReportLayouter::slice());
             const int pages = run->document().pageCount();
-            if (!progress->update(pages, tr("Laying out... %1 pages").arg(brazil.toString(pages))))
+            if (!progress->update(pages, tr("Laying out... %1 pages").arg(brazil.toString(pages)))) {
                 run->cancel();
+                stopped = true;
+                break;
+            }
         }
     }
     restore.dismiss();
     vcl::Screen->SetCursor(cursor);
     // Part of a report on paper would pass for the whole: a cancelled or failed run prints nothing.
-    if (run->cancelled())
+    if (stopped || run->cancelled())
         return;
     if (!run->error().isEmpty())
         MensErro(run->error(), true);
