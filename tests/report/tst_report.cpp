@@ -711,6 +711,9 @@ private Q_SLOTS:
                                   << QStringLiteral("09/03/2024");
         QTest::newRow("timestamp") << QVariant(QStringLiteral("2024-03-09 14:05:00"))
                                    << QStringLiteral("dd/mm/yyyy hh:nn") << QStringLiteral("09/03/2024 14:05");
+        QTest::newRow("suffix") << QVariant(12.5) << QStringLiteral("0.0 %") << QStringLiteral("12,5 %");
+        QTest::newRow("a word under a number format")
+            << QVariant(QStringLiteral("isento")) << QStringLiteral("#,##0.00") << QStringLiteral("isento");
         QTest::newRow("null") << QVariant() << QStringLiteral("#,##0.00") << QString();
         QTest::newRow("plain") << QVariant(QStringLiteral("Situação")) << QString() << QStringLiteral("Situação");
     }
@@ -721,6 +724,11 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(formatValue(value, format), text);
+        // Read once, shown many times: the layout keeps one per element.
+        const DisplayFormat once(format);
+        QCOMPARE(once.apply(value), text);
+        QCOMPARE(once.apply(QVariant()), QString());
+        QCOMPARE(once.apply(value), text);
     }
 
     // The sample report over the demo data, all twelve parameters bound with the screen's
