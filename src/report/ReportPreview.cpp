@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -205,19 +207,28 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument
     m_whenDone.constLast()->setObjectName(QStringLiteral("actPrint"));
     m_whenDone << bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }));
     m_whenDone.constLast()->setObjectName(QStringLiteral("actPdf"));
-    // While the layout runs: how far it is, and a way to stop it keeping what is done.
-    bar->addSeparator();
-    m_progressText = new QLabel(this);
-    m_progressText->setObjectName(QStringLiteral("lblProgress"));
-    bar->addWidget(m_progressText);
-    m_busy = new QProgressBar(this);
+    // While the layout runs: how far it is, and a way to stop it keeping what is done. A strip of
+    // its own under the pages, so that no width of the window hides it.
+    m_progress = new QWidget(this);
+    m_progress->setObjectName(QStringLiteral("pnlProgress"));
+    m_busy = new QProgressBar(m_progress);
     m_busy->setObjectName(QStringLiteral("pgbLayout"));
     m_busy->setRange(0, 0);
-    m_busy->setMaximumWidth(120);
+    m_busy->setMaximumWidth(160);
     m_busy->setTextVisible(false);
-    bar->addWidget(m_busy);
-    m_cancel = bar->addAction(tr("Cancel"), this, guarded([this] { cancel(); }));
-    m_cancel->setObjectName(QStringLiteral("actCancel"));
+    m_progressText = new QLabel(m_progress);
+    m_progressText->setObjectName(QStringLiteral("lblProgress"));
+    auto *cancelButton = new QPushButton(tr("Cancel"), m_progress);
+    cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    // A click leaves the focus where the user reads.
+    cancelButton->setFocusPolicy(Qt::NoFocus);
+    connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+    auto *strip = new QHBoxLayout(m_progress);
+    strip->setContentsMargins(6, 3, 6, 3);
+    strip->addWidget(m_busy);
+    strip->addWidget(m_progressText);
+    strip->addStretch(1);
+    strip->addWidget(cancelButton);
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(m_escape, &QShortcut::activated, this, guarded([this] { cancel(); }));
@@ -235,6 +246,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument
     layout->addWidget(bar);
     layout->addWidget(m_findBar);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_progress);
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
@@ -382,9 +394,7 @@ void ReportPreview::updateControls()
     m_progressText->setText(m_run
             ? tr("Laying out... %1 pages").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages))
             : QString());
-    for (QWidget *w : std::initializer_list<QWidget *> { m_progressText, m_busy })
-        w->setVisible(m_run != nullptr);
-    m_cancel->setVisible(m_run != nullptr);
+    m_progress->setVisible(m_run != nullptr);
     m_escape->setEnabled(m_run != nullptr);
     for (QAction *action : std::as_const(m_whenDone))
         action->setEnabled(m_run == nullptr);

@@ -111,9 +111,9 @@ private:
     QComboBox *m_zoomBox;
     ReportFindBar *m_findBar;
     QTimer *m_slices = nullptr;
+    QWidget *m_progress = nullptr; // the strip below the pages while the layout runs
     QLabel *m_progressText = nullptr;
     QProgressBar *m_busy = nullptr;
-    QAction *m_cancel = nullptr;
     QShortcut *m_escape = nullptr;
     QList<QAction *> m_whenDone; // print and export: the whole report only
 };

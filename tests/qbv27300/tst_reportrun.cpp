@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
@@ -241,6 +242,7 @@ void TestReportRun::firstPageWhileLayingOut()
     QVERIFY(document.complete && !document.cancelled);
     QCOMPARE(document.rows, quoteCount(url(engine)));
     QVERIFY(!progress->isVisible());
+    QVERIFY(!shown->findChild<QWidget *>(QStringLiteral("pgbLayout"))->isVisible());
     QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(document.pageCount()));
     for (int page : { 0, document.pageCount() - 1 })
         QCOMPARE(document.pageTexts(page).constLast(),
@@ -268,9 +270,11 @@ void TestReportRun::cancelKeepsThePagesDone()
     if (escape) {
         QTest::keyClick(shown, Qt::Key_Escape);
     } else {
-        QAction *cancel = shown->findChild<QAction *>(QStringLiteral("actCancel"));
-        QVERIFY(cancel && cancel->isVisible());
-        cancel->trigger();
+        auto *cancel = shown->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+        QVERIFY(cancel && cancel->isVisible() && cancel->text() == QStringLiteral("Cancelar"));
+        QWidget *focused = QApplication::focusWidget();
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
     QVERIFY(!shown->running());
     const report::ReportDocument &document = shown->document();
