@@ -57,6 +57,7 @@ private Q_SLOTS:
     void searchInterruptedByKeysFindsTheRows();
     void endWhileLoadingLandsOnTheLastRow();
     void markedRowsOpenFirst();
+    void invertWhileLoadingInvertsTheSelectionToCome();
     void allNoneInvert();
     void pastedCodesAreMarked();
     void escapeCancelsEnterConfirms();
@@ -651,6 +652,39 @@ void TestSelection::markedRowsOpenFirst()
     QCOMPARE(dialog.shownRows(), list->rowCount());
     // The answer follows the list: the rows listed first come first.
     QCOMPARE(keysInOrder(dialog), (QStringList { early, late }));
+}
+
+// "Inverter" while rows still arrive: a row selected on opening that comes later arrives
+// unmarked, every other row marked.
+void TestSelection::invertWhileLoadingInvertsTheSelectionToCome()
+{
+    const int total = 20000;
+    const auto db = slowTable(QStringLiteral("sqlite"), total);
+    TADOConnection connection;
+    connection.SetConnectionString(db->url());
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL()->SetStrings({ slowSql() });
+    query.Open();
+    SelectionList list(query.Rows(), QStringLiteral("K"));
+    const QString late = QStringLiteral("%1").arg(total - 1000, 6, 10, QLatin1Char('0'));
+    vcl::PickRequest request;
+    request.title = QStringLiteral("Linhas");
+    request.multiSelect = true;
+    request.list = &list;
+    request.preselectedKeys = { late };
+    vcl::PickDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(list.Loading());
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("invert")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
+    QCOMPARE(dialog.markedCount(), total - 1);
+    QStringList picked;
+    for (int row : dialog.pickedRows())
+        picked << list.Key(row);
+    QCOMPARE(picked.size(), total - 1);
+    QVERIFY(!picked.contains(late));
 }
 
 void TestSelection::allNoneInvert()

@@ -910,7 +910,7 @@ int PickDialog::markedCount() const
 
 bool PickDialog::tailMarked(const QString &key) const
 {
-    return m_tailMarks.value(key, m_defaultMark || m_wantedKeys.contains(key));
+    return m_tailMarks.value(key, m_defaultMark != m_wantedKeys.contains(key));
 }
 
 void PickDialog::setTailMark(const QString &key, bool marked)
@@ -1019,7 +1019,7 @@ void PickDialog::rowsArrived(int first, int last)
             const QString key = m_list->Key(row);
             if (!m_wantedKeys.contains(key))
                 continue;
-            setMark(row, true);
+            setMark(row, !m_defaultMark);
             if (m_pinnedKeys.remove(key))
                 pinned.push_back(row);
         }
@@ -1104,8 +1104,9 @@ void PickDialog::applyToShown(int how)
         for (size_t row = 0; row < m_marks.size(); ++row)
             m_marks[row] = how == Invert ? !m_marks[row] : mark;
         m_marked = how == Invert ? int(m_marks.size()) - m_marked : (mark ? int(m_marks.size()) : 0);
+        // Inverting keeps the exceptions: a selected row still to come arrives unmarked.
         m_defaultMark = how == Invert ? !m_defaultMark : mark;
-        if (how != MarkAll)
+        if (how != Invert)
             m_wantedKeys.clear();
     } else {
         for (int viewRow = 0; viewRow < m_viewModel->rowCount(); ++viewRow) {

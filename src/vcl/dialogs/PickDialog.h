@@ -217,7 +217,7 @@ private:
     int m_marked = 0;
     // Marks for rows that have not arrived yet: all of them after "Todos" on the whole list.
     bool m_defaultMark = false;
-    // Keys to mark (and, for the selection on opening, to list first) when their rows arrive.
+    // Keys whose rows arrive with the other mark (the selection on opening, also listed first).
     QSet<QString> m_wantedKeys;
     QSet<QString> m_pinnedKeys;
     bool m_columnsSized = false;
