@@ -84,6 +84,146 @@ bool isNamePart(QChar c)
     return c == QLatin1Char('_') || c.isLetterOrNumber();
 }
 
+// The pieces of an SQL text as the engines read it. What they do not read as SQL is one piece
+// each: string literals ('..', doubled quotes), escape strings (E'..', backslashes), dollar
+// quotes ($$..$$, $tag$..$tag$), quoted names, -- and /* */ comments (nested, as PostgreSQL
+// reads them); so nothing inside them is taken for a parameter or a keyword.
+struct SqlPiece
+{
+    enum class Kind { Space, Comment, Quoted, Word, Parameter, Cast, Other };
+    Kind kind = Kind::Other;
+    qsizetype from = 0, to = 0;
+};
+
+class SqlLexer
+{
+public:
+    explicit SqlLexer(const QString &sql)
+        : m_sql(sql)
+        , m_n(sql.size())
+    {
+    }
+
+    bool next(SqlPiece &piece)
+    {
+        if (m_i >= m_n)
+            return false;
+        piece.from = m_i;
+        piece.kind = read();
+        piece.to = m_i;
+        return true;
+    }
+
+private:
+    QChar at(qsizetype k) const { return k < m_n ? m_sql.at(k) : QChar(); }
+
+    SqlPiece::Kind read()
+    {
+        using Kind = SqlPiece::Kind;
+        const QChar c = m_sql.at(m_i);
+        if (c.isSpace()) {
+            while (m_i < m_n && m_sql.at(m_i).isSpace())
+                ++m_i;
+            return Kind::Space;
+        }
+        if (c == u'\'' || c == u'"') {
+            skipQuoted(c, false);
+            return Kind::Quoted;
+        }
+        // A word is read whole, so `name'x'` is a name and a string, and `e'x'` an escape string.
+        if ((c == u'e' || c == u'E') && at(m_i + 1) == u'\'') {
+            ++m_i;
+            skipQuoted(u'\'', true);
+            return Kind::Quoted;
+        }
+        if (isNamePart(c)) {
+            // `a$b$` is one name.
+            while (m_i < m_n && (isNamePart(m_sql.at(m_i)) || m_sql.at(m_i) == u'$'))
+                ++m_i;
+            return Kind::Word;
+        }
+        if (c == u'$') {
+            // $$ or $tag$ opens a dollar quote; `$1` is a positional parameter, not a delimiter.
+            qsizetype k = m_i + 1;
+            if (k < m_n && isNameStart(m_sql.at(k))) {
+                while (k < m_n && isNamePart(m_sql.at(k)))
+                    ++k;
+            }
+            if (at(k) != u'$') {
+                ++m_i;
+                return Kind::Other;
+            }
+            const QStringView tag = QStringView(m_sql).sliced(m_i, k + 1 - m_i);
+            const qsizetype end = m_sql.indexOf(tag, k + 1);
+            m_i = end < 0 ? m_n : end + tag.size();
+            return Kind::Quoted;
+        }
+        if (c == u'-' && at(m_i + 1) == u'-') {
+            while (m_i < m_n && m_sql.at(m_i) != u'\n' && m_sql.at(m_i) != u'\r')
+                ++m_i;
+            return Kind::Comment;
+        }
+        if (c == u'/' && at(m_i + 1) == u'*') {
+            int depth = 0;
+            while (m_i < m_n) {
+                if (m_sql.at(m_i) == u'/' && at(m_i + 1) == u'*') {
+                    ++depth;
+                    m_i += 2;
+                } else if (m_sql.at(m_i) == u'*' && at(m_i + 1) == u'/') {
+                    m_i += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++m_i;
+                }
+            }
+            return Kind::Comment;
+        }
+        if (c == u':') {
+            if (at(m_i + 1) == u':') {
+                // A cast (`x::text`): neither colon starts a parameter.
+                while (m_i < m_n && m_sql.at(m_i) == u':')
+                    ++m_i;
+                return Kind::Cast;
+            }
+            if (isNameStart(at(m_i + 1))) {
+                m_i += 2;
+                while (m_i < m_n && isNamePart(m_sql.at(m_i)))
+                    ++m_i;
+                return Kind::Parameter;
+            }
+        }
+        ++m_i;
+        return Kind::Other;
+    }
+
+    // Skips a run quoted by `quote`, opened here; a doubled quote stands for itself, and with
+    // `backslash` a backslash takes the next character as it is. An open run takes the rest.
+    void skipQuoted(QChar quote, bool backslash)
+    {
+        ++m_i;
+        while (m_i < m_n) {
+            const QChar c = m_sql.at(m_i);
+            if (backslash && c == u'\\') {
+                m_i += 2;
+            } else if (c == quote) {
+                if (at(m_i + 1) != quote) {
+                    ++m_i;
+                    return;
+                }
+                m_i += 2;
+            } else {
+                ++m_i;
+            }
+        }
+        m_i = m_n;
+    }
+
+    const QString &m_sql;
+    const qsizetype m_n;
+    qsizetype m_i = 0;
+};
+
 } // namespace
 
 // --- TParam ------------------------------------------------------------------------------------
@@ -173,93 +313,10 @@ TDateTime TParam::AsDateTime() const
 QList<SqlParamRef> SqlParamScanner::scan(const QString &sql)
 {
     QList<SqlParamRef> refs;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
-    // Whether the character before `k` continues a word, so that `k` cannot start a prefix or a
-    // dollar quote (`e'x'` starts an escape string, `name'x'` does not; `a$b$` is one name).
-    auto inWord = [&](qsizetype k) { return k > 0 && (isNamePart(sql.at(k - 1)) || sql.at(k - 1) == u'$'); };
-    // Skips a run quoted by `quote`, opened at i; a doubled quote stands for itself, and with
-    // `backslash` a backslash takes the next character as it is. An open run takes the rest.
-    auto skipQuoted = [&](QChar quote, bool backslash) {
-        ++i;
-        while (i < n) {
-            const QChar c = sql.at(i);
-            if (backslash && c == u'\\') {
-                i += 2;
-            } else if (c == quote) {
-                if (at(i + 1) != quote) {
-                    ++i;
-                    return;
-                }
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-        i = n;
-    };
-    // The length of a dollar-quote delimiter ($$ or $tag$) opened at i, or 0 when there is none
-    // (`$1` is a positional parameter, not a delimiter).
-    auto dollarTag = [&]() -> qsizetype {
-        qsizetype k = i + 1;
-        if (k < n && isNameStart(sql.at(k))) {
-            while (k < n && isNamePart(sql.at(k)))
-                ++k;
-        }
-        return at(k) == u'$' ? k + 1 - i : 0;
-    };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            skipQuoted(c, false);
-        } else if ((c == u'e' || c == u'E') && at(i + 1) == u'\'' && !inWord(i)) {
-            ++i;
-            skipQuoted(u'\'', true);
-        } else if (c == u'$' && !inWord(i)) {
-            const qsizetype length = dollarTag();
-            if (length == 0) {
-                ++i;
-                continue;
-            }
-            const qsizetype end = sql.indexOf(QStringView(sql).sliced(i, length), i + length);
-            i = end < 0 ? n : end + length;
-        } else if (c == u'-' && at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n' && sql.at(i) != u'\r')
-                ++i;
-        } else if (c == u'/' && at(i + 1) == u'*') {
-            // Block comments nest, as PostgreSQL reads them.
-            int depth = 0;
-            while (i < n) {
-                if (sql.at(i) == u'/' && at(i + 1) == u'*') {
-                    ++depth;
-                    i += 2;
-                } else if (sql.at(i) == u'*' && at(i + 1) == u'/') {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-        } else if (c == u':') {
-            if (at(i + 1) == u':') {
-                // A cast (`x::text`): neither colon starts a parameter.
-                i += 2;
-                while (i < n && sql.at(i) == u':')
-                    ++i;
-            } else if (i + 1 < n && isNameStart(sql.at(i + 1))) {
-                qsizetype end = i + 2;
-                while (end < n && isNamePart(sql.at(end)))
-                    ++end;
-                refs.append({ sql.mid(i + 1, end - i - 1), i, end - i });
-                i = end;
-            } else {
-                ++i;
-            }
-        } else {
-            ++i;
-        }
+    SqlLexer lexer(sql);
+    for (SqlPiece piece; lexer.next(piece);) {
+        if (piece.kind == SqlPiece::Kind::Parameter)
+            refs.append({ sql.mid(piece.from + 1, piece.to - piece.from - 1), piece.from, piece.to - piece.from });
     }
     return refs;
 }
@@ -291,8 +348,7 @@ QString SqlParamScanner::toPositional(const QString &sql, Placeholders style, QS
 
 QString ReversedOrderBy(const QString &sql)
 {
-    // The text's tokens outside comments, with their depth in parentheses; strings and quoted
-    // names are skipped as the parameter scanner skips them.
+    // The text's pieces outside comments, with their depth in parentheses.
     struct Token
     {
         qsizetype from, to;
@@ -300,92 +356,28 @@ QString ReversedOrderBy(const QString &sql)
         bool word;
     };
     std::vector<Token> tokens;
-    const qsizetype n = sql.size();
-    auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
-    qsizetype i = 0;
     int depth = 0;
-    auto skipQuoted = [&](QChar quote, bool backslash) {
-        ++i;
-        while (i < n) {
-            const QChar c = sql.at(i);
-            if (backslash && c == u'\\') {
-                i += 2;
-            } else if (c == quote) {
-                if (at(i + 1) != quote) {
-                    ++i;
-                    return;
-                }
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-        i = n;
-    };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        const qsizetype from = i;
-        if (c.isSpace()) {
-            ++i;
+    SqlLexer lexer(sql);
+    for (SqlPiece piece; lexer.next(piece);) {
+        if (piece.kind == SqlPiece::Kind::Space || piece.kind == SqlPiece::Kind::Comment)
             continue;
-        }
-        if (c == u'-' && at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n' && sql.at(i) != u'\r')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && at(i + 1) == u'*') {
-            int nested = 0;
-            while (i < n) {
-                if (sql.at(i) == u'/' && at(i + 1) == u'*') {
-                    ++nested;
-                    i += 2;
-                } else if (sql.at(i) == u'*' && at(i + 1) == u'/') {
-                    i += 2;
-                    if (--nested == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-            continue;
-        }
-        bool word = false;
         int tokenDepth = depth;
-        if (c == u'\'' || c == u'"') {
-            skipQuoted(c, false);
-        } else if ((c == u'e' || c == u'E') && at(i + 1) == u'\'') {
-            ++i;
-            skipQuoted(u'\'', true);
-        } else if (c == u'$' && (at(i + 1) == u'$' || isNameStart(at(i + 1)))) {
-            qsizetype k = i + 1;
-            while (k < n && isNamePart(sql.at(k)))
-                ++k;
-            if (at(k) == u'$') {
-                const QStringView tag = QStringView(sql).sliced(i, k + 1 - i);
-                const qsizetype end = sql.indexOf(tag, k + 1);
-                i = end < 0 ? n : end + tag.size();
-            } else {
-                i = k;
-            }
-        } else if (isNamePart(c)) {
-            while (i < n && (isNamePart(sql.at(i)) || sql.at(i) == u'$'))
-                ++i;
-            word = true;
-        } else {
+        if (piece.kind == SqlPiece::Kind::Other) {
+            const QChar c = sql.at(piece.from);
             if (c == u'(')
                 ++depth;
             else if (c == u')')
                 tokenDepth = --depth;
-            ++i;
         }
         if (depth < 0)
             return {};
-        tokens.push_back({ from, i, tokenDepth, word });
+        tokens.push_back({ piece.from, piece.to, tokenDepth, piece.kind == SqlPiece::Kind::Word });
     }
     auto is = [&](size_t t, QLatin1StringView keyword) {
         return t < tokens.size() && tokens[t].word && tokens[t].depth == 0
-            && QStringView(sql).sliced(tokens[t].from, tokens[t].to - tokens[t].from).compare(keyword, Qt::CaseInsensitive)
+            && QStringView(sql)
+                   .sliced(tokens[t].from, tokens[t].to - tokens[t].from)
+                   .compare(keyword, Qt::CaseInsensitive)
             == 0;
     };
     auto isPunct = [&](size_t t, char16_t ch) {
