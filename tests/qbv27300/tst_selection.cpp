@@ -72,12 +72,6 @@ private:
     // The client list as the dialog gets it, every row read.
     std::unique_ptr<SelectionList> clients();
     QStringList keysInOrder(const vcl::PickDialog &dialog) const;
-    // A table T of `rows` keys whose list reads slowly, a row at a time, and fast from its end.
-    static std::unique_ptr<dbtest::TestDatabase> slowTable(const QString &engine, int rows);
-    static QString slowSql()
-    {
-        return QStringLiteral("SELECT K, N, (SELECT count(*) FROM S WHERE S.V <= T.L) AS C FROM T ORDER BY K");
-    }
     ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
     QString m_url;
@@ -278,7 +272,10 @@ void TestSelection::reversedOrderBy()
     QCOMPARE(vcl::ReversedOrderBy(sql), reversed);
 }
 
-std::unique_ptr<dbtest::TestDatabase> TestSelection::slowTable(const QString &engine, int rows)
+namespace {
+
+// A table T of `rows` keys whose list reads slowly, a row at a time, and fast from its end.
+std::unique_ptr<dbtest::TestDatabase> slowTable(const QString &engine, int rows)
 {
     auto db = std::make_unique<dbtest::TestDatabase>(engine);
     const bool sqlite = engine == QLatin1StringView("sqlite");
@@ -298,6 +295,28 @@ std::unique_ptr<dbtest::TestDatabase> TestSelection::slowTable(const QString &en
     return db;
 }
 
+// The slow table's list, open as the dialog gets it: the rows before the last still to be read.
+struct SlowList
+{
+    SlowList(const QString &engine, int rows)
+        : db(slowTable(engine, rows))
+    {
+        connection.SetConnectionString(db->url());
+        query.SetADOConnection(&connection);
+        query.SQL()->SetStrings(
+            { QStringLiteral("SELECT K, N, (SELECT count(*) FROM S WHERE S.V <= T.L) AS C FROM T ORDER BY K") });
+        query.Open();
+        list = std::make_unique<SelectionList>(query.Rows(), QStringLiteral("K"));
+    }
+
+    std::unique_ptr<dbtest::TestDatabase> db;
+    TADOConnection connection;
+    TADOIBQuery query;
+    std::unique_ptr<SelectionList> list;
+};
+
+} // namespace
+
 // End while the rows before the last are still being read: the true last rows show at once,
 // after a row saying the middle is loading; marks made there and the current row keep their
 // keys when the read completes, and OK answers in the list's order.
@@ -306,9 +325,8 @@ void TestSelection::endWhileLoadingShowsTheLastRows()
     QFETCH(QString, engine);
     DBTEST_REQUIRE_ENGINE(engine);
     const int total = 20000;
-    const auto db = slowTable(engine, total);
-    TADOConnection connection;
-    connection.SetConnectionString(db->url());
+    SlowList slow(engine, total);
+    TADOConnection &connection = slow.connection;
     QStringList lastKeys;
     {
         QSqlQuery direct(connection.Database());
@@ -317,11 +335,7 @@ void TestSelection::endWhileLoadingShowsTheLastRows()
             lastKeys.prepend(direct.value(0).toString());
     }
     QCOMPARE(lastKeys.size(), 2);
-    TADOIBQuery query;
-    query.SetADOConnection(&connection);
-    query.SQL()->SetStrings({ slowSql() });
-    query.Open();
-    SelectionList list(query.Rows(), QStringLiteral("K"));
+    SelectionList &list = *slow.list;
     QVERIFY(list.Loading());
     vcl::PickRequest request;
     request.title = QStringLiteral("Linhas");
@@ -370,14 +384,8 @@ void TestSelection::endWhileLoadingShowsTheLastRows()
 void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
 {
     const int total = 20000;
-    const auto db = slowTable(QStringLiteral("sqlite"), total);
-    TADOConnection connection;
-    connection.SetConnectionString(db->url());
-    TADOIBQuery query;
-    query.SetADOConnection(&connection);
-    query.SQL()->SetStrings({ slowSql() });
-    query.Open();
-    SelectionList list(query.Rows(), QStringLiteral("K"));
+    SlowList slow(QStringLiteral("sqlite"), total);
+    SelectionList &list = *slow.list;
     vcl::PickRequest request;
     request.title = QStringLiteral("Linhas");
     request.multiSelect = true;
@@ -407,14 +415,8 @@ void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
 // With one row to pick, Enter on a last row read apart answers that row of the list.
 void TestSelection::singlePickTakesALastRowReadApart()
 {
-    const auto db = slowTable(QStringLiteral("sqlite"), 20000);
-    TADOConnection connection;
-    connection.SetConnectionString(db->url());
-    TADOIBQuery query;
-    query.SetADOConnection(&connection);
-    query.SQL()->SetStrings({ slowSql() });
-    query.Open();
-    SelectionList list(query.Rows(), QStringLiteral("K"));
+    SlowList slow(QStringLiteral("sqlite"), 20000);
+    SelectionList &list = *slow.list;
     vcl::PickRequest request;
     request.title = QStringLiteral("Linha");
     request.list = &list;
@@ -435,14 +437,8 @@ void TestSelection::singlePickTakesALastRowReadApart()
 void TestSelection::lostServerWhileReadingSaysSo()
 {
     DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
-    const auto db = slowTable(QStringLiteral("postgresql"), 20000);
-    TADOConnection connection;
-    connection.SetConnectionString(db->url());
-    TADOIBQuery query;
-    query.SetADOConnection(&connection);
-    query.SQL()->SetStrings({ slowSql() });
-    query.Open();
-    SelectionList list(query.Rows(), QStringLiteral("K"));
+    SlowList slow(QStringLiteral("postgresql"), 20000);
+    SelectionList &list = *slow.list;
     vcl::PickRequest request;
     request.title = QStringLiteral("Linhas");
     request.multiSelect = true;
@@ -453,7 +449,7 @@ void TestSelection::lostServerWhileReadingSaysSo()
     QVERIFY(list.Loading());
 
     TADOConnection killer;
-    killer.SetConnectionString(db->url());
+    killer.SetConnectionString(slow.db->url());
     QSqlQuery q(killer.Database());
     QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = "
                                   "current_database() AND pid <> pg_backend_pid()")));
@@ -659,14 +655,8 @@ void TestSelection::markedRowsOpenFirst()
 void TestSelection::invertWhileLoadingInvertsTheSelectionToCome()
 {
     const int total = 20000;
-    const auto db = slowTable(QStringLiteral("sqlite"), total);
-    TADOConnection connection;
-    connection.SetConnectionString(db->url());
-    TADOIBQuery query;
-    query.SetADOConnection(&connection);
-    query.SQL()->SetStrings({ slowSql() });
-    query.Open();
-    SelectionList list(query.Rows(), QStringLiteral("K"));
+    SlowList slow(QStringLiteral("sqlite"), total);
+    SelectionList &list = *slow.list;
     const QString late = QStringLiteral("%1").arg(total - 1000, 6, 10, QLatin1Char('0'));
     vcl::PickRequest request;
     request.title = QStringLiteral("Linhas");
