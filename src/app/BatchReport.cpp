@@ -3,7 +3,7 @@
 #include "app/BatchDialogs.h"
 #include "app/MainWindow.h"
 #include "host/db/DBGeral.h"
-#include "host/dialogs/PesquisaLista.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/packages/Packages.h"
@@ -150,12 +150,12 @@ bool fill(QObject *form, vcl::Package *package, const BatchOptions &options)
     if (options.tiposEvento) {
         setProperty(form, "rbtLTipoEven", "Checked", true);
         runHandler(form, "rbtTTipoEvenClick", part(form, "rbtLTipoEven"));
-        selection(package, "ListaTipoEven") = host::QuoteKeys(splitList(*options.tiposEvento));
+        selection(package, "ListaTipoEven") = vcl::JoinKeys(splitList(*options.tiposEvento));
     }
     if (options.clientes) {
         setProperty(form, "rbtLCliente", "Checked", true);
         runHandler(form, "rbtLClienteClick", part(form, "rbtLCliente"));
-        selection(package, "ListaCliente") = host::QuoteKeys(splitList(*options.clientes));
+        selection(package, "ListaCliente") = vcl::JoinKeys(splitList(*options.clientes));
     }
 
     if (options.situacoes) {

@@ -1,6 +1,7 @@
 #include "report/QueryRunner.h"
 
 #include "vcl/data/ParamBinding.h"
+#include "vcl/data/SelectionText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -10,49 +11,11 @@ namespace report {
 
 QStringList parseSelection(const QString &text, const QString &paramName)
 {
-    QStringList keys;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && text[i].isSpace())
-            ++i;
-    };
-    auto refuse = [&] {
-        throw vcl::EDatabaseError(QCoreApplication::translate("report::QueryRunner",
-            "Parameter '%1': the selection must be keys in quotes separated by commas, as '001','017'.")
-                                      .arg(paramName));
-    };
-    skipBlanks();
-    if (i == n)
-        return keys;
-    for (;;) {
-        if (text[i] != QLatin1Char('\''))
-            refuse();
-        ++i;
-        QString key;
-        for (;;) {
-            if (i == n)
-                refuse();
-            if (text[i] == QLatin1Char('\'')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('\'')) {
-                    key += QLatin1Char('\'');
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            key += text[i++];
-        }
-        keys << key;
-        skipBlanks();
-        if (i == n)
-            return keys;
-        if (text[i] != QLatin1Char(','))
-            refuse();
-        ++i;
-        skipBlanks();
-    }
+    if (std::optional<QStringList> keys = vcl::ParseKeys(text))
+        return *keys;
+    throw vcl::EDatabaseError(QCoreApplication::translate("report::QueryRunner",
+        "Parameter '%1': the selection must be keys in quotes separated by commas, as '001','017'.")
+                                  .arg(paramName));
 }
 
 namespace {

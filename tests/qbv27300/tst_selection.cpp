@@ -10,6 +10,7 @@
 #include "host/dialogs/SelectionList.h"
 #include "host/widgets/FlatButtons.h"
 #include "qbv27300/Cli_qbv27300.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/data/Db.h"
 #include "vcl/dialogs/PickDialog.h"
 
@@ -135,7 +136,7 @@ void TestSelection::selectionText()
 {
     QFETCH(QStringList, keys);
     QFETCH(QString, text);
-    QCOMPARE(QuoteKeys(keys), text);
+    QCOMPARE(vcl::JoinKeys(keys), text);
     QCOMPARE(SplitKeys(text), keys);
     // Typed by hand, without quotes.
     QCOMPARE(SplitKeys(QStringLiteral(" 001 , 017")), (QStringList { "001", "017" }));

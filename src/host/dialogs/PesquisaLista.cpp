@@ -4,6 +4,7 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/dialogs/SelectionList.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/dialogs/PickDialog.h"
 #include "vcl/kernel/SysUtils.h"
@@ -12,52 +13,15 @@
 
 namespace host {
 
-QString QuoteKeys(const QStringList &keys)
-{
-    QStringList quoted;
-    quoted.reserve(keys.size());
-    for (const QString &key : keys) {
-        QString text = key;
-        text.replace(QLatin1Char('\''), QLatin1String("''"));
-        quoted << QLatin1Char('\'') + text + QLatin1Char('\'');
-    }
-    return quoted.join(QLatin1Char(','));
-}
-
 QStringList SplitKeys(const QString &selection)
 {
+    if (std::optional<QStringList> keys = vcl::ParseKeys(selection))
+        return *keys;
+    // Typed by hand: keys separated by commas, without quotes.
     QStringList keys;
-    const qsizetype n = selection.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && (selection.at(i).isSpace() || selection.at(i) == u','))
-            ++i;
-        if (i >= n)
-            break;
-        QString key;
-        if (selection.at(i) == u'\'') {
-            ++i;
-            while (i < n) {
-                if (selection.at(i) == u'\'') {
-                    if (i + 1 < n && selection.at(i + 1) == u'\'') {
-                        key += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                key += selection.at(i++);
-            }
-            // Anything between the closing quote and the next comma is not part of a key.
-            while (i < n && selection.at(i) != u',')
-                ++i;
-        } else {
-            while (i < n && selection.at(i) != u',')
-                key += selection.at(i++);
-            key = key.trimmed();
-        }
-        keys << key;
+    for (const QString &part : selection.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (const QString key = part.trimmed(); !key.isEmpty())
+            keys << key;
     }
     return keys;
 }
@@ -105,7 +69,7 @@ bool PesquisaLista(
     QStringList keys;
     for (int row : rows)
         keys << list->Key(row);
-    selection = QuoteKeys(keys);
+    selection = vcl::JoinKeys(keys);
     return true;
 }
 

@@ -17,9 +17,8 @@ namespace host {
 HOST_EXPORT bool PesquisaLista(
     vcl::TDataSource *source, const QString &keyField, const QString &title, bool option, QString &selection);
 
-// The selection text of these keys, and its inverse. A text that is not a quoted list (keys
+// The keys of a selection text (vcl::ParseKeys); a text that is not a quoted list (keys
 // separated by commas, as typed by hand) is split at its commas.
-HOST_EXPORT QString QuoteKeys(const QStringList &keys);
 HOST_EXPORT QStringList SplitKeys(const QString &selection);
 
 } // namespace host
