@@ -10,8 +10,8 @@
 #include "host/dialogs/SelectionList.h"
 #include "host/widgets/FlatButtons.h"
 #include "qbv27300/Cli_qbv27300.h"
-#include "vcl/data/SelectionText.h"
 #include "vcl/data/Db.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/PickDialog.h"
 
 #include <QClipboard>
