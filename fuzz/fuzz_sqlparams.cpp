@@ -1,4 +1,5 @@
-// The SQL parameter scanner: every parameter it finds stands where it says, in order.
+// The SQL lexer: every parameter the scanner finds stands where it says, in order; the ORDER BY
+// reversal of its own output toggles back and forth.
 #include "FuzzApp.h"
 #include "vcl/data/Db.h"
 
@@ -12,6 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (sql.at(ref.offset) != QLatin1Char(':') || ref.name.isEmpty())
             fuzz::broken("a parameter that is not a colon and a name", sql);
         end = ref.offset + ref.length;
+    }
+    const QString reversed = vcl::ReversedOrderBy(sql);
+    if (!reversed.isEmpty()) {
+        const QString back = vcl::ReversedOrderBy(reversed);
+        if (back.isEmpty() || vcl::ReversedOrderBy(back) != reversed)
+            fuzz::broken("reversing the reversed ORDER BY twice does not give it back", sql);
     }
     return 0;
 }

@@ -93,6 +93,8 @@ struct SqlPiece
     enum class Kind { Space, Comment, Quoted, Word, Parameter, Cast, Other };
     Kind kind = Kind::Other;
     qsizetype from = 0, to = 0;
+    // A quote or comment the text ends inside.
+    bool open = false;
 };
 
 class SqlLexer
@@ -109,8 +111,10 @@ public:
         if (m_i >= m_n)
             return false;
         piece.from = m_i;
+        m_open = false;
         piece.kind = read();
         piece.to = m_i;
+        piece.open = m_open;
         return true;
     }
 
@@ -155,6 +159,7 @@ private:
             }
             const QStringView tag = QStringView(m_sql).sliced(m_i, k + 1 - m_i);
             const qsizetype end = m_sql.indexOf(tag, k + 1);
+            m_open = end < 0;
             m_i = end < 0 ? m_n : end + tag.size();
             return Kind::Quoted;
         }
@@ -177,6 +182,7 @@ private:
                     ++m_i;
                 }
             }
+            m_open = depth > 0;
             return Kind::Comment;
         }
         if (c == u':') {
@@ -217,11 +223,13 @@ private:
             }
         }
         m_i = m_n;
+        m_open = true;
     }
 
     const QString &m_sql;
     const qsizetype m_n;
     qsizetype m_i = 0;
+    bool m_open = false;
 };
 
 } // namespace
@@ -359,6 +367,9 @@ QString ReversedOrderBy(const QString &sql)
     int depth = 0;
     SqlLexer lexer(sql);
     for (SqlPiece piece; lexer.next(piece);) {
+        // A text that ends inside a quote or a comment has no end to read from.
+        if (piece.open)
+            return {};
         if (piece.kind == SqlPiece::Kind::Space || piece.kind == SqlPiece::Kind::Comment)
             continue;
         int tokenDepth = depth;
@@ -373,6 +384,8 @@ QString ReversedOrderBy(const QString &sql)
             return {};
         tokens.push_back({ piece.from, piece.to, tokenDepth, piece.kind == SqlPiece::Kind::Word });
     }
+    if (depth != 0)
+        return {};
     auto is = [&](size_t t, QLatin1StringView keyword) {
         return t < tokens.size() && tokens[t].word && tokens[t].depth == 0
             && QStringView(sql)
@@ -417,6 +430,9 @@ QString ReversedOrderBy(const QString &sql)
         if (t == first)
             return {};
         size_t last = t; // one past the term's expression
+        // NULLS without FIRST or LAST: not a term this can turn around.
+        if (is(last - 1, QLatin1StringView("NULLS")))
+            return {};
         QString nulls;
         if (last - first >= 3 && is(last - 2, QLatin1StringView("NULLS"))) {
             if (is(last - 1, QLatin1StringView("FIRST")))

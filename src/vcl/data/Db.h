@@ -111,8 +111,9 @@ public:
 // The text with the direction of its final ORDER BY reversed, for reading a result from its end:
 // each term's ASC and DESC swapped, and NULLS FIRST and LAST. Only the ORDER BY of the statement
 // itself counts, not one in parentheses, a string or a comment. Empty when the text has none, or
-// when a LIMIT, OFFSET, FETCH or FOR follows it, or a term orders USING an operator. The text
-// ends with the last term, so that a clause may be appended.
+// when a LIMIT, OFFSET, FETCH or FOR follows it, a term orders USING an operator, or the text
+// ends inside a quote, a comment or parentheses. The text ends with the last term, so that a
+// clause may be appended.
 VCL_EXPORT QString ReversedOrderBy(const QString &sql);
 
 class VCL_EXPORT TParams : public TCollection

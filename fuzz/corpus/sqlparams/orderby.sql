@@ -1,0 +1,1 @@
+SELECT K, (SELECT max(x) FROM s ORDER BY x) AS M FROM T WHERE K > :P_K /* ORDER BY 'x' */ ORDER BY upper(N, ',') DESC NULLS LAST, K
