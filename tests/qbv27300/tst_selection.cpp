@@ -496,7 +496,7 @@ void TestSelection::typingFiltersAndSpaceMarks()
     const int row = dialog.listRow(dialog.view()->currentIndex().row());
     QTest::keyClick(dialog.view(), Qt::Key_Space);
     QVERIFY(dialog.isMarked(row));
-    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 de %1 marcados").arg(all));
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 de %L1 marcados").arg(all));
     QTest::keyClick(dialog.view(), Qt::Key_Space);
     QVERIFY(!dialog.isMarked(row));
 
@@ -693,7 +693,7 @@ void TestSelection::allNoneInvert()
     const int all = list->rowCount();
     dialog.findChild<QPushButton *>(QStringLiteral("all"))->click();
     QCOMPARE(dialog.markedCount(), all);
-    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("%1 de %1 marcados").arg(all));
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("%L1 de %L1 marcados").arg(all));
     dialog.findChild<QPushButton *>(QStringLiteral("none"))->click();
     QCOMPARE(dialog.markedCount(), 0);
 

@@ -1065,9 +1065,9 @@ void PickDialog::updateCount()
 {
     if (m_multi)
         m_count->setText(
-            tr("%1 of %2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
+            tr("%L1 of %L2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
     else
-        m_count->setText(tr("%1 rows").arg(m_viewModel->rowCount()));
+        m_count->setText(tr("%L1 rows").arg(m_viewModel->rowCount()));
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
         m_status->setText(tr("Loading... %L1 rows read").arg(m_list->rowCount()));
     else if (m_viewModel->searching())

@@ -107,14 +107,6 @@
         <translation>&amp;Inverter</translation>
     </message>
     <message>
-        <source>%1 of %2 marked</source>
-        <translation>%1 de %2 marcados</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 linhas</translation>
-    </message>
-    <message>
         <source>Loading...</source>
         <translation>Carregando...</translation>
     </message>
@@ -137,6 +129,14 @@
     <message>
         <source>%1 pasted codes marked; %2 are not in the list.</source>
         <translation>%1 códigos colados marcados; %2 não estão na lista.</translation>
+    </message>
+    <message>
+        <source>%L1 of %L2 marked</source>
+        <translation>%L1 de %L2 marcados</translation>
+    </message>
+    <message>
+        <source>%L1 rows</source>
+        <translation>%L1 linhas</translation>
     </message>
 </context>
 <context>
