@@ -375,6 +375,13 @@ void TestSelection::endWhileLoadingShowsTheLastRows()
     QVERIFY(dialog.countLabel()->text().startsWith(QStringLiteral("3 de ")));
     QVERIFY(list.Loading());
 
+    // Rows arriving above the last rows leave the user where they are reading.
+    const int readBefore = list.rowCount();
+    QTRY_VERIFY_WITH_TIMEOUT(list.rowCount() > readBefore || !list.Loading(), 30000);
+    QTest::qWait(50);
+    QVERIFY2(view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()),
+        "the current row drifted out of sight");
+
     QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
     QCOMPARE(list.rowCount(), total);
     QCOMPARE(dialog.shownRows(), total);

@@ -820,9 +820,22 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
         if (!m_movingToEnd && now.row() != m_viewModel->rowCount() - 1)
             m_followEnd = false;
     });
-    connect(m_viewModel, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_followEnd)
+    // Rows arriving above the first row shown (before the last rows read apart, or the selection
+    // listed first) would push what the user reads out of sight: the view keeps that row on top.
+    connect(m_viewModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+        [this](const QModelIndex &parent, int first, int) {
+            const int top = m_view->rowAt(0);
+            m_keepOnTop = !parent.isValid() && !m_followEnd && top > 0 && first <= top ? top : -1;
+        });
+    connect(m_viewModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (m_followEnd) {
             goToEnd();
+        } else if (m_keepOnTop >= 0) {
+            // The scroll range follows the rows only once the view is laid out again.
+            m_view->doItemsLayout();
+            m_view->scrollTo(m_viewModel->index(m_keepOnTop + last - first + 1, 0), QAbstractItemView::PositionAtTop);
+        }
+        m_keepOnTop = -1;
     });
     connect(m_viewModel, &QAbstractItemModel::modelReset, this, [this] { m_followEnd = false; });
     connect(m_list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
