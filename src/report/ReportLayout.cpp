@@ -290,10 +290,6 @@ public:
                     return true;
                 }
                 layoutRow();
-                if (m_options.progress && m_doc.rows % 256 == 0 && !m_options.progress(m_doc.rows, m_doc.pageCount())) {
-                    stop(true);
-                    return true;
-                }
             } while (std::chrono::steady_clock::now() < deadline);
         } catch (const std::exception &e) {
             m_failure = std::current_exception();

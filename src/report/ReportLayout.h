@@ -97,9 +97,6 @@ struct LayoutOptions
 {
     // The date the report shows as printed; the current time when not set.
     QDateTime printTime;
-    // Called every few hundred rows with the rows and pages so far; false stops the layout, which
-    // keeps the pages done with `cancelled` set.
-    std::function<bool(qint64 rows, int pages)> progress;
 };
 
 // Streams the cursor's rows through the definition's bands into pages, a slice at a time. Group

@@ -198,10 +198,10 @@ private Q_SLOTS:
         const auto def = definition(bands);
         const QDateTime printed(QDate(2024, 3, 9), QTime(10, 0));
         GeneratedCursor wholeRows(rows, groupSize);
-        const ReportDocument whole = layoutReport(*def, wholeRows, { printed, {} });
+        const ReportDocument whole = layoutReport(*def, wholeRows, { printed });
         QVERIFY(whole.complete);
 
-        ReportLayouter layouter(definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed, {} });
+        ReportLayouter layouter(definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed });
         std::vector<QStringList> seen;
         int steps = 0;
         while (!layouter.step(std::chrono::milliseconds(0))) {
