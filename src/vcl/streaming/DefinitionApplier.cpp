@@ -160,10 +160,13 @@ public:
         for (const QPointer<QObject> &obj : m_touched) {
             if (!obj)
                 continue;
-            if (auto *component = dynamic_cast<TComponent *>(obj.data()))
-                component->Loaded();
-            else if (auto *control = dynamic_cast<TControl *>(obj.data()))
+            // A widget is never a TComponent; qobject_cast is the cheaper test for the others.
+            if (!obj->isWidgetType()) {
+                if (auto *component = qobject_cast<TComponent *>(obj.data()))
+                    component->Loaded();
+            } else if (auto *control = dynamic_cast<TControl *>(obj.data())) {
                 control->Loaded();
+            }
         }
     }
 
