@@ -141,6 +141,14 @@ private:
     vcl::TStrings *m_messages;
 };
 
+// A class whose properties a test lists as not supported once definitions have used them.
+class TTestLateComponent : public TTestComponent
+{
+    Q_OBJECT
+public:
+    using TTestComponent::TTestComponent;
+};
+
 class TTestPanel : public QWidget
 {
     Q_OBJECT
@@ -372,9 +380,12 @@ private Q_SLOTS:
     void hostileValuesRefused_data();
     void hostileValuesRefused();
     void valuesAtTheLimitsRead();
+    void geometryTakenInDefinitionOrder_data();
+    void geometryTakenInDefinitionOrder();
     void unsupportedPropertiesTakeTheirDefault_data();
     void unsupportedPropertiesTakeTheirDefault();
     void unsupportedDefaultsAreTheClassDefaults();
+    void unsupportedListedLaterIsRefused();
     void loadFromFile();
 
     void applySetsEveryKindOfValue();
@@ -394,6 +405,7 @@ void tst_Streaming::initTestCase()
     vcl::installTranslations();
     auto &registry = vcl::ClassRegistry::instance();
     registry.addClass<TTestComponent>();
+    registry.addClass<TTestLateComponent>();
     registry.addClass<TTestPanel>();
     registry.addClass<TTestForm>();
     registry.addClass<TTestDerivedForm>();
@@ -742,6 +754,51 @@ void tst_Streaming::hostileValuesRefused()
         QVERIFY2(message.contains(fact), qPrintable(fact + " not in: " + message.left(300)));
 }
 
+// Position and size take effect where the definition gives them: a label that sizes itself to
+// its caption in between ends at its caption's size, one given its size after that at the size
+// given. The same holds for a control already on screen.
+void tst_Streaming::geometryTakenInDefinitionOrder_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("fitsCaption");
+
+    const QString sizeThenCaption = "    Left = 8\n    Top = 9\n    Width = 200\n    Height = 40\n"
+                                    "    Caption = 'ab'\n    AutoSize = False\n";
+    const QString captionThenSize = "    Caption = 'ab'\n    Left = 8\n    Top = 9\n    Width = 200\n"
+                                    "    Height = 40\n    AutoSize = False\n";
+    QTest::newRow("size, then caption") << sizeThenCaption << false << true;
+    QTest::newRow("caption, then size") << captionThenSize << false << false;
+    QTest::newRow("shown: size, then caption") << sizeThenCaption << true << true;
+    QTest::newRow("shown: caption, then size") << captionThenSize << true << false;
+}
+
+void tst_Streaming::geometryTakenInDefinitionOrder()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, shown);
+    QFETCH(bool, fitsCaption);
+
+    vcl::TForm form;
+    const QString created = "object frmTest: TForm\n  object lblTest: TLabel\n    Caption = 'a longer caption'\n";
+    if (shown) {
+        vcl::applyDfm(vcl::parseDfm(created + "  end\nend\n", Source), &form, &form, Source);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.Frame()));
+        vcl::applyDfm(
+            vcl::parseDfm("inherited frmTest: TForm\n  inherited lblTest: TLabel\n" + body + "  end\nend\n", Source),
+            &form, &form, Source);
+    } else {
+        vcl::applyDfm(vcl::parseDfm(created + body + "  end\nend\n", Source), &form, &form, Source);
+    }
+    auto *label = qobject_cast<vcl::TLabel *>(form.FindComponent("lblTest"));
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), shown);
+    QCOMPARE(label->pos(), QPoint(8, 9));
+    QCOMPARE(label->size(), fitsCaption ? label->sizeHint() : QSize(200, 40));
+    QVERIFY(label->sizeHint() != QSize(200, 40));
+}
+
 // A property a class publishes but does not act on reads at its default and is refused at any
 // other value, as an unknown name is: a definition must not seem to set what nothing honours.
 void tst_Streaming::unsupportedPropertiesTakeTheirDefault_data()
@@ -810,6 +867,23 @@ void tst_Streaming::unsupportedPropertiesTakeTheirDefault()
     const QString name = property.section(' ', 0, 0);
     for (const QString &fact : { name, className })
         QVERIFY2(error->contains(fact), qPrintable(fact + " not in: " + *error));
+}
+
+// A package may list a property as not supported after definitions have already set it.
+void tst_Streaming::unsupportedListedLaterIsRefused()
+{
+    auto text = [](int number) {
+        return QString("object frmTest: TTestForm\n  object cmpLate: TTestLateComponent\n    Number = %1\n  end\nend\n")
+            .arg(number);
+    };
+    QCOMPARE(applyOnto(std::make_unique<TTestForm>(), text(5))->component("cmpLate")->m_number, 5);
+    vcl::addUnsupportedProperty<TTestLateComponent>("Number", 0);
+    const auto error = expectThrow<vcl::EReadError>([&] { applyOnto(std::make_unique<TTestForm>(), text(5)); });
+    QVERIFY2(error, "no error raised");
+    QCOMPARE(placeOf(*error), Place(Source, 3));
+    QVERIFY2(error->contains("Number"), qPrintable(*error));
+    const auto accepted = expectThrow<vcl::EReadError>([&] { applyOnto(std::make_unique<TTestForm>(), text(0)); });
+    QVERIFY2(!accepted, qPrintable(accepted.value_or(QString())));
 }
 
 // The table's defaults are what a new instance has: the default a definition may give is the

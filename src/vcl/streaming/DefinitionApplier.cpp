@@ -1,12 +1,15 @@
 #include "vcl/kernel/Classes.h"
 #include "vcl/streaming/StreamingPrivate.h"
 #include "vcl/widgets/Controls.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QHash>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSet>
+#include <QStringTokenizer>
 #include <cstring>
+#include <unordered_map>
 
 // A tree onto a root that exists: components created or found, properties set, references
 // resolved once the whole tree is there, events bound to the root's methods by name.
@@ -16,6 +19,117 @@ namespace vcl {
 using namespace detail;
 
 namespace {
+
+// The position and size properties of a control or form.
+enum class Edge : quint8 { None, Left, Top, Width, Height, ClientWidth, ClientHeight };
+
+// A published property as the applier uses it, resolved once per class and name.
+struct Slot
+{
+    int index = -1;
+    QMetaProperty property;
+    PropKind kind = PropKind::Unsupported;
+    Edge edge = Edge::None; // of a widget only
+    // Left, Top, Width or Height of a control whose geometry is its widget's (a form keeps a
+    // position of its own)
+    bool deferrable = false;
+    QByteArray identType; // Integer: the declared type name, for IdentTable
+    std::optional<QVariant> unsupportedDefault; // the only value a property not acted on takes
+    qsizetype unsupportedListed = 0; // how many unsupported properties were listed when it was looked up
+};
+
+struct SlotKey
+{
+    const QMetaObject *meta;
+    QStringView name;
+};
+
+struct SlotKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(const SlotKey &k) const noexcept { return qHash(k.name, size_t(quintptr(k.meta))); }
+    size_t operator()(const std::pair<const QMetaObject *, QString> &k) const noexcept
+    {
+        return (*this)(SlotKey { k.first, k.second });
+    }
+};
+
+struct SlotKeyEqual
+{
+    using is_transparent = void;
+    template <class A, class B> bool operator()(const A &a, const B &b) const noexcept
+    {
+        return key(a).meta == key(b).meta && key(a).name == key(b).name;
+    }
+    static SlotKey key(const SlotKey &k) { return k; }
+    static SlotKey key(const std::pair<const QMetaObject *, QString> &k) { return { k.first, k.second }; }
+};
+
+// Every form of a class applies the same names to the same classes, so what a name resolves to
+// is kept for the process: meta objects stay where they are (packages stay mapped once loaded).
+// A node container, so that a slot stays where it is while later names are added. Definitions
+// are applied on the GUI thread only.
+class SlotCache
+{
+public:
+    static SlotCache &instance()
+    {
+        static SlotCache cache;
+        return cache;
+    }
+
+    // The slot of `name` for the class of `target`; index -1 when the class has no such property.
+    const Slot &find(const QObject *target, QStringView name)
+    {
+        const QMetaObject *meta = target->metaObject();
+        const auto it = m_slots.find(SlotKey { meta, name });
+        if (it == m_slots.end())
+            return m_slots.emplace(std::pair { meta, name.toString() }, resolve(target, meta, name)).first->second;
+        Slot &s = it->second;
+        // A package loaded since may have listed more properties as not supported.
+        if (s.index >= 0 && s.unsupportedListed != unsupportedCount()) {
+            s.unsupportedDefault = detail::unsupportedDefault(meta, s.property.name());
+            s.unsupportedListed = unsupportedCount();
+        }
+        return s;
+    }
+
+private:
+    static Edge edgeNamed(const char *name)
+    {
+        static const std::pair<const char *, Edge> edges[]
+            = { { "Left", Edge::Left }, { "Top", Edge::Top }, { "Width", Edge::Width }, { "Height", Edge::Height },
+                  { "ClientWidth", Edge::ClientWidth }, { "ClientHeight", Edge::ClientHeight } };
+        for (const auto &[edgeName, edge] : edges) {
+            if (std::strcmp(name, edgeName) == 0)
+                return edge;
+        }
+        return Edge::None;
+    }
+
+    static Slot resolve(const QObject *target, const QMetaObject *meta, QStringView name)
+    {
+        Slot s;
+        s.index = meta->indexOfProperty(name.toLatin1().constData());
+        if (s.index < 0)
+            return s;
+        s.property = meta->property(s.index);
+        s.kind = kindOf(s.property);
+        if (s.kind == PropKind::Integer) {
+            s.identType = declaredTypeName(s.property);
+            if (target->isWidgetType()) {
+                s.edge = edgeNamed(s.property.name());
+                s.deferrable = s.edge != Edge::None && s.edge != Edge::ClientWidth && s.edge != Edge::ClientHeight
+                    && !meta->inherits(&TForm::staticMetaObject) && dynamic_cast<const TControl *>(target);
+            }
+        }
+        s.unsupportedDefault = detail::unsupportedDefault(meta, s.property.name());
+        s.unsupportedListed = unsupportedCount();
+        return s;
+    }
+
+    std::unordered_map<std::pair<const QMetaObject *, QString>, Slot, SlotKeyHash, SlotKeyEqual> m_slots;
+};
 
 class Applier
 {
@@ -46,24 +160,17 @@ public:
         for (const QPointer<QObject> &obj : m_touched) {
             if (!obj)
                 continue;
-            if (auto *component = dynamic_cast<TComponent *>(obj.data()))
-                component->Loaded();
-            else if (auto *control = dynamic_cast<TControl *>(obj.data()))
+            // A widget is never a TComponent; qobject_cast is the cheaper test for the others.
+            if (!obj->isWidgetType()) {
+                if (auto *component = qobject_cast<TComponent *>(obj.data()))
+                    component->Loaded();
+            } else if (auto *control = dynamic_cast<TControl *>(obj.data())) {
                 control->Loaded();
+            }
         }
     }
 
 private:
-    struct Slot
-    {
-        int index = -1;
-        QMetaProperty property;
-        PropKind kind = PropKind::Unsupported;
-        QByteArray identType; // Integer: the declared type name, for IdentTable
-        std::optional<QVariant> unsupportedDefault; // the only value a property not acted on takes
-        const EventEntry *event = nullptr;
-    };
-
     struct Fixup
     {
         QPointer<QObject> target;
@@ -80,27 +187,6 @@ private:
             m_seen.insert(obj);
             m_touched.emplace_back(obj);
         }
-    }
-
-    // A copy: applying a collection's items may add to the cache while the caller holds the slot.
-    Slot slot(const QMetaObject *meta, const QString &name)
-    {
-        auto &perClass = m_slots[meta];
-        auto it = perClass.find(name);
-        if (it != perClass.end())
-            return *it;
-        Slot s;
-        s.index = meta->indexOfProperty(name.toLatin1().constData());
-        if (s.index >= 0) {
-            s.property = meta->property(s.index);
-            s.kind = kindOf(s.property);
-            if (s.kind == PropKind::Integer)
-                s.identType = declaredTypeName(s.property);
-            s.unsupportedDefault = detail::unsupportedDefault(meta, s.property.name());
-        } else {
-            s.event = m_registry.findEvent(meta, name);
-        }
-        return *perClass.insert(name, s);
     }
 
     QString className(const QObject *obj) const { return unqualified(obj->metaObject()->className()); }
@@ -170,34 +256,37 @@ private:
                 error(prop.line, QStringLiteral("%1: %2").arg(prop.path, QString::fromUtf8(e.what())));
             }
         }
+        applyBounds();
     }
+
+    const Slot &slot(const QObject *target, QStringView name) { return m_cache.find(target, name); }
 
     void applyProperty(QObject *obj, const DfmProperty &prop)
     {
         QObject *target = obj;
-        QString last;
-        if (prop.path.contains(QLatin1Char('.'))) {
-            const QStringList segments = prop.path.split(QLatin1Char('.'));
-            for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
-                const Slot s = slot(target->metaObject(), segments.at(i));
+        const QStringView path(prop.path);
+        const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            for (QStringView segment : QStringTokenizer(path.first(dot), u'.')) {
+                const Slot &s = slot(target, segment);
                 if (s.index < 0)
-                    error(prop.line, tr("unknown property '%1' of %2").arg(segments.at(i), describe(target)));
+                    error(prop.line, tr("unknown property '%1' of %2").arg(segment, describe(target)));
                 if (s.kind != PropKind::Object && s.kind != PropKind::Collection)
                     error(prop.line,
-                        tr("property '%1' of %2 has no properties of its own").arg(segments.at(i), describe(target)));
+                        tr("property '%1' of %2 has no properties of its own").arg(segment, describe(target)));
                 QObject *sub = s.property.read(target).value<QObject *>();
                 if (!sub)
-                    error(prop.line, tr("property '%1' of %2 is not set").arg(segments.at(i), describe(target)));
+                    error(prop.line, tr("property '%1' of %2 is not set").arg(segment, describe(target)));
                 target = sub;
             }
-            last = segments.back();
-        } else {
-            last = prop.path;
         }
-        const Slot s = slot(target->metaObject(), last);
+        const QStringView last = path.sliced(dot + 1);
+        const Slot &s = slot(target, last);
+        if (!s.deferrable)
+            applyBounds();
         if (s.index < 0) {
-            if (s.event) {
-                bindEvent(target, last, *s.event, prop);
+            if (const EventEntry *event = m_registry.findEvent(target->metaObject(), last.toString())) {
+                bindEvent(target, last.toString(), *event, prop);
                 return;
             }
             error(prop.line, tr("unknown property '%1' of %2").arg(prop.path, describe(target)));
@@ -236,8 +325,12 @@ private:
         const QVariant value = PropertyValues::fromDefinition(p, s.kind, s.identType, prop, m_source);
         if (s.unsupportedDefault)
             checkDefault(target, s, prop, value);
-        if (s.kind == PropKind::Integer)
-            checkGeometry(target, s, prop, value.toLongLong());
+        if (s.edge != Edge::None) {
+            if (s.deferrable && deferBounds(static_cast<QWidget *>(target), s.edge, prop, value.toLongLong()))
+                return;
+            applyBounds();
+            checkGeometry(target, s.edge, prop, value.toLongLong(), otherHalf(target, s.edge));
+        }
         if (s.kind == PropKind::String && value.toString().size() > MaxEditMaskLength
             && std::strcmp(p.name(), "EditMask") == 0)
             error(prop.line,
@@ -263,33 +356,40 @@ private:
                 .arg(prop.path, describe(target), shown));
     }
 
+    static bool isPosition(Edge edge) { return edge == Edge::Left || edge == Edge::Top; }
+    static bool isHorizontal(Edge edge)
+    {
+        return edge == Edge::Left || edge == Edge::Width || edge == Edge::ClientWidth;
+    }
+
+    // The other half of the extent as the control has it now: its size for a position, its
+    // position for a size.
+    std::optional<qint64> otherHalf(const QObject *target, Edge edge)
+    {
+        const bool horizontal = isHorizontal(edge);
+        const Slot &other
+            = slot(target, isPosition(edge) ? (horizontal ? u"Width" : u"Height") : (horizontal ? u"Left" : u"Top"));
+        if (other.index < 0)
+            return std::nullopt;
+        return other.property.read(target).toLongLong();
+    }
+
     // Position and size of a control, and the extent they give together, in a wider type: a
     // definition may hold any 32-bit value, Qt's geometry only what fits a widget.
-    void checkGeometry(QObject *target, const Slot &s, const DfmProperty &prop, qint64 value)
+    void checkGeometry(
+        const QObject *target, Edge edge, const DfmProperty &prop, qint64 value, std::optional<qint64> other) const
     {
-        if (!target->isWidgetType())
-            return;
-        const QLatin1StringView name(s.property.name());
-        const bool horizontal = name == QLatin1StringView("Left") || name == QLatin1StringView("Width")
-            || name == QLatin1StringView("ClientWidth");
-        const bool vertical = name == QLatin1StringView("Top") || name == QLatin1StringView("Height")
-            || name == QLatin1StringView("ClientHeight");
-        if (!horizontal && !vertical)
-            return;
-        const bool isPosition = name == QLatin1StringView("Left") || name == QLatin1StringView("Top");
-        if (isPosition ? (value < -MaxGeometry || value > MaxGeometry) : (value < 0 || value > MaxGeometry))
+        const bool position = isPosition(edge);
+        if (position ? (value < -MaxGeometry || value > MaxGeometry) : (value < 0 || value > MaxGeometry))
             error(prop.line,
                 tr("value %1 of property '%2' is outside the range a control can take (%3 to %4)")
                     .arg(value)
                     .arg(prop.path)
-                    .arg(isPosition ? -MaxGeometry : 0)
+                    .arg(position ? -MaxGeometry : 0)
                     .arg(MaxGeometry));
-        // The other half of the extent as the control has it now.
-        const char *other = isPosition ? (horizontal ? "Width" : "Height") : (horizontal ? "Left" : "Top");
-        const int index = target->metaObject()->indexOfProperty(other);
-        if (index < 0)
+        if (!other)
             return;
-        const qint64 extent = value + target->metaObject()->property(index).read(target).toLongLong();
+        const qint64 extent = value + *other;
         if (extent < -MaxGeometry || extent > MaxGeometry)
             error(prop.line,
                 tr("property '%1' = %2 puts the edge of %3 at %4, beyond the range a control can take")
@@ -297,6 +397,58 @@ private:
                     .arg(value)
                     .arg(describe(target))
                     .arg(extent));
+    }
+
+    // A control that is not shown yet takes its position and size in one move and one resize once
+    // the run of geometry properties ends, rather than in a call per property. Qt delivers the
+    // move and resize events of a hidden widget when it is shown, with the final geometry, so
+    // nothing can tell the difference; a control on screen takes each property as it comes.
+    bool deferBounds(QWidget *widget, Edge edge, const DfmProperty &prop, qint64 value)
+    {
+        if (widget->isVisible() || widget->isWindow())
+            return false;
+        if (m_bounds.widget != widget) {
+            applyBounds();
+            m_bounds = { widget, widget->geometry(), false, false };
+        }
+        QRect &r = m_bounds.rect;
+        switch (edge) {
+        case Edge::Left:
+            checkGeometry(widget, edge, prop, value, r.width());
+            r.moveLeft(int(value));
+            m_bounds.moved = true;
+            break;
+        case Edge::Top:
+            checkGeometry(widget, edge, prop, value, r.height());
+            r.moveTop(int(value));
+            m_bounds.moved = true;
+            break;
+        case Edge::Width:
+            checkGeometry(widget, edge, prop, value, r.left());
+            // As resize() bounds it, for the extent a later position is checked with.
+            r.setWidth(std::max(std::min(int(value), widget->maximumWidth()), widget->minimumWidth()));
+            m_bounds.resized = true;
+            break;
+        case Edge::Height:
+            checkGeometry(widget, edge, prop, value, r.top());
+            r.setHeight(std::max(std::min(int(value), widget->maximumHeight()), widget->minimumHeight()));
+            m_bounds.resized = true;
+            break;
+        default:
+            return false;
+        }
+        return true;
+    }
+
+    void applyBounds()
+    {
+        if (!m_bounds.widget)
+            return;
+        QWidget *widget = std::exchange(m_bounds.widget, nullptr);
+        if (m_bounds.moved)
+            widget->move(m_bounds.rect.topLeft());
+        if (m_bounds.resized)
+            widget->resize(m_bounds.rect.size());
     }
 
     void setCollection(QObject *target, const Slot &s, const DfmProperty &prop)
@@ -414,7 +566,15 @@ private:
     std::vector<QPointer<QObject>> m_touched;
     QSet<QObject *> m_seen;
     std::vector<Fixup> m_fixups;
-    QHash<const QMetaObject *, QHash<QString, Slot>> m_slots;
+    SlotCache &m_cache = SlotCache::instance();
+    // Geometry of the control being read that is not applied yet (see deferBounds).
+    struct
+    {
+        QWidget *widget = nullptr;
+        QRect rect;
+        bool moved = false;
+        bool resized = false;
+    } m_bounds;
     QHash<QString, QList<int>> m_methods;
     bool m_methodsBuilt = false;
 };

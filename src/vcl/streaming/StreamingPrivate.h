@@ -92,6 +92,8 @@ bool inheritsNamed(const QMetaObject *meta, const QString &className);
 // The only value a definition may give a property that the class `meta` publishes but does not
 // act on; nothing for every other property (UnsupportedProperties.cpp).
 std::optional<QVariant> unsupportedDefault(const QMetaObject *meta, const char *name);
+// How many such properties are listed; the list only grows.
+qsizetype unsupportedCount();
 
 // ---------------------------------------------------------------------------------------------
 // Definition values and property values (PropertyValues.cpp), each the other's inverse.

@@ -36,4 +36,9 @@ std::optional<QVariant> detail::unsupportedDefault(const QMetaObject *meta, cons
     return std::nullopt;
 }
 
+qsizetype detail::unsupportedCount()
+{
+    return table().size();
+}
+
 } // namespace vcl
