@@ -417,9 +417,11 @@ void TestSelection::scrollToTheBottomShowsTheLastRowsAndAllMarksThem()
     const int last = dialog.shownRows() - 1;
     QCOMPARE(view->model()->index(last, 0).data().toString(), QStringLiteral("%1").arg(total, 6, 10, QLatin1Char('0')));
 
+    // The read may have ended meanwhile on a busy machine: then the list is whole already.
+    const bool tailShown = dialog.shownRows() > list.rowCount();
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("all")), Qt::LeftButton);
     QCOMPARE(view->model()->index(last, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    QCOMPARE(dialog.markedCount(), list.rowCount() + SelectionList::TailLimit);
+    QCOMPARE(dialog.markedCount(), tailShown ? list.rowCount() + SelectionList::TailLimit : total);
     QTRY_VERIFY_WITH_TIMEOUT(!list.Loading(), 60000);
     QCOMPARE(dialog.markedCount(), total);
     QCOMPARE(dialog.pickedRows().size(), total);

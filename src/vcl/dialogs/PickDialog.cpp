@@ -821,11 +821,14 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
             m_followEnd = false;
     });
     // Rows arriving above the first row shown (before the last rows read apart, or the selection
-    // listed first) would push what the user reads out of sight: the view keeps that row on top.
+    // listed first) would push what the user reads out of sight: the view keeps that row on top,
+    // or stays at the bottom when it was there.
     connect(m_viewModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
         [this](const QModelIndex &parent, int first, int) {
             const int top = m_view->rowAt(0);
             m_keepOnTop = !parent.isValid() && !m_followEnd && top > 0 && first <= top ? top : -1;
+            const QScrollBar *bar = m_view->verticalScrollBar();
+            m_keepAtBottom = m_keepOnTop >= 0 && bar->value() == bar->maximum();
         });
     connect(m_viewModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         if (m_followEnd) {
@@ -833,7 +836,11 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
         } else if (m_keepOnTop >= 0) {
             // The scroll range follows the rows only once the view is laid out again.
             m_view->doItemsLayout();
-            m_view->scrollTo(m_viewModel->index(m_keepOnTop + last - first + 1, 0), QAbstractItemView::PositionAtTop);
+            if (m_keepAtBottom)
+                m_view->scrollToBottom();
+            else
+                m_view->scrollTo(
+                    m_viewModel->index(m_keepOnTop + last - first + 1, 0), QAbstractItemView::PositionAtTop);
         }
         m_keepOnTop = -1;
     });

@@ -226,6 +226,7 @@ private:
     bool m_movingToEnd = false;
     // The row shown on top while rows are being inserted above it; -1 when none are.
     int m_keepOnTop = -1;
+    bool m_keepAtBottom = false;
     // The last rows, read apart while the rows before them arrive: their marks, by key, that
     // differ from what the rows would get on arriving; the list's own once the rows are here.
     QHash<QString, bool> m_tailMarks;
