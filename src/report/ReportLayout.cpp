@@ -158,22 +158,32 @@ QString DisplayFormat::apply(const QVariant &value) const
     case Kind::Moment:
         break;
     }
-    QDateTime moment;
-    if (value.metaType().id() == QMetaType::QDate)
-        moment = QDateTime(value.toDate(), QTime(0, 0));
-    else if (value.metaType().id() == QMetaType::QDateTime)
-        moment = value.toDateTime();
-    else {
+    // The date and time as written, with no time zone: a local time would look the zone up (a
+    // stat of /etc/localtime) for every value.
+    QDate date;
+    QTime time(0, 0);
+    if (value.metaType().id() == QMetaType::QDate) {
+        date = value.toDate();
+    } else if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        date = moment.date();
+        time = moment.time();
+    } else {
         const QString text = value.toString().trimmed();
-        moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!moment.isValid())
-            moment = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-        if (!moment.isValid())
-            moment = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+        date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+        if (date.isValid() && text.size() > 10) {
+            const QChar separator = text.at(10);
+            const QTime clock = separator == u'T' || separator == u' '
+                ? QTime::fromString(QStringView(text).sliced(11), Qt::ISODateWithMs)
+                : QTime();
+            if (!clock.isValid())
+                return value.toString();
+            time = clock;
+        }
     }
-    if (!moment.isValid())
+    if (!date.isValid())
         return value.toString();
-    return moment.toString(m_momentFormat);
+    return QDateTime(date, time, Qt::UTC).toString(m_momentFormat);
 }
 
 QString formatValue(const QVariant &value, const QString &format)

@@ -711,6 +711,16 @@ private Q_SLOTS:
                                   << QStringLiteral("09/03/2024");
         QTest::newRow("timestamp") << QVariant(QStringLiteral("2024-03-09 14:05:00"))
                                    << QStringLiteral("dd/mm/yyyy hh:nn") << QStringLiteral("09/03/2024 14:05");
+        QTest::newRow("iso timestamp with fraction")
+            << QVariant(QStringLiteral("2024-03-09T14:05:07.250")) << QStringLiteral("dd/mm/yyyy hh:nn")
+            << QStringLiteral("09/03/2024 14:05");
+        QTest::newRow("a date value") << QVariant(QDate(2024, 3, 9)) << QStringLiteral("dd/mm/yyyy")
+                                      << QStringLiteral("09/03/2024");
+        QTest::newRow("a date and time value")
+            << QVariant(QDateTime(QDate(2024, 3, 9), QTime(23, 59))) << QStringLiteral("dd/mm/yyyy hh:nn")
+            << QStringLiteral("09/03/2024 23:59");
+        QTest::newRow("not a date") << QVariant(QStringLiteral("2024-03-09 depois")) << QStringLiteral("dd/mm/yyyy")
+                                    << QStringLiteral("2024-03-09 depois");
         QTest::newRow("suffix") << QVariant(12.5) << QStringLiteral("0.0 %") << QStringLiteral("12,5 %");
         QTest::newRow("a word under a number format")
             << QVariant(QStringLiteral("isento")) << QStringLiteral("#,##0.00") << QStringLiteral("isento");
