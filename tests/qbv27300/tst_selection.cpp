@@ -462,6 +462,10 @@ void TestSelection::lostServerWhileReadingSaysSo()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(list.Loading());
+    // The reader's own session is there once its first rows are: then it is ended.
+    const int held = list.rowCount();
+    QTRY_VERIFY_WITH_TIMEOUT(list.rowCount() > held, 30000);
+    QVERIFY(list.Loading());
 
     TADOConnection killer;
     killer.SetConnectionString(slow.db->url());
