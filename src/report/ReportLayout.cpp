@@ -186,11 +186,6 @@ QString DisplayFormat::apply(const QVariant &value) const
     return QDateTime(date, time, Qt::UTC).toString(m_momentFormat);
 }
 
-QString formatValue(const QVariant &value, const QString &format)
-{
-    return DisplayFormat(format).apply(value);
-}
-
 namespace {
 
 struct Compiled

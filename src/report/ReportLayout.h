@@ -169,7 +169,4 @@ private:
     QString m_momentFormat; // in Qt's letters
 };
 
-// A value as `format` shows it (see DisplayFormat).
-REPORT_EXPORT QString formatValue(const QVariant &value, const QString &format);
-
 } // namespace report

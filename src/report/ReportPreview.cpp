@@ -158,20 +158,9 @@ bool printWithDialog(const ReportDocument &document)
     return true;
 }
 
-ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
-    : ReportPreview(nullptr, std::move(document), parent)
-{
-}
-
 ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent)
-    : ReportPreview(std::move(run), ReportDocument(), parent)
-{
-}
-
-ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument document, QWidget *parent)
     : QWidget(parent)
     , m_run(std::move(run))
-    , m_document(std::move(document))
     , m_scroll(new QScrollArea(this))
     , m_view(new PageView(this))
     , m_pageBox(new QSpinBox(this))
@@ -344,18 +333,9 @@ void ReportPreview::finishRun()
                 .arg(error));
 }
 
-ReportPreview *ReportPreview::open(ReportDocument document)
-{
-    return openWindow(new ReportPreview(std::move(document)));
-}
-
 ReportPreview *ReportPreview::open(std::unique_ptr<ReportLayouter> run)
 {
-    return openWindow(new ReportPreview(std::move(run)));
-}
-
-ReportPreview *ReportPreview::openWindow(ReportPreview *preview)
-{
+    auto *preview = new ReportPreview(std::move(run));
     QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
     if (area) {
         QMdiSubWindow *frame = area->addSubWindow(preview);

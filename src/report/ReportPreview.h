@@ -42,13 +42,11 @@ class REPORT_EXPORT ReportPreview : public QWidget
 public:
     enum class ZoomMode { FitWidth, WholePage, Percent };
 
-    explicit ReportPreview(ReportDocument document, QWidget *parent = nullptr);
     explicit ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // Opens a preview of the document, or of the layout under way, in the application's MDI area
-    // (a window of its own without one); it is deleted when closed.
-    static ReportPreview *open(ReportDocument document);
+    // Opens a preview of the layout under way, or done, in the application's MDI area (a window of
+    // its own without one); it is deleted when closed.
     static ReportPreview *open(std::unique_ptr<ReportLayouter> run);
 
     // The pages so far while the layout runs, then the whole report.
@@ -91,8 +89,6 @@ Q_SIGNALS:
     void layoutFinished();
 
 private:
-    ReportPreview(std::unique_ptr<ReportLayouter> run, ReportDocument document, QWidget *parent);
-    static ReportPreview *openWindow(ReportPreview *preview);
     void layOutSlice();
     void finishRun();
     void applyZoom();

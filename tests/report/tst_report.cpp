@@ -733,7 +733,7 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QString, format);
         QFETCH(QString, text);
-        QCOMPARE(formatValue(value, format), text);
+        QCOMPARE(DisplayFormat(format).apply(value), text);
         // Read once, shown many times: the layout keeps one per element.
         const DisplayFormat once(format);
         QCOMPARE(once.apply(value), text);
