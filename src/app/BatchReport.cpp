@@ -291,8 +291,9 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         "Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
         "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
         "the screen's default.\n"
-        "Exit status: 0 written, 1 failure of the database or the file, 2 wrong command line, 3 an input "
-        "refused (the message on the standard error).")
+        "Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 "
+        "wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the "
+        "screen's checks refused (the message on the standard error).")
                                          .arg(QStringLiteral("Consulta Orçamento")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
