@@ -3,6 +3,7 @@
 #include "app/BatchDialogs.h"
 #include "app/MainWindow.h"
 #include "host/db/DBGeral.h"
+#include "report/PartialFile.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportDirectory.h"
@@ -239,6 +240,16 @@ int printReport(MainWindow &window, const BatchOptions &options)
         tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the PDF file.")
                  .arg(QDir::toNativeSeparators(options.pdf)));
         return batch::Failed;
+    }
+    // A folder that cannot take the PDF is told before the report runs, not after; opening a
+    // partial file also clears what killed runs left there.
+    {
+        report::PartialFile probe(target.absoluteFilePath());
+        if (!probe.open(QIODevice::WriteOnly)) {
+            tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
+                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
+            return batch::Failed;
+        }
     }
     const auto before = identity(target.absoluteFilePath());
 

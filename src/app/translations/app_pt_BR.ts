@@ -113,6 +113,10 @@ Execute backoffice report --listar para listá-los.</translation>
         <translation>Não há memória suficiente para gerar o relatório.</translation>
     </message>
     <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
         <source>The folder of %1 does not exist.</source>
         <translation>A pasta de %1 não existe.</translation>
     </message>
