@@ -60,10 +60,13 @@ bool PartialFile::open(OpenMode mode)
                 setPermissions(target.permissions());
             return true;
         }
-        if (errno != EEXIST)
-            break;
+        const int code = errno;
+        if (code == EEXIST)
+            continue;
+        if (code == ENOSPC || code == EDQUOT)
+            fail(code);
+        break;
     }
-    fail(errno);
     setFileName(QString());
     return false;
 }
