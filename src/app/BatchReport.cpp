@@ -153,15 +153,13 @@ public:
 
 // Types an option's value into an edit of the screen. A value the edit cannot hold whole (longer
 // than it takes, not of its mask's form) would run the report on something else than was asked:
-// it is refused, quoted as given. Unfilled places of a mask read as blanks and the mask may change
-// the case; neither is a change of the value.
+// it is refused, quoted as given. Blanks around the value are none of it; unfilled places of a
+// mask read as blanks, and the case a mask sets is no change of the value.
 void enter(QObject *form, const char *name, const QString &option, const QString &value, bool date)
 {
-    setProperty(form, name, "Text", value);
-    QString held = part(form, name)->property("Text").toString();
-    while (held.endsWith(QLatin1Char(' ')))
-        held.chop(1);
-    if (held.compare(value, Qt::CaseInsensitive) == 0)
+    setProperty(form, name, "Text", value.trimmed());
+    const QString held = part(form, name)->property("Text").toString();
+    if (held.trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
         return;
     const QString expected = date ? QCoreApplication::translate("batch", "a date as dd/mm/yyyy")
                                   : QCoreApplication::translate("batch", "at most %n characters", nullptr,

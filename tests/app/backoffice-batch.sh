@@ -68,6 +68,11 @@ fi
 run clients 0 --relatorio "Orçamentos por cliente" "${wide[@]}" --clientes 000000000001
 [ -f "$work/clients.pdf" ] || { echo "clients: no PDF written" >&2; failed=1; }
 
+# Blanks around a value, as a shell's quotes may leave them, are not part of it.
+run blanks 0 --relatorio "Orçamentos por cliente" --filial " 0001" --evento-de "01/01/1990 " \
+  --evento-ate 31/12/2099 --situacoes 1,2,3,4,5,6,7,8
+[ -f "$work/blanks.pdf" ] || { echo "blanks: no PDF written" >&2; failed=1; }
+
 # The exit statuses, one case a line: its name, the status, a part of the message on standard
 # error, and the options after the database and the PDF. 3 is a filter the screen's checks refuse;
 # 2 a wrong command line, values the screen could not hold as given among them; 1 a failure of
