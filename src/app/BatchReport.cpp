@@ -161,9 +161,10 @@ void enter(QObject *form, const char *name, const QString &option, const QString
     const QString held = part(form, name)->property("Text").toString();
     if (held.trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
         return;
+    // Apart: lupdate stops on a string among the arguments of a numerus text.
+    const int length = part(form, name)->property("MaxLength").toInt();
     const QString expected = date ? QCoreApplication::translate("batch", "a date as dd/mm/yyyy")
-                                  : QCoreApplication::translate("batch", "at most %n characters", nullptr,
-                                        part(form, name)->property("MaxLength").toInt());
+                                  : QCoreApplication::translate("batch", "at most %n characters", nullptr, length);
     throw UsageError(QCoreApplication::translate("batch", "--%1 '%2': the screen cannot take this value (%3).")
                          .arg(option, value, expected));
 }
