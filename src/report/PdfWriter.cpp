@@ -1,12 +1,12 @@
 #include "report/PdfWriter.h"
 
+#include "report/PartialFile.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -692,7 +692,7 @@ void PdfWriter::finish()
 bool writePdfPages(
     const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress)
 {
-    QSaveFile file(path);
+    PartialFile file(path);
     QString why;
     if (file.open(QIODevice::WriteOnly)) {
         first = std::max(first, 0);

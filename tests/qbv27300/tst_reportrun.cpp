@@ -499,8 +499,13 @@ void TestReportRun::printFailingMidRunPrintsNothing()
     dialogs().progressHandler = [](const ScriptedDialogs::ProgressUpdate &) { host::dtmDBGeral->adcGeral->Close(); };
     QWidget *button = m_screen.component("sbtPrint");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QCOMPARE(dialogs().messages(),
-        QStringList { QStringLiteral("O banco de dados foi fechado enquanto o relatório era lido.") });
+    // Told with the title picked and its file.
+    const QStringList messages = dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Relatório \"Orçamentos por data do evento\" ("))
+            && messages.constFirst().endsWith(QStringLiteral(
+                "/Orçamentos por data do evento.rpt): O banco de dados foi fechado enquanto o relatório era lido.")),
+        qPrintable(messages.constFirst()));
     for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
         QVERIFY(shown.kind != QLatin1String("print"));
     QVERIFY(QDir(out.path()).isEmpty());

@@ -394,6 +394,35 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({ QStringLiteral("parcial.pdf") }));
     }
 
+    // Over an old PDF: a stopped write keeps it as it was, a whole one takes its place with its
+    // permissions; no hidden file stays beside it either way.
+    void replacesTheOldFileOnlyWhenWhole()
+    {
+        const ReportDocument doc = quotes(200);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("antigo.pdf"));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(pdf, permissions));
+        const auto entries = [&] { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); };
+
+        QVERIFY(!writePdf(doc, pdf, [](int written, int) { return written < 2; }));
+        QCOMPARE(entries(), QStringList({ QStringLiteral("antigo.pdf") }));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        QVERIFY(writePdf(doc, pdf));
+        QCOMPARE(entries(), QStringList({ QStringLiteral("antigo.pdf") }));
+        // The "user" bits tell what this process may do, not the file's mode.
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(pdf) & ~user, permissions);
+        QCOMPARE(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).status, 0);
+    }
+
     // Printing to a PDF file writes through the PDF writer, the dialog's page range honoured.
     void printToPdfFileKeepsPageRange()
     {

@@ -21,6 +21,28 @@ QString &reportsDirectory()
     static QString directory;
     return directory;
 }
+
+// A report that could not be made is told with the title the user picked and its file: the
+// definition's own title may differ, and the file is what there is to mend. The failure keeps
+// its kind, so that a caller tells a database or a file apart from a refused input; what is not
+// the platform's (no memory left) goes on as it is.
+[[noreturn]] void reportFailed(const QString &title, const QString &file)
+{
+    try {
+        throw;
+    } catch (const vcl::EAbort &) {
+        throw;
+    } catch (const vcl::EReadError &e) {
+        // A read error names the file and the line already.
+        throw vcl::EReadError(TfrmDadosGerRel::tr("Report \"%1\": %2").arg(title, e.Message()));
+    } catch (const vcl::EDatabaseError &e) {
+        throw vcl::EDatabaseError(TfrmDadosGerRel::tr("Report \"%1\" (%2): %3")
+                                      .arg(title, QDir::toNativeSeparators(file), e.Message()));
+    } catch (const vcl::Exception &e) {
+        throw vcl::Exception(
+            TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
+    }
+}
 } // namespace
 
 TfrmDadosGerRel::TfrmDadosGerRel(QWidget *parent)
@@ -128,10 +150,8 @@ void TfrmDadosGerRel::runReport(bool preview)
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
         run = std::make_unique<report::ReportLayouter>(std::move(definition), std::move(rows));
-    } catch (const vcl::EReadError &e) {
-        MensErro(e.Message(), true);
-    } catch (const vcl::EDatabaseError &e) {
-        MensErro(e.Message(), true);
+    } catch (...) {
+        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
     }
     const vcl::TCursor cursor = vcl::Screen->Cursor();
     vcl::Screen->SetCursor(vcl::crHourGlass);
@@ -168,8 +188,13 @@ void TfrmDadosGerRel::runReport(bool preview)
     // Part of a report on paper would pass for the whole: a cancelled or failed run prints nothing.
     if (stopped || run->cancelled())
         return;
-    if (!run->error().isEmpty())
-        MensErro(run->error(), true);
+    if (run->failure()) {
+        try {
+            std::rethrow_exception(run->failure());
+        } catch (...) {
+            reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+        }
+    }
     report::printWithDialog(run->takeDocument());
 }
 

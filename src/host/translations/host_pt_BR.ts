@@ -289,5 +289,13 @@
         <source>Laying out... %1 pages</source>
         <translation>Gerando... %1 páginas</translation>
     </message>
+    <message>
+        <source>Report &quot;%1&quot;: %2</source>
+        <translation>Relatório &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Report &quot;%1&quot; (%2): %3</source>
+        <translation>Relatório &quot;%1&quot; (%2): %3</translation>
+    </message>
 </context>
 </TS>
