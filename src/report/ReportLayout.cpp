@@ -222,12 +222,11 @@ public:
         : m_definition(definition)
         , m_rows(&rows)
         , m_ownedRows(std::move(owned))
-        , m_options(std::move(options))
+        , m_printTime(options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime())
     {
         m_doc.title = definition.Title();
         m_doc.complete = false;
         m_doc.pageSize = definition.PageSize();
-        m_printTime = options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime();
         const QStringList columns = rows.columns();
         for (int i = 0; i < columns.size(); ++i)
             m_columns.emplace(columns[i].toUpper(), i);
@@ -652,7 +651,6 @@ private:
     const TReportDefinition &m_definition;
     RowCursor *m_rows;
     std::unique_ptr<RowCursor> m_ownedRows;
-    LayoutOptions m_options;
     ReportDocument m_doc;
     QDateTime m_printTime;
     std::map<QString, int> m_columns;

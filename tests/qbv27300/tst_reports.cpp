@@ -155,6 +155,8 @@ private Q_SLOTS:
     void printThroughTheDialog();
     void summaryByStatusMatchesSql_data() { dbtest::addEngines(); }
     void summaryByStatusMatchesSql();
+    void quoteRangeWithOneEnd_data();
+    void quoteRangeWithOneEnd();
     void findInThePreview_data() { dbtest::addEngines(); }
     void findInThePreview();
     void cancelledPrintPrintsNothing();
@@ -357,6 +359,64 @@ void TestReports::summaryByStatusMatchesSql()
         QVERIFY2(at < lines.size(), qPrintable(expected + u'\n' + lines.join(u'\n')));
         from = at + 1;
     }
+}
+
+// A range with one end open reaches the last quote numbers the column holds, and the first.
+void TestReports::quoteRangeWithOneEnd_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("numbers");
+    const QStringList engines { QStringLiteral("sqlite"), QStringLiteral("postgresql") };
+    for (const QString &engine : engines) {
+        QTest::addRow("%s, from only", qPrintable(engine))
+            << engine << QStringLiteral("1000000000") << QString()
+            << QStringList { QStringLiteral("1000000000"), QStringLiteral("2147483647") };
+        QTest::addRow("%s, up to only", qPrintable(engine))
+            << engine << QString() << QStringLiteral("999999999")
+            << QStringList { QStringLiteral("5"), QStringLiteral("999999999") };
+        QTest::addRow("%s, both ends", qPrintable(engine))
+            << engine << QStringLiteral("6") << QStringLiteral("2147483647")
+            << QStringList { QStringLiteral("999999999"), QStringLiteral("1000000000"), QStringLiteral("2147483647") };
+    }
+}
+
+void TestReports::quoteRangeWithOneEnd()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, numbers);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const auto db = dbtest::smallDemoDatabase(engine);
+    QStringList inserts;
+    for (const char *number : { "5", "999999999", "1000000000", "2147483647" })
+        inserts << QStringLiteral("INSERT INTO ORCAEVENTO (CDFILIAL, NRORCAEVENTO, DTORCAEVENTO, DTEVENTO, CDCLIENTE, "
+                                  "CDTIPOEVENTO, IDSITUORCEVE, NMEVENTO, NRCONVIDADOS, VLSERVICOS, VLMATERIAIS, "
+                                  "VLDESCONTO, VLTOTALORCA) VALUES ('0001', %1, '2024-01-10', '2024-02-01', "
+                                  "(SELECT MIN(CDCLIENTE) FROM CLIENTE), (SELECT MIN(CDTIPOEVENTO) FROM TIPOEVENTO), "
+                                  "'1', 'Evento %1', 10, 100, 0, 0, 100)")
+                       .arg(QLatin1String(number));
+    dbtest::run(db->url(), inserts);
+    QVERIFY(open(db->url()));
+    fillFilters();
+    m_screen.component<vcl::TMaskEdit>("medDeIntervalo")->SetText(from);
+    m_screen.component<vcl::TMaskEdit>("medAteIntervalo")->SetText(to);
+    pick(byEventDate);
+    click("sbtPreview");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    report::ReportPreview *shown = preview();
+    QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
+    QStringList events;
+    const QStringList lines = shown->document().pageTexts(0);
+    static const QRegularExpression event(QStringLiteral("Evento (\\d+)"));
+    for (const QString &line : lines) {
+        if (const auto m = event.match(line); m.hasMatch())
+            events << m.captured(1);
+    }
+    QCOMPARE(events, numbers);
 }
 
 // Ctrl+F, a name typed without accents, Enter: the page with it shown, the name marked and

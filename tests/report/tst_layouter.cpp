@@ -295,6 +295,29 @@ private Q_SLOTS:
         }
     }
 
+    // The print date is the one asked for, in steps as in one go; without one, the time of the run.
+    void printDate()
+    {
+        const QString bands = band(QStringLiteral("bndCab"), QStringLiteral("btPageHeader"), 6,
+                                  element(QStringLiteral("sysData"), QStringLiteral("TReportSystem"), 0,
+                                      QStringLiteral("      Data = sdPrintDate\n")))
+            + detail();
+        const QDateTime asked(QDate(2023, 11, 2), QTime(8, 45));
+        GeneratedCursor rows(3, 5);
+        QCOMPARE(layoutReport(*definition(bands), rows, { asked }).pageTexts(0).constFirst(),
+            QStringLiteral("02/11/2023 08:45"));
+        ReportLayouter stepped(definition(bands), std::make_unique<GeneratedCursor>(3, 5), { asked });
+        stepped.runToEnd();
+        QCOMPARE(stepped.document().pageTexts(0).constFirst(), QStringLiteral("02/11/2023 08:45"));
+
+        const QDateTime before = QDateTime::currentDateTime();
+        GeneratedCursor again(3, 5);
+        const QString shown = layoutReport(*definition(bands), again).pageTexts(0).constFirst();
+        const QDateTime now = QDateTime::fromString(shown, QStringLiteral("dd/MM/yyyy HH:mm"));
+        QVERIFY2(now.isValid(), qPrintable(shown));
+        QVERIFY(now.secsTo(before) < 60 && now <= QDateTime::currentDateTime());
+    }
+
     // A slice ends when its time is up, not at the end of the report.
     void stepKeepsToItsBudget()
     {
