@@ -67,7 +67,7 @@ const QString &ReportDocument::pageCountMarker()
 QString ReportDocument::pageCountText() const
 {
     const QString count = QString::number(pageCount());
-    return complete ? count : count + QChar(0x2026);
+    return complete && !interrupted ? count : count + QChar(0x2026);
 }
 
 PlacedElement ReportDocument::element(int page, int index) const
@@ -311,6 +311,7 @@ public:
         if (m_done)
             return;
         m_doc.cancelled = cancelled;
+        m_doc.interrupted = true;
         if (m_doc.pages.empty())
             m_doc.pages.emplace_back();
         else

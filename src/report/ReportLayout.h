@@ -78,6 +78,9 @@ struct REPORT_EXPORT ReportDocument
     std::vector<ReportPage> pages;
     qint64 rows = 0; // detail rows printed
     bool cancelled = false;
+    // The layout ended before its last row, cancelled or stopped by an error: the pages are part of
+    // a report whose total is not known.
+    bool interrupted = false;
     // False while the layout goes on: the page count is not known yet.
     bool complete = true;
 
@@ -85,7 +88,7 @@ struct REPORT_EXPORT ReportDocument
     // The texts of a page, top to bottom and left to right, a line per row of elements.
     QStringList pageTexts(int page) const;
     // An element of a page as drawn: a "page count" text shows the final count, or the pages
-    // known so far and an ellipsis while the layout goes on.
+    // known so far and an ellipsis while the layout goes on or once it was interrupted.
     PlacedElement element(int page, int index) const;
     // What a "page count" text shows now.
     QString pageCountText() const;

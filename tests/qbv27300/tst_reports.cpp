@@ -305,6 +305,11 @@ void TestReports::previewShowsTheQuotes()
     const QString pdfText = checkedPdfText(pdf);
     QVERIFY2(pdfText.contains(events.constFirst()), qPrintable(pdfText.left(400)));
     QVERIFY(pdfText.contains(QStringLiteral("Orçamentos")));
+
+    // Esc on the whole report closes its window.
+    QPointer<report::ReportPreview> watched = shown;
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(!watched);
 }
 
 void TestReports::printThroughTheDialog()

@@ -241,8 +241,8 @@ private Q_SLOTS:
                 QStringLiteral("Page %1 of %1").arg(whole.pageCount()));
     }
 
-    // Cancelled: the pages done stay, their total is how many there are, the partial totals are
-    // not printed as the report's, and the rows are let go at once.
+    // Cancelled: the pages done stay, their total is unknown, the partial totals are not printed as
+    // the report's, and the rows are let go at once.
     void cancelKeepsThePagesDone()
     {
         bool released = false;
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(doc.pageCount(), pages);
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QStringList lines = doc.pageTexts(p);
-            QCOMPARE(lines.constLast(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+            QCOMPARE(lines.constLast(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages) + ellipsis);
             for (const QString &line : lines)
                 QVERIFY2(!line.startsWith(QLatin1String("Geral")), qPrintable(line));
         }
@@ -283,7 +283,8 @@ private Q_SLOTS:
         const ReportDocument doc = layouter.takeDocument();
         QCOMPARE(doc.rows, qint64(400));
         QVERIFY(doc.pageCount() > 1 && doc.complete);
-        QCOMPARE(doc.pageTexts(doc.pageCount() - 1).constLast(), QStringLiteral("Page %1 of %1").arg(doc.pageCount()));
+        QCOMPARE(doc.pageTexts(doc.pageCount() - 1).constLast(),
+            QStringLiteral("Page %1 of %1").arg(doc.pageCount()) + ellipsis);
         QVERIFY(!doc.pageTexts(doc.pageCount() - 1).join(u'\n').contains(QLatin1String("Geral")));
 
         GeneratedCursor failing(5000, 17, 400);

@@ -163,6 +163,10 @@
         <source>Printing... page %1 of %2</source>
         <translation>Imprimindo... página %1 de %2</translation>
     </message>
+    <message>
+        <source>Report interrupted: %1 pages of an unknown total</source>
+        <translation>Relatório interrompido: %1 páginas de um total desconhecido</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportRender</name>
