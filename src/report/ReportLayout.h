@@ -162,6 +162,7 @@ public:
     DisplayFormat() = default;
     explicit DisplayFormat(const QString &format);
     QString apply(const QVariant &value) const;
+    bool isNumber() const { return m_kind == Kind::Number; }
 
 private:
     enum class Kind : quint8 { Plain, Number, Moment };

@@ -568,7 +568,7 @@ private Q_SLOTS:
     }
 
     // Totals per group and per report agree with the database's own sums; headers repeat on each
-    // page, a footer never opens a page alone, and every page says "N of M".
+    // page saying the group goes on, a footer never opens a page alone, and every page says "N of M".
     void groupsTotalsAndPages()
     {
         QTemporaryDir dir;
@@ -632,14 +632,17 @@ private Q_SLOTS:
 
         QStringList totals;
         QString lastGroup;
+        int continued = 0;
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QStringList lines = doc.pageTexts(p);
             QCOMPARE(lines.first(), QStringLiteral("Relação"));
             QCOMPARE(lines.last(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(doc.pageCount()));
             // The line under the page header: the group header, repeated when a group goes on.
             QVERIFY2(lines.value(1).startsWith(QLatin1Char('C')), qPrintable(lines.value(1)));
-            if (p > 0 && !lines.value(2).startsWith(QLatin1String("Total")))
-                QCOMPARE(lines.value(1), lastGroup);
+            if (p > 0 && lines.value(1).contains(QLatin1Char(' '))) {
+                QCOMPARE(lines.value(1), lastGroup + QStringLiteral(" (continued)"));
+                ++continued;
+            }
             QVERIFY2(!lines.value(2).startsWith(QLatin1String("Total")), "a footer starts the page");
             for (const QString &line : lines) {
                 if (line.startsWith(QLatin1String("Total")))
@@ -649,6 +652,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(totals, expectedTotals);
+        QVERIFY(continued > 0);
         QVERIFY(doc.pageTexts(doc.pageCount() - 1)
                     .contains(QStringLiteral("Geral %1").arg(br.toString(all.value(0).toDouble(), 'f', 2))));
     }
@@ -678,7 +682,8 @@ private Q_SLOTS:
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).last(), QStringLiteral("51"));
-        QCOMPARE(doc.pageTexts(1), QStringList({ QStringLiteral("A"), QStringLiteral("52"), QStringLiteral("Fim") }));
+        QCOMPARE(doc.pageTexts(1),
+            QStringList({ QStringLiteral("A (continued)"), QStringLiteral("52"), QStringLiteral("Fim") }));
     }
 
     void missingColumnIsNamed()

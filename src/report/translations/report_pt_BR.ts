@@ -80,6 +80,10 @@
         <source>Page %1 of %2</source>
         <translation>Página %1 de %2</translation>
     </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(continuação)</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportPreview</name>
