@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -256,9 +255,17 @@ struct TextMeasure
     // at its own line breaks; at most `maxLines`, the last shortened when more would follow.
     QStringList lines(const QString &text, double width, int maxLines) const
     {
+        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+        const bool breaks = std::any_of(text.begin(), text.end(), isBreak);
+        if (!breaks && this->width(text) <= width + fitTolerance)
+            return { text };
         QStringList out;
-        const QStringList paragraphs = QString(text).replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"))
-                                           .split(QRegularExpression(QStringLiteral("[\n\r]")));
+        QStringList paragraphs { text };
+        if (breaks)
+            paragraphs = QString(text)
+                             .replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"))
+                             .replace(u'\r', u'\n')
+                             .split(u'\n');
         for (const QString &paragraph : paragraphs) {
             qsizetype start = 0, lastSpace = -1;
             double used = 0;
