@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <ft2build.h>
 #include <memory>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace report {

@@ -540,7 +540,10 @@ private:
         return it->second;
     }
 
-    quint16 fontIndex(const TReportFont *font) { return fontIndex(FontSpec { font->Name(), font->Size(), font->Style() }); }
+    quint16 fontIndex(const TReportFont *font)
+    {
+        return fontIndex(FontSpec { font->Name(), font->Size(), font->Style() });
+    }
 
     quint16 fontIndex(const FontSpec &spec)
     {
@@ -756,8 +759,8 @@ private:
     // The band's elements for these values, from the band's top, each text fitted to its box;
     // returns the band's height, grown by the further lines of wrapped texts. A group header
     // repeated on a new page (`continued`) says so after its texts.
-    double prepare(
-        const CompiledBand &band, const std::vector<QVariant> &values, std::vector<PlacedElement> &out, bool continued = false)
+    double prepare(const CompiledBand &band, const std::vector<QVariant> &values, std::vector<PlacedElement> &out,
+        bool continued = false)
     {
         out.clear();
         if (!band.band)

@@ -287,10 +287,12 @@ void TestReportRun::cancelKeepsThePagesDone()
     QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(pages) + ellipsis);
     auto *progress = shown->findChild<QLabel *>(QStringLiteral("lblProgress"));
     QVERIFY(progress && progress->isVisible());
-    QCOMPARE(progress->text(), QStringLiteral("Relatório interrompido: %1 páginas de um total desconhecido").arg(pages));
+    QCOMPARE(
+        progress->text(), QStringLiteral("Relatório interrompido: %1 páginas de um total desconhecido").arg(pages));
     QVERIFY(!shown->findChild<QPushButton *>(QStringLiteral("btnCancel"))->isVisible());
     for (int page : { 0, pages - 1 })
-        QCOMPARE(document.pageTexts(page).constLast(), QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages) + ellipsis);
+        QCOMPARE(document.pageTexts(page).constLast(),
+            QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages) + ellipsis);
     for (const char *action : { "actPrint", "actPdf" })
         QVERIFY2(!shown->findChild<QAction *>(QLatin1String(action))->isEnabled(), action);
     // Nothing more comes; Esc now closes the window.

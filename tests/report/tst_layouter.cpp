@@ -188,10 +188,10 @@ private Q_SLOTS:
         QTest::newRow("no rows") << groupsAndTotals() << 0 << 5;
         // Rows two lines high: a code wrapped in a narrow box grows its band.
         QTest::newRow("wrapped rows") << band(QStringLiteral("bndDet"), QStringLiteral("btDetail"), 5,
-                                             QStringLiteral("    object fldCli: TReportField\n      Width = 5.0\n"
-                                                            "      FieldName = 'CLI'\n      WordWrap = True\n    end\n"))
-                + pageOfPages()
-                                      << 300 << 10;
+                                             QStringLiteral(
+                                                 "    object fldCli: TReportField\n      Width = 5.0\n"
+                                                 "      FieldName = 'CLI'\n      WordWrap = True\n    end\n"))
+                + pageOfPages() << 300 << 10;
     }
 
     // One row a step, the pages done read between steps: a page done never changes afterwards

@@ -320,8 +320,8 @@ private slots:
                                    "      Alignment = taRightJustify\n"))
                 + element(QStringLiteral("TReportField"), next, QStringLiteral("      FieldName = 'OUTRO'\n"))));
         const QString longName = QStringLiteral("Confraternização Empresarial de Fim de Ano");
-        ListCursor cursor({ QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR"),
-                              QStringLiteral("OUTRO") },
+        ListCursor cursor(
+            { QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR"), QStringLiteral("OUTRO") },
             { { longName, QStringLiteral("Aprovado"), 123456789012345.67, QStringLiteral("Vizinho") },
                 { QStringLiteral("Curto"), QStringLiteral("Pendente"), 10.5, QStringLiteral("Depois") } });
         const ReportDocument doc = layoutReport(*def, cursor);
@@ -340,7 +340,8 @@ private slots:
             QList<double> lineTops;
             double curtoTop = -1;
             for (const auto &[word, box] : found) {
-                const QString where = QStringLiteral("%1: '%2' at %3..%4").arg(pdf).arg(word).arg(box.left()).arg(box.right());
+                const QString where
+                    = QStringLiteral("%1: '%2' at %3..%4").arg(pdf).arg(word).arg(box.left()).arg(box.right());
                 if (word == QLatin1String("Curto"))
                     curtoTop = box.top();
                 if (box.center().x() < name.right() + 10 && box.top() < top + 20 && word != QLatin1String("Curto")) {
