@@ -213,9 +213,11 @@ private Q_SLOTS:
                     + element(QStringLiteral("totSoma"), QStringLiteral("TReportTotal"), 50,
                         QStringLiteral("      FieldName = 'VALOR'\n      Kind = tkCount\n"))
                     + element(QStringLiteral("txtLegenda"), QStringLiteral("TReportText"), 90,
-                        QStringLiteral("      Caption = 'Situação'\n")));
+                        QStringLiteral("      Caption = 'Situação'\n      WordWrap = True\n")));
         const QString text = definitionText(QStringLiteral("SELECT VALOR FROM T WHERE K IN (:P_LISTA) AND D > :P_DATA"),
-            { { QStringLiteral("P_DATA"), QStringLiteral("ftDateTime") } }, { QStringLiteral("P_LISTA") }, bands);
+            { { QStringLiteral("P_DATA"), QStringLiteral("ftDateTime") } }, { QStringLiteral("P_LISTA") }, bands)
+                                 .replace(QStringLiteral("  Title = 'Teste'\n"),
+                                     QStringLiteral("  Title = 'Teste'\n  EmptyText = 'Nada a mostrar.'\n"));
         const auto def = TReportDefinition::fromText(text, QStringLiteral("teste.rpt"));
         QCOMPARE(def->Bands().size(), 2);
         auto *field = qobject_cast<TReportField *>(def->Bands()[0]->Elements().value(0));
@@ -234,6 +236,9 @@ private Q_SLOTS:
         QVERIFY(written.contains(QStringLiteral("Data = sdPageOfPages")));
         QVERIFY(written.contains(QStringLiteral("Kind = tkCount")));
         QVERIFY(written.contains(QStringLiteral("P_LISTA")));
+        QCOMPARE(again->EmptyText(), QStringLiteral("Nada a mostrar."));
+        QVERIFY(again->Bands()[1]->Elements().constLast()->WordWrap());
+        QVERIFY(!again->Bands()[1]->Elements().constFirst()->WordWrap());
     }
 
     void definitionErrors_data()
