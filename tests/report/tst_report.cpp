@@ -753,6 +753,59 @@ private Q_SLOTS:
 
     // The sample report over the demo data, all twelve parameters bound with the screen's
     // conventions, written as a PDF whose text a reader finds.
+    // The sample reports hold the longest values the demo data has and totals of 17 digits: every
+    // text fits its box, wrapped where the sample wraps it, never shortened nor filled with '#',
+    // and no text's box runs into another's.
+    void samplesFitTheirData_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown"); // a text the report shows whole, on one line or two
+        QTest::newRow("by event date") << QStringLiteral("Orçamentos por data do evento")
+                                       << QStringLiteral("Nascimento Rodrigues");
+        QTest::newRow("by client") << QStringLiteral("Orçamentos por cliente")
+                                   << QStringLiteral("Nascimento & Nascimento Consultoria Ltda");
+        QTest::newRow("by status") << QStringLiteral("Resumo por situação") << QStringLiteral("Exec. Totalmente");
+    }
+    void samplesFitTheirData()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        TReportDesignerDialog dialog;
+        dialog.SetReportDirectory(QStringLiteral(DEMO_REPORTS "/QBV273"));
+        const auto def = dialog.LoadReport(title);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 8; ++i)
+            rows << QVariantList { 2147483647 - i, QDate(2026, 12, 30),
+                QStringLiteral("Confraternização Empresarial - Marcos Nascimento Rodrigues"),
+                QStringLiteral("Nascimento & Nascimento Consultoria Ltda"),
+                QStringLiteral("Confraternização Empresarial"), QStringLiteral("Exec. Totalmente"), 9999999999999.99,
+                QStringLiteral("000000001439"), QString::number(i + 1), 1000000, 9999999999999.99 };
+        ListCursor cursor(
+            { QStringLiteral("NRORCAEVENTO"), QStringLiteral("DTEVENTO"), QStringLiteral("NMEVENTO"),
+                QStringLiteral("NMRAZSOCCLIE"), QStringLiteral("NMTIPOEVENTO"), QStringLiteral("NMSITUORCEVE"),
+                QStringLiteral("VLTOTALORCA"), QStringLiteral("CDCLIENTE"), QStringLiteral("IDSITUORCEVE"),
+                QStringLiteral("QTORCAMENTOS"), QStringLiteral("VLTOTAL") },
+            rows);
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QCOMPARE(doc.rows, qint64(rows.size()));
+        const QString all = doc.pageTexts(0).join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("79.999.999.999.999,92")), qPrintable(all));
+        QVERIFY2(all.contains(shown), qPrintable(all));
+        static const QRegularExpression filled(QStringLiteral("^#+$"));
+        for (int page = 0; page < doc.pageCount(); ++page) {
+            std::vector<PlacedElement> texts;
+            for (int i = 0; i < doc.pages[size_t(page)].size(); ++i) {
+                const PlacedElement e = doc.element(page, i);
+                if (e.kind != PlacedElement::Kind::Text || e.text.isEmpty())
+                    continue;
+                QVERIFY2(!e.text.endsWith(QChar(0x2026)) && !filled.match(e.text).hasMatch(), qPrintable(e.text));
+                for (const PlacedElement &other : texts)
+                    QVERIFY2(!e.rect().intersects(other.rect()), qPrintable(e.text + u'|' + other.text));
+                texts.push_back(e);
+            }
+        }
+    }
+
     void sampleReportToPdf()
     {
         dbtest::TestDatabase demo(QStringLiteral("sqlite"));
