@@ -157,7 +157,8 @@ class REPORT_EXPORT TReportElement : public QObject
     Q_PROPERTY(vcl::TAlignmentEnums::TAlignment Alignment MEMBER m_alignment)
     Q_PROPERTY(report::TReportFont *Font READ Font)
     // A text too long for its width goes on further lines, the band growing to hold them; without
-    // it the text is shortened with an ellipsis. Shapes have no text.
+    // it the text is shortened with an ellipsis. A number is neither: too wide, it fills its box
+    // with '#'. Shapes have no text.
     Q_PROPERTY(bool WordWrap MEMBER m_wordWrap)
 public:
     explicit TReportElement(QObject *parent = nullptr);

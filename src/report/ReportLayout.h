@@ -102,9 +102,10 @@ struct LayoutOptions
     QDateTime printTime;
 };
 
-// Streams the cursor's rows through the definition's bands into pages, a slice at a time. Group
-// headers repeat at the top of a new page, a group footer never starts a page without the row
-// before it, and totals count per group and per report. The pages done are readable between
+// Streams the cursor's rows through the definition's bands into pages, a slice at a time. Every
+// text is fitted to its element's box, measured in the font the PDF embeds. Group headers repeat
+// at the top of a new page, saying the group goes on, a group footer never starts a page without
+// the row before it, and totals count per group and per report. The pages done are readable between
 // steps. A column the definition names but the query lacks raises EDatabaseError from the
 // constructor; a cursor that fails later stops the layout, which keeps the pages done and the
 // database's message.
