@@ -473,14 +473,18 @@ private:
         }
         if (m_any)
             closeGroups(changed);
+        m_headersFrom = npos;
         for (int g = changed; g < int(m_groupHeaders.size()); ++g)
             openGroup(g);
         accumulate();
         double height = prepare(m_detail, m_values, m_pending);
         if (ensureSpace(height))
             height = prepare(m_detail, m_values, m_pending); // on the new page's number
-        m_keepFrom = m_doc.pages.back().size();
-        m_keepTop = m_y;
+        // A footer that carries this row to the next page takes the headers just opened above it.
+        const bool withHeaders = m_headersFrom != npos && m_headersPage == m_doc.pages.size();
+        m_keepFrom = withHeaders ? m_headersFrom : m_doc.pages.back().size();
+        m_keepTop = withHeaders ? m_headersTop : m_y;
+        m_keepGroups = withHeaders ? changed : int(m_groupHeaders.size());
         put(m_pending, height);
         m_any = true;
         ++m_doc.rows;
@@ -495,7 +499,7 @@ private:
         if (m_empty)
             placeEmptyText();
         else if (m_summary.band)
-            placeWithRoom(m_summary, m_previous);
+            placeWhereItFits(m_summary, m_previous);
         finishPage();
         end();
     }
@@ -614,8 +618,18 @@ private:
                 slot.count = 0;
             }
         }
-        // A header does not stay alone at the foot of a page: it goes with the first row.
-        placeWithRoom(m_groupHeaders[size_t(group)], m_values, m_detail.height());
+        // A header does not stay alone at the foot of a page: it goes with the first row, as tall
+        // as its wrapped texts make it.
+        const CompiledBand &header = m_groupHeaders[size_t(group)];
+        double height = prepare(header, m_values, m_pending);
+        if (ensureSpace(height + prepare(m_detail, m_values, m_firstRow)))
+            height = prepare(header, m_values, m_pending);
+        if (m_headersFrom == npos || m_headersPage != m_doc.pages.size()) {
+            m_headersFrom = m_doc.pages.back().size();
+            m_headersTop = m_y;
+            m_headersPage = m_doc.pages.size();
+        }
+        put(m_pending, height);
         m_openGroups = group + 1;
     }
 
@@ -650,7 +664,11 @@ private:
         const double height = m_y - m_keepTop;
         const double oldTop = m_keepTop;
         m_y = m_keepTop;
+        // Headers carried along with their first row are not repeated above it.
+        const int open = m_openGroups;
+        m_openGroups = std::min(m_openGroups, m_keepGroups);
         newPage();
+        m_openGroups = open;
         const float shift = float(m_y - oldTop);
         m_keepFrom = m_doc.pages.back().size();
         m_keepTop = m_y;
@@ -736,11 +754,11 @@ private:
         put(m_scratch, prepare(band, values, m_scratch, continued));
     }
 
-    // Places a band where it fits with `extra` millimetres below it, on a new page if need be.
-    void placeWithRoom(const CompiledBand &band, const std::vector<QVariant> &values, double extra = 0)
+    // Places a band on this page if it fits, else on a new one.
+    void placeWhereItFits(const CompiledBand &band, const std::vector<QVariant> &values)
     {
         double height = prepare(band, values, m_pending);
-        if (ensureSpace(height + extra))
+        if (ensureSpace(height))
             height = prepare(band, values, m_pending);
         put(m_pending, height);
     }
@@ -912,7 +930,8 @@ private:
     QDateTime m_printTime;
     std::map<QString, int> m_columns;
     FontFaces m_faces;
-    std::vector<PlacedElement> m_pending, m_scratch; // a band's elements before they go on the page
+    // A band's elements before they go on the page; m_firstRow only measures a group's first row.
+    std::vector<PlacedElement> m_pending, m_scratch, m_firstRow;
     CompiledBand m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::vector<CompiledBand> m_groupHeaders, m_groupFooters;
     std::vector<int> m_groupColumns;
@@ -925,6 +944,11 @@ private:
     double m_y = 0;
     double m_bodyTop = 0;
     int m_keepFrom = npos;
+    int m_keepGroups = 0; // the groups whose headers a carried row leaves behind
+    // Where the headers opened for the current row begin.
+    int m_headersFrom = npos;
+    double m_headersTop = 0;
+    size_t m_headersPage = 0;
     bool m_started = false;
     bool m_empty = false; // no rows: the definition's text instead of headings and summary
     bool m_any = false;

@@ -691,6 +691,36 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("A (continued)"), QStringLiteral("52"), QStringLiteral("Fim") }));
     }
 
+    // A group whose only row a footer carries to the next page takes its header along, not
+    // leaving it alone at the foot nor repeating it as continued.
+    void headerGoesWithItsOnlyRow()
+    {
+        // A: header 10 and 49 rows of 5 from 10 mm, footer to 271; B's header and row fit to 286,
+        // its footer does not (287).
+        QList<QVariantList> rows;
+        for (int i = 0; i < 50; ++i)
+            rows << QVariantList { i < 49 ? QStringLiteral("A") : QStringLiteral("B"), i };
+        ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
+        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
+                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
+                                      QStringLiteral("      FieldName = 'G'\n")),
+                                  QStringLiteral("G"))
+            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
+                element(
+                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
+            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
+                element(
+                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
+                QStringLiteral("G"));
+        const auto def = TReportDefinition::fromText(
+            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pageTexts(0).mid(doc.pageTexts(0).size() - 2),
+            QStringList({ QStringLiteral("48"), QStringLiteral("Fim") }));
+        QCOMPARE(doc.pageTexts(1), QStringList({ QStringLiteral("B"), QStringLiteral("49"), QStringLiteral("Fim") }));
+    }
+
     void missingColumnIsNamed()
     {
         ListCursor cursor({ QStringLiteral("A") }, {});
