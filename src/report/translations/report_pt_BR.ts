@@ -87,6 +87,10 @@
         <source>Page %1 of %2</source>
         <translation>Página %1 de %2</translation>
     </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(continuação)</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportPreview</name>
@@ -169,6 +173,10 @@
     <message>
         <source>Printing... page %1 of %2</source>
         <translation>Imprimindo... página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Report interrupted: %1 pages of an unknown total</source>
+        <translation>Relatório interrompido: %1 páginas de um total desconhecido</translation>
     </message>
 </context>
 <context>
