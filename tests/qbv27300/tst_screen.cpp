@@ -100,6 +100,8 @@ private Q_SLOTS:
     void tabNeverStopsOnTheForm();
     void clickInMaskEdit_data();
     void clickInMaskEdit();
+    void keyboardEntrySelectsTheText_data();
+    void keyboardEntrySelectsTheText();
     void iniProcRestoresMinimisedScreen();
     void deletedScreenLeavesNoInstance_data();
     void deletedScreenLeavesNoInstance();
@@ -647,6 +649,57 @@ void TestScreen::clickInMaskEdit()
     QVERIFY(date->hasFocus());
     QTest::keyClicks(date, keys);
     QCOMPARE(date->EditText(), shown);
+}
+
+void TestScreen::keyboardEntrySelectsTheText_data()
+{
+    QTest::addColumn<QString>("from"); // the control the keys start on, holding `typedFirst`
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("to"); // where the focus lands, holding `held`
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    // The upper bound takes the lower one's text in the lower one's exit handler, after the focus
+    // has come to it: that text is selected too.
+    QTest::newRow("upper quote written on the way in") << "medDeIntervalo"
+                                                       << "100" << false << "medAteIntervalo"
+                                                       << ""
+                                                       << "250"
+                                                       << "250";
+    QTest::newRow("branch code, Shift+Tab") << "medDeIntervalo"
+                                            << "" << true << "medCdFilial"
+                                            << "0001"
+                                            << "3"
+                                            << "3";
+    QTest::newRow("date edit, Tab") << "medAteIntervalo"
+                                    << "" << false << "depDeEvento"
+                                    << "01/03/2026"
+                                    << "02"
+                                    << "02/__/____";
+}
+
+// An edit entered by Tab or Shift+Tab has its whole text selected: typing replaces it.
+void TestScreen::keyboardEntrySelectsTheText()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, typedFirst);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    QFETCH(QString, held);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    typeKnownBranch(m_screen.form());
+    auto *target = widget<vcl::TMaskEdit>(qPrintable(to));
+    target->SetText(held);
+    QWidget *start = widget(qPrintable(from));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QTest::keyClicks(start, typedFirst);
+    QTest::keyClick(start, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClicks(target, keys);
+    QCOMPARE(target->EditText(), shown);
 }
 
 void TestScreen::iniProcRestoresMinimisedScreen()

@@ -166,6 +166,21 @@ void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
+void TCustomEdit::entered(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        if (m_autoSelect)
+            selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
 // --- TEdit -------------------------------------------------------------------------------------
 
 TEdit::TEdit(QWidget *parent)

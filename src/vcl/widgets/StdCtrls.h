@@ -115,6 +115,9 @@ protected:
     virtual void applyLimits();
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // AutoSelect: entered from the keyboard or by code, the whole text is selected, so that
+    // typing replaces it; a click leaves the caret where it fell.
+    void entered(Qt::FocusReason reason) override;
 
 private:
     int m_maxLength = 0;
