@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void checkBoxAndEditEvents();
     void comboBoxFiresOnUserPicksOnly();
     void keyDownReachesTheFocusedControlOnly();
+    void containerShortcutWinsOverTheEditsKey();
     void handlersThatThrowDoNotEscape();
     void speedButtonShowsItsGlyphs_data();
     void speedButtonShowsItsGlyphs();
@@ -484,6 +486,34 @@ void TestControls::keyDownReachesTheFocusedControlOnly()
     QCOMPARE(editKeys[5].second, TShiftState());
     QCOMPARE(edit->Text(), QStringLiteral("y"));
     QVERIFY2(boxKeys == 0, "a key the edit leaves unhandled is not the container's key");
+}
+
+// A key that a container holds a shortcut for is the container's, also where the focused edit has
+// a use of its own for it (Ctrl+A selects all; Ctrl+E goes to the end on some desktops).
+void TestControls::containerShortcutWinsOverTheEditsKey()
+{
+    Window w;
+    auto *box = new TGroupBox(&w.widget);
+    box->resize(200, 100);
+    auto *edit = new TEdit(box);
+    edit->SetText(QStringLiteral("abc"));
+    int ran = 0;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), &w.widget);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [&] { ++ran; });
+    QVERIFY(w.show());
+    edit->SetFocus();
+    QTRY_VERIFY(edit->Focused());
+    edit->setCursorPosition(1);
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ran, 1);
+    QVERIFY(!edit->hasSelectedText());
+    // A disabled shortcut claims nothing: the edit's own use of the key is back.
+    shortcut->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ran, 1);
+    QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
 }
 
 void TestControls::handlersThatThrowDoNotEscape()

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace host {
@@ -60,6 +61,40 @@ void TfrmDadosGerRel::bindComponents()
     ppmEditReport = component<vcl::TPopupMenu>("ppmEditReport");
     rpddPadrao = component<report::TReportDesignerDialog>("rpddPadrao");
     netQRDesign = component<report::TNetConnection>("netQRDesign");
+    bindActionKeys();
+}
+
+// The action buttons take no focus, so that a click on one runs no exit check; these keys are the
+// keyboard's way to them. A key presses the button: the focus stays where it is and the action's
+// own checks run, once, as on a click. The keys belong to this screen alone: in another window
+// (a preview) they do nothing here.
+void TfrmDadosGerRel::bindActionKeys()
+{
+    const std::pair<TButtonFlat *, QList<QKeySequence>> actions[] = {
+        { sbtPreview, { Qt::Key_F5, Qt::CTRL | Qt::Key_Enter } },
+        { sbtPrint, { Qt::CTRL | Qt::Key_P } },
+        { sbtSalvarComo, { Qt::CTRL | Qt::SHIFT | Qt::Key_S } },
+        { sbtReportEdit, { Qt::CTRL | Qt::Key_E } },
+        { sbtConfigImpr, { Qt::CTRL | Qt::SHIFT | Qt::Key_P } },
+    };
+    for (const auto &[button, keys] : actions) {
+        QStringList names;
+        QList<QKeySequence> bound;
+        for (const QKeySequence &key : keys) {
+            names << key.toString(QKeySequence::NativeText);
+            bound << key;
+            // Enter names the main keyboard's key as well as the keypad's.
+            if (key[0].key() == Qt::Key_Enter)
+                bound << QKeySequence(key[0].keyboardModifiers() | Qt::Key_Return);
+        }
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(bound);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        TButtonFlat *pressed = button;
+        connect(shortcut, &QShortcut::activated, pressed, [pressed] { pressed->Click(); });
+        button->SetHint(tr("%1 (%2)").arg(button->Hint(), names.join(QStringLiteral(", "))));
+    }
 }
 
 QString TfrmDadosGerRel::settingsKey() const

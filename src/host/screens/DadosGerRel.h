@@ -56,6 +56,8 @@ protected:
     report::TNetConnection *netQRDesign = nullptr;
 
 private:
+    // The keys of the five actions, shown in their buttons' hints.
+    void bindActionKeys();
     // The actions that come in a later version; until a report is picked there is nothing to run.
     void runAction(const QString &action);
     // Runs the picked report into a preview window, or onto a printer the user picks.

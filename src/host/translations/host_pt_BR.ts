@@ -289,5 +289,9 @@
         <source>Laying out... %1 pages</source>
         <translation>Gerando... %1 páginas</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 </TS>
