@@ -166,6 +166,8 @@ private Q_SLOTS:
     void actionKeys_data();
     void actionKeys();
     void actionHintsNameTheirKeys();
+    void valueTheQueryCannotTake_data();
+    void valueTheQueryCannotTake();
 
 private:
     bool open(const QString &url);
@@ -654,6 +656,38 @@ void TestReports::actionHintsNameTheirKeys()
     QCOMPARE(hints,
         QStringList({ "Visualizar (F5, Ctrl+Enter)", "Imprimir (Ctrl+P)", "Salvar como (Ctrl+Shift+S)",
             "Editar relatório (Ctrl+E)", "Configurar impressora (Ctrl+Shift+P)" }));
+}
+
+void TestReports::valueTheQueryCannotTake_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters in the lower quote number")
+        << "medDeIntervalo"
+        << "abc" << QStringLiteral("Nr. Orçamento de: 'abc' não é um número inteiro.");
+    QTest::newRow("upper quote number") << "medAteIntervalo"
+                                        << "12x" << QStringLiteral("Nr. Orçamento até: '12x' não é um número inteiro.");
+}
+
+// The sample reports take quote numbers as whole numbers: other text is refused naming the field
+// as the screen shows it, with the focus on it and its text selected, and nothing runs.
+void TestReports::valueTheQueryCannotTake()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    auto *field = m_screen.component<vcl::TMaskEdit>(qPrintable(edit));
+    field->SetText(text);
+    m_screen.component<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    click("sbtPreview");
+    QCOMPARE(dialogs().messages(), QStringList { message });
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+    QVERIFY(!preview());
 }
 
 QTEST_MAIN(TestReports)

@@ -5,6 +5,7 @@
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
 #include "report/ReportPreview.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
@@ -62,6 +63,38 @@ void TfrmDadosGerRel::bindComponents()
     rpddPadrao = component<report::TReportDesignerDialog>("rpddPadrao");
     netQRDesign = component<report::TNetConnection>("netQRDesign");
     bindActionKeys();
+    // The values the screen's handler writes are checked against the query's declared types as it
+    // returns, before the query is bound: a value the query cannot take is the user's to mend.
+    rpddPadrao->BeforeGetQueryParams = [this, fill = std::move(rpddPadrao->BeforeGetQueryParams)](
+                                           QObject *Sender, vcl::TParams *Params, bool &Continue) {
+        if (fill)
+            fill(Sender, Params, Continue);
+        refuseUntakenValues(Params);
+    };
+}
+
+void TfrmDadosGerRel::SetParamControl(const QString &paramName, vcl::TControl *control, const QString &caption)
+{
+    m_paramControls.insert(paramName.toUpper(), { control->Widget(), caption });
+}
+
+void TfrmDadosGerRel::refuseUntakenValues(const vcl::TParams *params)
+{
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const vcl::TParam *param = params->Items(i);
+        const auto found = m_paramControls.constFind(param->Name().toUpper());
+        if (found == m_paramControls.cend() || !found->control || !param->Bound())
+            continue;
+        try {
+            vcl::BindValue(*param);
+        } catch (const vcl::EParamValueError &e) {
+            const QString caption = found->caption.isEmpty() ? vcl::FieldCaption(found->control) : found->caption;
+            if (caption.isEmpty())
+                throw;
+            vcl::TControl::of(found->control)->SetFocus();
+            MensErro(tr("%1: %2").arg(caption, e.Reason()), true);
+        }
+    }
 }
 
 // The action buttons take no focus, so that a click on one runs no exit check; these keys are the
