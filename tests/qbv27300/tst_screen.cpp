@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void glyphs();
     void typing_data();
     void typing();
+    void pasteIntoTheBranchCode_data();
+    void pasteIntoTheBranchCode();
     void nameBoxTakesNoFocus();
     void tabOrder();
     void tabReachesCheckedRadioButton();
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void clickInMaskEdit();
     void keyboardEntrySelectsTheText_data();
     void keyboardEntrySelectsTheText();
+    void twoDigitYearShownInFull();
     void iniProcRestoresMinimisedScreen();
     void deletedScreenLeavesNoInstance_data();
     void deletedScreenLeavesNoInstance();
@@ -413,6 +417,32 @@ void TestScreen::typing()
     QCOMPARE(edit->property("Text").toString(), shown);
 }
 
+void TestScreen::pasteIntoTheBranchCode_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a blank before") << " 0001"
+                                    << "0001";
+    QTest::newRow("a line end after, as copied from a sheet") << "1a\n"
+                                                               << "1A";
+    QTest::newRow("a blank inside: refused whole") << "00 1"
+                                                   << "";
+    QTest::newRow("too long: refused whole, not cut") << "00012"
+                                                      << "";
+}
+
+void TestScreen::pasteIntoTheBranchCode()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    auto *code = widget<vcl::TMaskEdit>("medCdFilial");
+    code->setFocus();
+    QTRY_VERIFY(code->hasFocus());
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(code->Text(), shown);
+}
+
 void TestScreen::nameBoxTakesNoFocus()
 {
     QWidget *name = widget("edtNmFilial");
@@ -700,6 +730,22 @@ void TestScreen::keyboardEntrySelectsTheText()
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClicks(target, keys);
     QCOMPARE(target->EditText(), shown);
+}
+
+// 150326 is 15/03/2026: the date edit takes the year's last two digits and shows all four once
+// left (in any year from 1977 to 2075, whose window holds 2026).
+void TestScreen::twoDigitYearShownInFull()
+{
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClicks(date, QStringLiteral("150326"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QVERIFY2((*m_dialogs)->messages().isEmpty(), qPrintable((*m_dialogs)->messages().join(u'|')));
+    QCOMPARE(QApplication::focusWidget(), widget("depAteEvento"));
+    QCOMPARE(date->EditText(), QStringLiteral("15/03/2026"));
+    QCOMPARE(date->GetDate(), vcl::EncodeDate(2026, 3, 15).value());
 }
 
 void TestScreen::iniProcRestoresMinimisedScreen()
