@@ -143,6 +143,7 @@ private Q_SLOTS:
     void colorConversion_data();
     void colorConversion();
     void labelAutoSizeAndFocusControl();
+    void fieldCaptionIsWhatTheScreenShows();
     void popupMenuItems();
     void popupMenuShowsThroughTheService_data();
     void popupMenuShowsThroughTheService();
@@ -752,6 +753,46 @@ void TestControls::labelAutoSizeAndFocusControl()
     auto *box = new TGroupBox(&window);
     QCOMPARE(bevel->focusPolicy(), Qt::NoFocus);
     QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+}
+
+// A field is named by the words beside it on the screen: its group box's caption, then its label.
+void TestControls::fieldCaptionIsWhatTheScreenShows()
+{
+    QWidget window;
+    auto place = [](QWidget *w, int x, int y, int width) { w->setGeometry(x, y, width, 21); };
+    auto *box = new TGroupBox(&window);
+    box->SetCaption(QStringLiteral("Nr. &Orçamento"));
+    box->setGeometry(0, 0, 300, 100);
+    auto *far = new TLabel(box);
+    far->SetCaption(QStringLiteral("longe"));
+    place(far, 2, 24, 30);
+    auto *near = new TLabel(box);
+    near->SetCaption(QStringLiteral("de"));
+    place(near, 40, 24, 30);
+    auto *after = new TLabel(box);
+    after->SetCaption(QStringLiteral("depois"));
+    place(after, 200, 24, 30);
+    auto *lower = new TEdit(box);
+    place(lower, 80, 20, 100);
+    auto *unnamed = new TEdit(box);
+    place(unnamed, 80, 60, 100);
+    auto *check = new TCheckBox(box);
+    check->SetCaption(QStringLiteral("Pendente"));
+    place(check, 200, 60, 80);
+    auto *named = new TLabel(&window);
+    named->SetCaption(QStringLiteral("&Filial"));
+    place(named, 0, 150, 30);
+    auto *code = new TEdit(&window);
+    place(code, 200, 110, 40);
+    named->SetFocusControl(code);
+    auto *alone = new TEdit(&window);
+    place(alone, 0, 200, 40);
+
+    QCOMPARE(FieldCaption(lower), QStringLiteral("Nr. Orçamento de"));
+    QCOMPARE(FieldCaption(unnamed), QStringLiteral("Nr. Orçamento"));
+    QCOMPARE(FieldCaption(check), QStringLiteral("Nr. Orçamento"));
+    QCOMPARE(FieldCaption(code), QStringLiteral("Filial"));
+    QCOMPARE(FieldCaption(alone), QString());
 }
 
 void TestControls::popupMenuItems()
