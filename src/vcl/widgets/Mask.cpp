@@ -243,7 +243,7 @@ void TMaskEdit::applyLimits()
         auto validator = std::make_unique<MaskValidator>(std::move(cells), validatorLimit());
         setValidator(validator.get());
         m_validator = std::move(validator);
-        setMaxLength(32767);
+        setMaxLength(32767); // no limit of Qt's own: the validator's holds
     } else {
         setValidator(nullptr);
         m_validator.reset();
