@@ -304,14 +304,12 @@ void TestChecks::refusedControlHasItsTextSelected_data()
     QTest::newRow("unknown branch, on leaving it") << "medCdFilial"
                                                    << "99" << QString() << "medCdFilial"
                                                    << "0099";
-    QTest::newRow("dates in the wrong order, from another control")
-        << "medCdFilial" << QString() << "sbtPreview"
-        << "depDeEvento"
-        << "15/03/2026";
-    QTest::newRow("dates in the wrong order, the focus already there")
-        << "depDeEvento" << QString() << "sbtPrint"
-        << "depDeEvento"
-        << "15/03/2026";
+    QTest::newRow("dates in the wrong order, from another control") << "medCdFilial" << QString() << "sbtPreview"
+                                                                    << "depDeEvento"
+                                                                    << "15/03/2026";
+    QTest::newRow("dates in the wrong order, the focus already there") << "depDeEvento" << QString() << "sbtPrint"
+                                                                       << "depDeEvento"
+                                                                       << "15/03/2026";
 }
 
 // The control at fault gets the focus with its whole text selected, so that typing replaces it.

@@ -424,7 +424,7 @@ void TestScreen::pasteIntoTheBranchCode_data()
     QTest::newRow("a blank before") << " 0001"
                                     << "0001";
     QTest::newRow("a line end after, as copied from a sheet") << "1a\n"
-                                                               << "1A";
+                                                              << "1A";
     QTest::newRow("a blank inside: refused whole") << "00 1"
                                                    << "";
     QTest::newRow("too long: refused whole, not cut") << "00012"

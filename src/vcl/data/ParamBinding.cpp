@@ -135,8 +135,7 @@ QVariant BindValue(const TParam &param)
             return {};
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
-        return ok ? QVariant(n)
-                  : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a whole number."));
+        return ok ? QVariant(n) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a whole number."));
     }
     case TDataSetEnums::ftFloat:
     case TDataSetEnums::ftCurrency:
