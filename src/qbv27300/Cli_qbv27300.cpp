@@ -89,6 +89,17 @@ void TfrmConsOrca::bindComponents()
     dtsTipoEvento_ = component<vcl::TDataSource>("dtsTipoEvento_");
     qryCliente = component<host::TADOIBQuery>("qryCliente");
     dtsCliente_ = component<vcl::TDataSource>("dtsCliente_");
+
+    // The filters' parameters and the controls they come from: a value a report's query cannot
+    // take is refused there, named by the control's label.
+    SetParamControl(QStringLiteral("P_CDFILIAL"), medCdFilial);
+    SetParamControl(QStringLiteral("P_NRORCAEVENTOINI"), medDeIntervalo);
+    SetParamControl(QStringLiteral("P_NRORCAEVENTOFIN"), medAteIntervalo);
+    SetParamControl(QStringLiteral("P_DTINICIAL"), depDeEvento);
+    SetParamControl(QStringLiteral("P_DTFINAL"), depAteEvento);
+    SetParamControl(QStringLiteral("P_CLIENTE"), rbtLCliente);
+    SetParamControl(QStringLiteral("P_TIPOEVENTO"), rbtLTipoEven);
+    SetParamControl(QStringLiteral("P_IDSITUORCEVE"), chbPendente);
 }
 
 void TfrmConsOrca::FormCreate(QObject *Sender)

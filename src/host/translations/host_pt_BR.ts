@@ -297,5 +297,13 @@
         <source>Report &quot;%1&quot; (%2): %3</source>
         <translation>Relatório &quot;%1&quot; (%2): %3</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 </TS>

@@ -68,20 +68,20 @@
         <translation>Parâmetro &apos;%1&apos;: %2</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
+        <source>&apos;%1&apos; is not a date.</source>
+        <translation>&apos;%1&apos; não é uma data.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
+        <source>&apos;%1&apos; is not a whole number.</source>
+        <translation>&apos;%1&apos; não é um número inteiro.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
+        <source>&apos;%1&apos; is not a number.</source>
+        <translation>&apos;%1&apos; não é um número.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
+        <source>&apos;%1&apos; is neither true nor false.</source>
+        <translation>&apos;%1&apos; não é verdadeiro nem falso.</translation>
     </message>
 </context>
 <context>

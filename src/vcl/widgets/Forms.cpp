@@ -392,9 +392,10 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
         return;
     if (m_inExit) {
         // The exit handler moved the focus itself (back to the control it refused, say): the
-        // control the user was heading for was never entered.
+        // control the user was heading for was never entered, the one the focus went to is.
         if (left == m_entering)
             m_entering = nullptr;
+        entered->focusEntered();
         return;
     }
     m_entering = entered;
@@ -404,8 +405,10 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
     }
     TControl *target = m_entering;
     m_entering = nullptr;
-    if (target && target != this && QApplication::focusWidget() == now)
+    if (target && target != this && QApplication::focusWidget() == now) {
+        target->focusEntered();
         fireEvent(target->OnEnter, static_cast<QObject *>(target->Widget()));
+    }
 }
 
 // --- TDataModule -------------------------------------------------------------------------------
