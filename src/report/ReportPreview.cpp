@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -467,8 +466,7 @@ void ReportPreview::exportPdf()
 {
     if (m_run)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = QDir(folder).filePath(m_document.title + QStringLiteral(".pdf"));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(m_document.title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
