@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,13 +191,14 @@ private Q_SLOTS:
         QStringList windowMenu;
         for (const QAction *action : sub->systemMenu()->actions())
             windowMenu << action->text();
+        // The screen has a fixed size: no "Tamanho", which would do nothing.
         QVERIFY2(windowMenu.contains(QStringLiteral("&Restaurar")) && windowMenu.contains(QStringLiteral("&Mover"))
-                && windowMenu.contains(QStringLiteral("&Tamanho")) && windowMenu.contains(QStringLiteral("Fe&char")),
+                && !windowMenu.contains(QStringLiteral("&Tamanho")) && windowMenu.contains(QStringLiteral("Fe&char")),
             qPrintable(windowMenu.join(QLatin1String(", "))));
         QStringList menus;
         for (const QAction *menu : window.menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, QStringList({ "&Arquivo", "&Relatórios" }));
+        QCOMPARE(menus, QStringList({ "&Arquivo", "&Relatórios", "&Janela" }));
         window.close();
 
         // A message of the program around one of the platform's, both in Portuguese.
@@ -296,6 +298,92 @@ private Q_SLOTS:
         vcl::QtDialogService service;
         QVERIFY(!service.pickRows(request, rows));
         QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(QLatin1String(", "))));
+    }
+
+    // A small main window: the screen and two windows opened as a preview opens (added, then made
+    // nine tenths of the area) all open with their title bar and close button in sight; what does
+    // not fit is reached through the area's scroll bars.
+    void windowsOpenWithinReach()
+    {
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.resize(300, 260);
+        QMdiSubWindow *screen = openedScreen(window);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMdiArea *area = window.mdiArea();
+        const QRect view = area->viewport()->rect();
+        QVERIFY(screen->width() > view.width());
+        QCOMPARE(screen->pos(), QPoint(0, 0));
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+
+        window.resize(900, 700);
+        QTRY_COMPARE(area->viewport()->width(), window.centralWidget()->width() - area->frameWidth() * 2);
+        QList<QMdiSubWindow *> previews;
+        for (int i = 0; i < 2; ++i) {
+            QMdiSubWindow *frame = area->addSubWindow(new QWidget);
+            frame->resize(area->size() * 0.9);
+            frame->show();
+            previews << frame;
+        }
+        const QRect wide = area->viewport()->rect();
+        for (QMdiSubWindow *frame : previews)
+            QVERIFY2(wide.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                                   .arg(frame->x())
+                                                                   .arg(frame->y())
+                                                                   .arg(frame->width())
+                                                                   .arg(frame->height())
+                                                                   .arg(wide.width())
+                                                                   .arg(wide.height())));
+        // A window larger than the area and free to be resized is made to fit it.
+        QMdiSubWindow *large = area->addSubWindow(new QWidget);
+        large->resize(area->size() * 2);
+        large->show();
+        QVERIFY(wide.contains(large->geometry()));
+        window.close();
+    }
+
+    // "Janela": arranging the windows and going to any of them.
+    void windowMenuListsTheWindows()
+    {
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.updateWindowMenu();
+        auto texts = [&] {
+            window.updateWindowMenu();
+            QStringList list;
+            for (const QAction *action : window.windowMenu()->actions()) {
+                if (!action->isSeparator())
+                    list << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            }
+            return list;
+        };
+        QCOMPARE(texts(), QStringList({ "&Cascata (off)", "&Lado a lado (off)", "&Próxima (off)" }));
+        QVERIFY(openedScreen(window));
+        QMdiSubWindow *other = window.mdiArea()->addSubWindow(new QWidget);
+        other->setWindowTitle(QStringLiteral("Visualização"));
+        other->show();
+        window.mdiArea()->setActiveSubWindow(other);
+        QCOMPARE(texts(),
+            QStringList({ "&Cascata", "&Lado a lado", "&Próxima", "&1 Consulta Orçamento", "&2 Visualização" }));
+        QVERIFY(window.windowMenu()->actions().last()->isChecked());
+
+        auto entry = [&](const QString &text) {
+            window.updateWindowMenu();
+            for (QAction *action : window.windowMenu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+            return static_cast<QAction *>(nullptr);
+        };
+        entry(QStringLiteral("&1 Consulta Orçamento"))->trigger();
+        QCOMPARE(window.mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("Consulta Orçamento"));
+        QCOMPARE(entry(QStringLiteral("&Próxima"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F6")));
+        entry(QStringLiteral("&Próxima"))->trigger();
+        QCOMPARE(window.mdiArea()->currentSubWindow(), other);
+        entry(QStringLiteral("&Cascata"))->trigger();
+        QVERIFY(other->x() > window.mdiArea()->subWindowList().first()->x());
+        window.close();
     }
 
     // The program's icon on the main window and on the screen's window, not Qt's placeholder.
