@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/utils/Utils.h"
 #include "vcl/packages/Packages.h"
 #include "vcl/widgets/Forms.h"
 
@@ -19,7 +20,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTreeView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -384,6 +390,147 @@ private Q_SLOTS:
         entry(QStringLiteral("&Cascata"))->trigger();
         QVERIFY(other->x() > window.mdiArea()->subWindowList().first()->x());
         window.close();
+    }
+
+    // The real dialogs, titled by the screen the user works in, with a close button and no
+    // minimise or maximise button.
+    void dialogsAreTitledByTheScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a refusal") << "refusal";
+        QTest::newRow("a failure") << "failure";
+        QTest::newRow("a question") << "question";
+        QTest::newRow("a text asked for") << "text";
+        QTest::newRow("values asked for") << "fields";
+    }
+
+    void dialogsAreTitledByTheScreen()
+    {
+        QFETCH(QString, kind);
+        auto previous = vcl::DialogService::install(nullptr);
+        auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        QVERIFY(openedScreen(window));
+        QString title;
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = QApplication::activeModalWidget()));
+            title = dialog->windowTitle();
+            flags = dialog->windowFlags();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        vcl::DialogService &service = vcl::DialogService::instance();
+        QString text;
+        QList<vcl::PromptField> fields { { QStringLiteral("Número"), vcl::PromptField::Kind::Integer, {} } };
+        if (kind == u"refusal")
+            host::MensErro(QStringLiteral("Filial não cadastrada."), false);
+        else if (kind == u"failure")
+            vcl::Application->HandleException(std::runtime_error("falhou"));
+        else if (kind == u"question")
+            service.confirm(QString(), QStringLiteral("Continuar?"));
+        else if (kind == u"text")
+            service.inputQuery(QString(), QStringLiteral("Título:"), text);
+        else
+            service.promptFields(QString(), fields);
+        QCOMPARE(title, QStringLiteral("Consulta Orçamento"));
+        // The decorations are said, not left to the window manager, which may add the others.
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        window.close();
+    }
+
+    // The progress window is wide enough for its whole title.
+    void progressShowsItsWholeTitle()
+    {
+        const QString title = QStringLiteral("Imprimindo o relatório Orçamentos por data do evento");
+        vcl::QtDialogService service;
+        std::unique_ptr<vcl::Progress> progress = service.beginProgress(title);
+        QProgressDialog *dialog = nullptr;
+        auto shown = [&] {
+            progress->update(1, QStringLiteral("Página 1"));
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if ((dialog = qobject_cast<QProgressDialog *>(top)) && dialog->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        // It shows once the task has lasted a moment.
+        QTRY_VERIFY(shown());
+        QCOMPARE(dialog->windowTitle(), title);
+        QVERIFY(dialog->width() > dialog->fontMetrics().horizontalAdvance(title));
+        QVERIFY(dialog->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    // Saving and printing to a file start in the documents folder, or home when there is none; Qt's
+    // own file dialog names the kinds and dates of files in Portuguese.
+    void fileDialogsStartInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("with a documents folder") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString expected = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pasta de teste")));
+        if (documents) {
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents/Relatórios")));
+        }
+        QCOMPARE(vcl::DialogService::documentsFolder(), expected);
+
+        vcl::QtDialogService service;
+        QString startedIn, kind, date;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
+            startedIn = dialog->directory().absolutePath();
+            auto *view = dialog->findChild<QTreeView *>();
+            QVERIFY(view);
+            QAbstractItemModel *model = view->model();
+            const QString folder = documents ? QStringLiteral("Relatórios") : QStringLiteral("Pasta de teste");
+            // The folder's row, once the model has read the folder.
+            auto readRow = [&] {
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                    const QModelIndex name = model->index(r, 0, view->rootIndex());
+                    if (name.data().toString() == folder) {
+                        kind = name.siblingAtColumn(2).data().toString();
+                        date = name.siblingAtColumn(3).data().toString();
+                        return true;
+                    }
+                }
+                return false;
+            };
+            QTRY_VERIFY(readRow());
+            dialog->reject();
+        });
+        QString name = QDir(vcl::DialogService::documentsFolder()).filePath(QStringLiteral("Relatório.pdf"));
+        QVERIFY(!service.saveFileName(QStringLiteral("Exportar PDF"), QStringLiteral("PDF (*.pdf)"), name));
+        QCOMPARE(startedIn, expected);
+        QCOMPARE(kind, QStringLiteral("Pasta"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch(),
+            qPrintable(date));
+
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = QApplication::activeModalWidget()));
+            if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                proposed = file->text();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QPrinter printer;
+        QVERIFY(!service.printDialog(printer));
+        QCOMPARE(QFileInfo(proposed).absolutePath(), expected);
     }
 
     // The program's icon on the main window and on the screen's window, not Qt's placeholder.

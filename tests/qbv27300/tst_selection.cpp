@@ -13,6 +13,7 @@
 #include "vcl/data/Db.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/PickDialog.h"
+#include "vcl/widgets/Graphics.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void searchStartsOnTheAssociatedCode_data();
     void searchStartsOnTheAssociatedCode();
     void searchReportsTheChosenRow();
+    void branchNameIsReadable();
     void emptyBranchTableIsRefusedOnce();
 
 private:
@@ -989,6 +991,20 @@ void TestSelection::searchReportsTheChosenRow()
     // Cancelled: no event.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(seen.size(), 1);
+}
+
+// The branch name is shown in a disabled edit on the button face: its text is still read.
+void TestSelection::branchNameIsReadable()
+{
+    (*m_dialogs)->pickAnswers = { { 4 } };
+    QTest::mouseClick(component<TBtnPesquisa>("btnFilial"), Qt::LeftButton);
+    auto *name = component<QLineEdit>("edtNmFilial");
+    QVERIFY(!name->text().isEmpty());
+    QVERIFY(!name->isEnabled());
+    const QPalette palette = name->palette();
+    const double contrast = vcl::contrastRatio(
+        palette.color(QPalette::Disabled, QPalette::Text), palette.color(QPalette::Disabled, QPalette::Base));
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 void TestSelection::emptyBranchTableIsRefusedOnce()
