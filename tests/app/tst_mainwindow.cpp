@@ -186,14 +186,18 @@ private Q_SLOTS:
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
         QCOMPARE(QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat), QStringLiteral("15/03/2026"));
         QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
-        // Every layer linked into the program brought its texts.
-        QCOMPARE(QDir(QStringLiteral(":/i18n")).entryList(),
-            QStringList({ "app_pt_BR.qm", "host_pt_BR.qm", "report_pt_BR.qm", "vcl_pt_BR.qm" }));
+        // Every layer linked into the program brought its texts (and the package its own, once an
+        // earlier test loaded it).
+        const QStringList texts = QDir(QStringLiteral(":/i18n")).entryList();
+        for (const char *layer : { "app_pt_BR.qm", "host_pt_BR.qm", "report_pt_BR.qm", "vcl_pt_BR.qm" })
+            QVERIFY2(texts.contains(QLatin1String(layer)), layer);
 
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
         QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
+        // The package loaded at run time speaks Portuguese too.
+        QCOMPARE(QCoreApplication::translate("TfrmConsOrca", "%n client(s)", nullptr, 3), QStringLiteral("3 clientes"));
         QStringList windowMenu;
         for (const QAction *action : sub->systemMenu()->actions())
             windowMenu << action->text();

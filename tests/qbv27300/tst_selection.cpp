@@ -82,6 +82,8 @@ private Q_SLOTS:
     void searchStartsOnTheAssociatedCode_data();
     void searchStartsOnTheAssociatedCode();
     void searchReportsTheChosenRow();
+    void listCountsShowWhatWasPicked_data();
+    void listCountsShowWhatWasPicked();
     void branchNameIsReadable();
     void emptyBranchTableIsRefusedOnce();
 
@@ -991,6 +993,75 @@ void TestSelection::searchReportsTheChosenRow()
     // Cancelled: no event.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(seen.size(), 1);
+}
+
+// Beside each "Lista" the screen says how many were picked, their names in the hint, and keeps
+// saying so in the next screen; greyed while "Todos" is checked.
+void TestSelection::listCountsShowWhatWasPicked_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("three clients") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 3 << "3 clientes";
+    QTest::newRow("one client") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 1 << "1 cliente";
+    QTest::newRow("two event types") << "rbtLTipoEven" << "sbtTipoEven" << "lblQtTipoEven" << 2
+                                     << "2 tipos de evento";
+    QTest::newRow("twenty clients") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 20 << "20 clientes";
+    QTest::newRow("none marked") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 0 << "";
+}
+
+void TestSelection::listCountsShowWhatWasPicked()
+{
+    QFETCH(QString, radio);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(int, picks);
+    QFETCH(QString, count);
+    const QByteArray labelName = label.toLatin1();
+    auto restore = qScopeGuard([] {
+        ListaCliente.clear();
+        ListaTipoEven.clear();
+    });
+    QVERIFY(component<QLabel>(labelName.constData())->text().isEmpty());
+    QStringList names;
+    (*m_dialogs)->pickHandler = [&](const vcl::PickRequest &request, QList<int> &rows) {
+        request.list->WaitForAll();
+        for (int row = 0; row < picks; ++row) {
+            rows << row;
+            names << request.list->index(row, 1).data().toString(); // the "Nome" column
+        }
+        return true;
+    };
+    // A branch, so that leaving its code for the radio button is accepted.
+    QTest::keyClicks(component<QLineEdit>("medCdFilial"), QStringLiteral("1"));
+    QTest::mouseClick(component<QWidget>(radio.toLatin1().constData()), Qt::LeftButton);
+    QTest::mouseClick(component<QWidget>(button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY2((*m_dialogs)->messages().isEmpty(), qPrintable((*m_dialogs)->messages().join(u'|')));
+    auto *shown = component<QLabel>(labelName.constData());
+    QCOMPARE(shown->text(), count);
+    QStringList hint = names.mid(0, 15);
+    if (names.size() > 15)
+        hint << QStringLiteral("e mais %1").arg(names.size() - 15);
+    QCOMPARE(shown->property("Hint").toString(), hint.join(QLatin1Char('\n')));
+    QVERIFY(shown->isEnabled());
+
+    // Cancelled: the list and what is said of it stay.
+    (*m_dialogs)->pickHandler = [](const vcl::PickRequest &, QList<int> &) { return false; };
+    QTest::mouseClick(component<QWidget>(button.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(shown->text(), count);
+
+    // "Todos": the list stays, greyed.
+    const QString all = radio == u"rbtLCliente" ? QStringLiteral("rbtTCliente") : QStringLiteral("rbtTTipoEven");
+    QTest::mouseClick(component<QWidget>(all.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(shown->text(), count);
+    QVERIFY(!shown->isEnabled());
+
+    // The list outlives the screen: the next one says so too.
+    m_screen.close();
+    QVERIFY(m_screen.show(m_url));
+    QCOMPARE(component<QLabel>(labelName.constData())->text(), count);
 }
 
 // The branch name is shown in a disabled edit on the button face: its text is still read.

@@ -10,5 +10,7 @@ namespace vcl {
 // translations each library carries under ":/i18n". Needs the application object; calling it
 // again on the same one does nothing, a new application object gets them anew.
 VCL_EXPORT void installTranslations();
+// The texts of the libraries loaded since (a package), once the program installed its own.
+VCL_EXPORT void installLoadedTranslations();
 
 } // namespace vcl
