@@ -1,6 +1,7 @@
 #include "vcl/dialogs/Dialogs.h"
 
 #include "vcl/dialogs/PickDialog.h"
+#include "vcl/kernel/Translations.h"
 #include "vcl/widgets/Forms.h"
 
 #include <QAbstractItemModel>
@@ -351,10 +352,10 @@ public:
             return info.isDir() ? QString() : locale.formattedDataSize(info.size());
         case 2:
             if (info.isDir())
-                return QCoreApplication::translate("QFileDialog", "Folder");
+                return qtText("QFileDialog", "Folder");
             if (info.suffix().isEmpty())
-                return QCoreApplication::translate("QFileDialog", "File");
-            return QCoreApplication::translate("QFileDialog", "%1 File").arg(info.suffix());
+                return qtText("QFileDialog", "File");
+            return qtText("QFileDialog", "%1 File").arg(info.suffix());
         default:
             return locale.toString(info.lastModified(), QLocale::ShortFormat);
         }

@@ -1114,7 +1114,7 @@ void PickDialog::updateCount()
         count = tr("%Ln row(s)", nullptr, shownRows());
     m_count->setText(count);
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
-        m_status->setText(tr("Loading... %L1 rows read").arg(m_list->rowCount()));
+        m_status->setText(tr("Loading... %Ln row(s) read", nullptr, m_list->rowCount()));
     else if (m_viewModel->searching())
         m_status->setText(tr("Searching..."));
     else if (filtered && m_viewModel->rowCount() == 0)

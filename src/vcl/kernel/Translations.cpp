@@ -65,4 +65,9 @@ void installLoadedTranslations()
         installLayers();
 }
 
+QString qtText(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
 } // namespace vcl

@@ -111,10 +111,6 @@
         <translation>Carregando...</translation>
     </message>
     <message>
-        <source>Loading... %L1 rows read</source>
-        <translation>Carregando... %L1 linhas lidas</translation>
-    </message>
-    <message>
         <source>Searching...</source>
         <translation>Procurando...</translation>
     </message>
@@ -164,6 +160,13 @@
     <message>
         <source>No pasted code is in the list: %1</source>
         <translation>Nenhum código colado está na lista: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Loading... %Ln row(s) read</source>
+        <translation>
+            <numerusform>Carregando... %Ln linha lida</numerusform>
+            <numerusform>Carregando... %Ln linhas lidas</numerusform>
+        </translation>
     </message>
 </context>
 <context>

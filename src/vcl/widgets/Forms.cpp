@@ -3,6 +3,7 @@
 #include "vcl/Register.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
+#include "vcl/kernel/Translations.h"
 #include "vcl/streaming/DefinitionCache.h"
 #include "vcl/streaming/Streaming.h"
 #include "vcl/widgets/Graphics.h"
@@ -209,7 +210,7 @@ void TForm::ensureFrame()
         // the action stays out whatever the sub-window shows again of its own.
         if (fixedSize(m_borderStyle)) {
             QMenu *menu = m_subWindow->systemMenu();
-            const QString size = QCoreApplication::translate("QMdiSubWindow", "&Size");
+            const QString size = qtText("QMdiSubWindow", "&Size");
             for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
                 if (action->text() == size)
                     menu->removeAction(action);
