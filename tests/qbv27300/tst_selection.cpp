@@ -92,6 +92,8 @@ private:
     // The client list as the dialog gets it, every row read.
     std::unique_ptr<SelectionList> clients();
     QStringList keysInOrder(const vcl::PickDialog &dialog) const;
+    // The real dialog over `list`, shown.
+    static std::unique_ptr<vcl::PickDialog> showDialog(SelectionList *list, bool multi);
     ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
     QString m_url;
@@ -139,6 +141,16 @@ QStringList TestSelection::keysInOrder(const vcl::PickDialog &dialog) const
     for (int row : dialog.pickedRows())
         keys << dialog.list()->Key(row);
     return keys;
+}
+
+std::unique_ptr<vcl::PickDialog> TestSelection::showDialog(SelectionList *list, bool multi)
+{
+    vcl::PickRequest request;
+    request.multiSelect = multi;
+    request.list = list;
+    auto dialog = std::make_unique<vcl::PickDialog>(request);
+    dialog->show();
+    return dialog;
 }
 
 void TestSelection::selectionText_data()
@@ -572,11 +584,8 @@ void TestSelection::doubleClick()
 {
     QFETCH(bool, multi);
     std::unique_ptr<SelectionList> list = clients();
-    vcl::PickRequest request;
-    request.multiSelect = multi;
-    request.list = list.get();
-    vcl::PickDialog dialog(request);
-    dialog.show();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), multi);
+    vcl::PickDialog &dialog = *shown;
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(dialog.countLabel()->text(), multi ? QStringLiteral("0 de %L1 marcados").arg(list->rowCount())
                                                 : QStringLiteral("%L1 linhas").arg(list->rowCount()));
@@ -844,11 +853,8 @@ void TestSelection::pastedCodesAreMarked()
     QFETCH(QStringList, unknown);
     QFETCH(QString, message);
     std::unique_ptr<SelectionList> list = clients();
-    vcl::PickRequest request;
-    request.multiSelect = true;
-    request.list = list.get();
-    vcl::PickDialog dialog(request);
-    dialog.show();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), true);
+    vcl::PickDialog &dialog = *shown;
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     const int narrow = dialog.minimumSizeHint().width();
     dialog.resize(narrow, dialog.height());
@@ -889,11 +895,8 @@ void TestSelection::pastedCodesAreMarked()
 void TestSelection::singleLinePasteFilters()
 {
     std::unique_ptr<SelectionList> list = clients();
-    vcl::PickRequest request;
-    request.multiSelect = true;
-    request.list = list.get();
-    vcl::PickDialog dialog(request);
-    dialog.show();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), true);
+    vcl::PickDialog &dialog = *shown;
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QGuiApplication::clipboard()->setText(QStringLiteral("Silva"));
     QTest::keyClick(dialog.filterEdit(), Qt::Key_V, Qt::ControlModifier);
