@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -146,8 +148,16 @@ void MainWindow::fitIntoView(QMdiSubWindow *window)
             window->resize(fitted);
         }
     }
-    const QPoint inside(std::clamp(frame.x(), 0, std::max(0, view.width() - frame.width())),
-        std::clamp(frame.y(), 0, std::max(0, view.height() - frame.height())));
+    // A window taller (wider) than the area brings a scroll bar, which takes its room at the
+    // right (bottom): the close button stays clear of it.
+    QSize room = view;
+    const int bar = m_mdiArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_mdiArea);
+    if (frame.height() > view.height() && !m_mdiArea->verticalScrollBar()->isVisible())
+        room.rwidth() -= bar;
+    if (frame.width() > room.width() && !m_mdiArea->horizontalScrollBar()->isVisible())
+        room.rheight() -= bar;
+    const QPoint inside(std::clamp(frame.x(), 0, std::max(0, room.width() - frame.width())),
+        std::clamp(frame.y(), 0, std::max(0, room.height() - frame.height())));
     if (inside != frame.topLeft())
         window->move(inside);
 }

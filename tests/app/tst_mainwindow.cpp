@@ -310,46 +310,62 @@ private Q_SLOTS:
         QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(QLatin1String(", "))));
     }
 
-    // A small main window: the screen and two windows opened as a preview opens (added, then made
-    // nine tenths of the area) all open with their title bar and close button in sight; what does
-    // not fit is reached through the area's scroll bars.
-    void windowsOpenWithinReach()
+    // The screen in a main window smaller than it: it opens with its title bar and close button
+    // in sight, clear of the scroll bar that reaches the rest.
+    void screenOpensWithinReach_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrower and shorter") << QSize(300, 260);
+        QTest::newRow("shorter only") << QSize(460, 300);
+    }
+
+    void screenOpensWithinReach()
+    {
+        QFETCH(QSize, size);
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
-        window.resize(300, 260);
+        window.resize(size);
         QMdiSubWindow *screen = openedScreen(window);
         QVERIFY(screen);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QMdiArea *area = window.mdiArea();
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
         const QRect view = area->viewport()->rect();
-        QVERIFY(screen->width() > view.width());
-        QCOMPARE(screen->pos(), QPoint(0, 0));
-        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
-
-        window.resize(900, 700);
-        QTRY_COMPARE(area->viewport()->width(), window.centralWidget()->width() - area->frameWidth() * 2);
-        QList<QMdiSubWindow *> previews;
-        for (int i = 0; i < 2; ++i) {
-            QMdiSubWindow *frame = area->addSubWindow(new QWidget);
-            frame->resize(area->size() * 0.9);
-            frame->show();
-            previews << frame;
+        QCOMPARE(screen->y(), 0);
+        if (screen->width() > view.width()) {
+            QCOMPARE(screen->x(), 0);
+            QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        } else {
+            QVERIFY2(screen->geometry().right() <= view.right(),
+                qPrintable(QStringLiteral("%1 past %2").arg(screen->geometry().right()).arg(view.right())));
         }
-        const QRect wide = area->viewport()->rect();
-        for (QMdiSubWindow *frame : previews)
-            QVERIFY2(wide.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
-                                                                   .arg(frame->x())
-                                                                   .arg(frame->y())
-                                                                   .arg(frame->width())
-                                                                   .arg(frame->height())
-                                                                   .arg(wide.width())
-                                                                   .arg(wide.height())));
-        // A window larger than the area and free to be resized is made to fit it.
-        QMdiSubWindow *large = area->addSubWindow(new QWidget);
-        large->resize(area->size() * 2);
-        large->show();
-        QVERIFY(wide.contains(large->geometry()));
+        window.close();
+    }
+
+    // Windows opened as a preview opens (added, then made nine tenths of the area) open inside
+    // the area, however many; one larger than the area and free to be resized is made to fit.
+    void previewsOpenWithinReach()
+    {
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMdiArea *area = window.mdiArea();
+        const QRect view = area->viewport()->rect();
+        for (int i = 0; i < 3; ++i) {
+            QMdiSubWindow *frame = area->addSubWindow(new QWidget);
+            frame->resize(i < 2 ? area->size() * 0.9 : area->size() * 2);
+            frame->show();
+            QVERIFY2(view.contains(frame->geometry()),
+                qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                        .arg(i)
+                        .arg(frame->x())
+                        .arg(frame->y())
+                        .arg(frame->width())
+                        .arg(frame->height())
+                        .arg(view.width())
+                        .arg(view.height())));
+        }
         window.close();
     }
 
