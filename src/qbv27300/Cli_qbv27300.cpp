@@ -274,22 +274,22 @@ void TfrmConsOrca::sbtClienteClick(QObject *Sender)
 // checked, when the list does not apply.
 void TfrmConsOrca::mostraListas()
 {
-    auto show = [](vcl::TLabel *label, const QString &selection, const QStringList &names, bool applies,
+    auto show = [](vcl::TLabel *label, const QStringList &keys, const QStringList &names, bool applies,
                     const QString &count) {
-        const QStringList keys = host::SplitKeys(selection);
-        const QStringList shown = names.size() == keys.size() ? names : keys;
+        const QStringList &shown = names.size() == keys.size() ? names : keys;
         constexpr int Listed = 15;
         QString hint = shown.mid(0, Listed).join(QLatin1Char('\n'));
         if (shown.size() > Listed)
             hint += QLatin1Char('\n') + tr("and %n more", nullptr, int(shown.size()) - Listed);
-        label->SetCaption(keys.isEmpty() ? QString() : count.arg(keys.size()));
+        label->SetCaption(keys.isEmpty() ? QString() : count);
         label->SetHint(hint);
         label->SetEnabled(applies);
     };
-    show(lblQtTipoEven, ListaTipoEven, NomesTipoEven, rbtLTipoEven->Checked(),
-        tr("%n event type(s)", nullptr, int(host::SplitKeys(ListaTipoEven).size())));
-    show(lblQtCliente, ListaCliente, NomesCliente, rbtLCliente->Checked(),
-        tr("%n client(s)", nullptr, int(host::SplitKeys(ListaCliente).size())));
+    const QStringList tipos = host::SplitKeys(ListaTipoEven);
+    show(lblQtTipoEven, tipos, NomesTipoEven, rbtLTipoEven->Checked(),
+        tr("%n event type(s)", nullptr, int(tipos.size())));
+    const QStringList clientes = host::SplitKeys(ListaCliente);
+    show(lblQtCliente, clientes, NomesCliente, rbtLCliente->Checked(), tr("%n client(s)", nullptr, int(clientes.size())));
 }
 
 // Every action checks the branch again, then the other inputs, and only then runs the base action

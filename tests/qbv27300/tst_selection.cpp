@@ -1022,6 +1022,8 @@ void TestSelection::listCountsShowWhatWasPicked()
     QFETCH(QString, label);
     QFETCH(int, picks);
     QFETCH(QString, count);
+    // A text put together wrongly shows a placeholder to the user: Qt warns of it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QString::arg")));
     const QByteArray labelName = label.toLatin1();
     auto restore = qScopeGuard([] {
         ListaCliente.clear();

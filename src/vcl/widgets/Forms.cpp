@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
