@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -480,8 +479,7 @@ void ReportPreview::exportPdf()
 {
     if (m_run || m_document.interrupted)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = QDir(folder).filePath(m_document.title + QStringLiteral(".pdf"));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(m_document.title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
