@@ -1,6 +1,7 @@
 #include "host/db/DBGeral.h"
 
 #include "host/db/PgConnection.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
@@ -342,13 +343,18 @@ QString TADOConnection::cleaned(const QString &text) const
     return out;
 }
 
-void TADOConnection::RaiseError(const QString &what, const QString &detail) const
+QString TADOConnection::ErrorMessage(const QString &what, const QString &detail) const
 {
     QString message = QStringLiteral("%1 (%2)").arg(what, DisplayUrl());
     const QString d = cleaned(detail);
     if (!d.isEmpty())
         message += QStringLiteral(": ") + d;
-    throw vcl::EDatabaseError(message);
+    return message;
+}
+
+void TADOConnection::RaiseError(const QString &what, const QString &detail) const
+{
+    throw vcl::EDatabaseError(ErrorMessage(what, detail));
 }
 
 void TADOConnection::Open()
@@ -420,8 +426,10 @@ void TADOConnection::Open()
             ok = probe.exec(check);
             if (!ok)
                 error = sqlErrorText(probe.lastError());
-            else if (sqlite)
+            else if (sqlite) {
                 probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+                sqlite::setUpConnection(db);
+            }
         }
         if (ok)
             return {};

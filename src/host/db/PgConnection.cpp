@@ -1,6 +1,7 @@
 #include "host/db/PgConnection.h"
 
 #include "host/db/DBGeral.h"
+#include "host/db/RowSource.h"
 
 #include <QSqlDriver>
 #include <poll.h>
@@ -166,14 +167,47 @@ pg::Result PgCursorHost::exec(const QByteArray &statement)
     return {};
 }
 
-bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error)
+namespace {
+
+// The server refused a write: a read-only transaction's refusal (25006), or a cursor over a
+// data-modifying WITH or a row lock (0A000).
+bool refusesWrite(const PGresult *result)
+{
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && (qstrcmp(state, "25006") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+// Where the first word of a statement stands: after blanks and comments.
+qsizetype firstWord(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql.at(i).isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == u"--") {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (sql.mid(i, 2) == u"/*") {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+bool PgCursorHost::tryDeclare(
+    const QByteArray &statement, qsizetype queryAt, const QList<QByteArray> &values, Failure &error)
 {
     PGconn *conn = connection();
     auto run = [&](const char *sql) {
         const pg::Result result(PQexec(conn, sql));
         const bool ok = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
         if (!ok)
-            error = message(conn);
+            error.text = message(conn);
         return ok;
     };
     if (m_open == 0 && !run("BEGIN READ ONLY"))
@@ -189,7 +223,13 @@ bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArra
     const pg::Result result(
         PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        error = message(conn);
+        error.text = message(conn);
+        // A cursor runs only a query: a syntax error at the statement's first word is an
+        // UPDATE, a CREATE, ... which the cursor cannot hold.
+        const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+        const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
+        error.writes = refusesWrite(result.get())
+            || (state && qstrcmp(state, "42601") == 0 && position && QByteArray(position).toLongLong() == queryAt + 1);
         if (PQstatus(conn) == CONNECTION_OK)
             pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
         return false;
@@ -204,10 +244,13 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     if (m_conn && lost(m_conn.get()))
         disconnect();
     const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
-    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
+    const QString head = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name);
+    const QByteArray statement = (head + sql).toUtf8();
+    // The server counts characters from 1; the head is plain ASCII.
+    const qsizetype queryAt = head.size() + firstWord(sql);
     for (int attempt = 0;; ++attempt) {
-        QString error;
-        if (tryDeclare(statement, values, error)) {
+        Failure error;
+        if (tryDeclare(statement, queryAt, values, error)) {
             ++m_open;
             return { name, m_generation };
         }
@@ -217,9 +260,12 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
                 continue;
             m_owner->RaiseError(TADOConnection::tr("The reading connection to the database was lost and could not be "
                                                    "made again"),
-                error + TADOConnection::tr(". Check that the server is up and try again"));
+                error.text + TADOConnection::tr(". Check that the server is up and try again"));
         }
-        m_owner->RaiseError(TADOConnection::tr("Error running the query"), error);
+        const QString failed = TADOConnection::tr("Error running the query");
+        if (error.writes)
+            throw EQueryWrites(m_owner->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+        m_owner->RaiseError(failed, error.text);
     }
 }
 
@@ -229,10 +275,12 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
         m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"),
             TADOConnection::tr("the connection to the server dropped and the rows still to come were lost; open the "
                                "query again"));
-    const pg::Result result = exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8());
-    if (!result) {
+    const pg::Result result(
+        PQexec(connection(), QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
         PGconn *conn = connection();
         QString error = message(conn);
+        const bool writes = refusesWrite(result.get());
         // The transaction is lost with every cursor in it; so is a session the server ended.
         if (PQstatus(conn) == CONNECTION_OK) {
             pg::Result(PQexec(conn, "ROLLBACK"));
@@ -242,7 +290,10 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
             disconnect();
             error += TADOConnection::tr(". The connection to the server dropped; open the query again");
         }
-        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"), error);
+        const QString failed = TADOConnection::tr("Error reading the query's rows");
+        if (writes)
+            throw EQueryWrites(m_owner->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+        m_owner->RaiseError(failed, error);
     }
     Batch batch;
     const int columns = PQnfields(result.get());

@@ -64,9 +64,11 @@ public:
         quint64 generation = 0;
     };
     // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
-    // QByteArray is SQL NULL). A reader session the server ended is made again first.
+    // QByteArray is SQL NULL). A reader session the server ended is made again first. A
+    // statement that is not a query raises EQueryWrites.
     Cursor declare(const QString &sql, const QList<QByteArray> &values);
-    // Raises EDatabaseError when the cursor's session or transaction was lost.
+    // Raises EDatabaseError when the cursor's session or transaction was lost, EQueryWrites when
+    // the query tried to write.
     Batch fetch(const Cursor &cursor, int count);
     void close(const Cursor &cursor);
     void disconnect();
@@ -78,7 +80,13 @@ public:
 private:
     PGconn *connection();
     pg::Result exec(const QByteArray &statement);
-    bool tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error);
+    // The server's refusal, when there is one: its text, and whether it refused a write.
+    struct Failure
+    {
+        QString text;
+        bool writes = false;
+    };
+    bool tryDeclare(const QByteArray &statement, qsizetype queryAt, const QList<QByteArray> &values, Failure &error);
     void endIfIdle();
     TADOConnection *m_owner;
     pg::Connection m_conn;

@@ -2,9 +2,11 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/db/PgConnection.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -102,9 +104,16 @@ QString readSqlite(const SelectionList::Source &source, const QString &sql, cons
         db.setConnectOptions(source.options);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!db.open()) {
+        sqlite::Prepared prepared = sqlite::Prepared::Failed;
+        if (db.open()) {
+            sqlite::setUpConnection(db);
+            prepared = sqlite::prepareReading(query, sql);
+        }
+        if (!db.isOpen()) {
             error = sqlErrorDetail(db.lastError());
-        } else if (!query.exec(sql)) {
+        } else if (prepared == sqlite::Prepared::Writes) {
+            error = QCoreApplication::translate("host::TADOConnection", "the query may only read data");
+        } else if (prepared == sqlite::Prepared::Failed || !query.exec()) {
             error = sqlErrorDetail(query.lastError());
         } else {
             int skipped = 0;
