@@ -37,7 +37,8 @@ public:
             // a report's query is a text any user may change.
             const sqlite::Prepared outcome = sqlite::prepareReading(m_query, sql);
             if (outcome == sqlite::Prepared::Writes)
-                throw EQueryWrites(connection->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+                throw EQueryWrites(
+                    connection->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
             if (outcome == sqlite::Prepared::Failed)
                 connection->RaiseError(failed, errorDetail(m_query.lastError()));
         }

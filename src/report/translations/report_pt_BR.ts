@@ -252,6 +252,10 @@
         <source>The query of the report &apos;%1&apos; failed: %2</source>
         <translation>A consulta do relatório &apos;%1&apos; falhou: %2</translation>
     </message>
+    <message>
+        <source>The query of the report &apos;%1&apos; (%2) failed: %3</source>
+        <translation>A consulta do relatório &apos;%1&apos; (%2) falhou: %3</translation>
+    </message>
 </context>
 <context>
     <name>vcl::Streaming</name>
