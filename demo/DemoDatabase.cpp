@@ -509,6 +509,12 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
             for (const QString &table : demoTables)
                 exec(&connection, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
         }
+        // The collation the schema's names sort by: the rules the program registers on every
+        // SQLite connection (ICU, pt_BR, primary strength), with PostgreSQL's byte tie-break of a
+        // deterministic collation, whatever locale the database was made with.
+        if (!sqlite)
+            exec(&connection,
+                QStringLiteral("CREATE COLLATION IF NOT EXISTS PTBR (provider = icu, locale = 'pt-BR-u-ks-level1')"));
         for (const QString &statement : schemaStatements())
             exec(&connection, statement);
         Generator(&connection, options, progress).run();

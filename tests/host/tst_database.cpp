@@ -2,9 +2,9 @@
 #include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
-#include "vcl/data/ParamBinding.h"
 #include "host/db/DBGeral.h"
 #include "host/dialogs/SelectionList.h"
+#include "vcl/data/ParamBinding.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +147,8 @@ private Q_SLOTS:
     void readerRunsWithoutJit();
     void readOnlyWalFile_data();
     void readOnlyWalFile();
+    void namesSortInPortuguese_data() { addEngines(); }
+    void namesSortInPortuguese();
 };
 
 void TestDatabase::initTestCase()
@@ -902,6 +904,47 @@ void TestDatabase::readOnlyWalFile()
         return list.Error().isEmpty() && list.rowCount() == 100 && list.Key(99) == QLatin1StringView("100");
     });
     QVERIFY(readAll);
+}
+
+// Names sort as a person sorts Portuguese, the same on both engines (the test server's databases
+// are made with the C locale): accents and case folded, then the exact text, also in the rows the
+// selection list reads on a connection of its own.
+void TestDatabase::namesSortInPortuguese()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QStringList expected = { QStringLiteral("Alberto Souza"), QStringLiteral("Álvaro Dias"),
+        QStringLiteral("Ana Paula"), QStringLiteral("ana paula"), QStringLiteral("Ávila & Filhos"),
+        QStringLiteral("Cliente 10"), QStringLiteral("Cliente 9"), QStringLiteral("Conceicao"),
+        QStringLiteral("Conceição"), QStringLiteral("Eduardo Reis"), QStringLiteral("Érica Lima"),
+        QStringLiteral("Fábio Ramos"), QStringLiteral("Ferreira & Correia") };
+    // Names that come first fill the rows a lookup reads at once: the rest come through the
+    // selection list's own connection.
+    QStringList names;
+    for (int i = 1; i <= TADOIBDataSet::FirstWindow + 8; ++i)
+        names << QStringLiteral("Aaron %1").arg(i, 2, 10, QLatin1Char('0'));
+    const qsizetype fillers = names.size();
+    for (qsizetype i = expected.size() - 1; i >= 0; --i)
+        names << expected.at(i);
+    const auto db = dbtest::smallDemoDatabase(engine, 1);
+    QStringList statements = { QStringLiteral("DELETE FROM ENDECLIE"), QStringLiteral("DELETE FROM CLIENTE") };
+    for (qsizetype i = 0; i < names.size(); ++i)
+        statements << QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMRAZSOCCLIE, "
+                                     "DTCADCLIE) VALUES ('%1', 'F', '%1', '%2', '2020-01-01')")
+                          .arg(i, 3, 10, QLatin1Char('0'))
+                          .arg(names.at(i));
+    dbtest::run(db->url(), statements);
+
+    QueryOn on(db->url(), { QStringLiteral("SELECT NMRAZSOCCLIE FROM CLIENTE ORDER BY NMRAZSOCCLIE") });
+    on.query.Open();
+    SelectionList list(on.query.Rows(), QStringLiteral("NMRAZSOCCLIE"));
+    list.WaitForAll();
+    QVERIFY2(list.Error().isEmpty(), qPrintable(list.Error()));
+    QCOMPARE(list.rowCount(), int(names.size()));
+    QStringList sorted;
+    for (int row = int(fillers); row < list.rowCount(); ++row)
+        sorted << list.Key(row);
+    QCOMPARE(sorted, expected);
 }
 
 QTEST_MAIN(TestDatabase)
