@@ -3,6 +3,8 @@
 // What SQLite needs beyond QtSql, private to the database layer: the collation names sort by,
 // registered on every connection, and statements prepared so that they can only read.
 
+#include "host/host_export.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -17,7 +19,7 @@ inline constexpr const char *NameCollation = "PTBR";
 
 // Registers on an open connection what every connection to our databases needs. A database
 // whose columns name the collation cannot sort them on a connection without it.
-void setUpConnection(const QSqlDatabase &db);
+HOST_EXPORT void setUpConnection(const QSqlDatabase &db);
 
 enum class Prepared { Ok, Failed, Writes };
 
