@@ -515,9 +515,23 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
         if (!sqlite)
             exec(&connection,
                 QStringLiteral("CREATE COLLATION IF NOT EXISTS PTBR (provider = icu, locale = 'pt-BR-u-ks-level1')"));
-        for (const QString &statement : schemaStatements())
-            exec(&connection, statement);
+        // The tables and their keys first, the other indexes once the rows are in, as a dump
+        // loads: the planner of a table made in this transaction has no statistics, and the
+        // server's key checks, planned while a table is empty, may pick any index that names
+        // the first key column (one of 12 branches) and read a twelfth of the quotes for every
+        // item. Building an index once is also cheaper than keeping it up row by row.
+        QStringList indexes;
+        for (const QString &statement : schemaStatements()) {
+            static const QRegularExpression index(
+                QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\b"), QRegularExpression::CaseInsensitiveOption);
+            if (index.match(statement).hasMatch())
+                indexes << statement;
+            else
+                exec(&connection, statement);
+        }
         Generator(&connection, options, progress).run();
+        for (const QString &statement : std::as_const(indexes))
+            exec(&connection, statement);
         if (!db.commit())
             connection.RaiseError(
                 QStringLiteral("Não foi possível gravar o banco de demonstração"), db.lastError().text());
