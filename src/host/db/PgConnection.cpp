@@ -2,6 +2,7 @@
 
 #include "host/db/DBGeral.h"
 #include "host/db/RowSource.h"
+#include "host/db/Secrets.h"
 
 #include <QSqlDriver>
 #include <poll.h>
@@ -87,14 +88,30 @@ QVariant value(const PGresult *result, int row, int column)
 
 // QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
 // the check of a lost session uses it; nothing is run on that connection from here.
-bool pg::sessionLost(const QSqlDatabase &db)
+namespace {
+
+PGconn *handleOf(const QSqlDatabase &db)
 {
     if (!db.isOpen())
-        return true;
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return true;
-    return lost(*static_cast<PGconn *const *>(handle.data()));
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+} // namespace
+
+bool pg::sessionLost(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    return !conn || lost(conn);
+}
+
+bool pg::usedPassword(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    return conn && PQconnectionUsedPassword(conn);
 }
 
 PgCursorHost::PgCursorHost(TADOConnection *owner)
@@ -137,9 +154,20 @@ QByteArray PgCursorHost::connectionInfo() const
         info += " port=" + quoted(QString::number(url.port));
     if (!url.user.isEmpty())
         info += " user=" + quoted(url.user);
-    if (!m_owner->m_password.isEmpty())
-        info += " password=" + quoted(m_owner->m_password);
     info += ' ' + optionsAsConnInfo(TADOConnection::serverOptions(url));
+    if (m_owner->m_password.isEmpty())
+        return info;
+    // The password goes last, into room made for it: a buffer that grew would leave a copy behind.
+    QByteArray password = m_owner->m_password.toUtf8();
+    info.reserve(info.size() + 2 * password.size() + 16);
+    info += " password='";
+    for (const char c : std::as_const(password)) {
+        if (c == '\\' || c == '\'')
+            info += '\\';
+        info += c;
+    }
+    info += '\'';
+    secrets::wipe(password);
     return info;
 }
 
@@ -148,7 +176,9 @@ PGconn *PgCursorHost::connection()
     if (m_conn)
         return m_conn.get();
     QString error;
-    pg::Connection conn = pg::openSession(connectionInfo(), error);
+    QByteArray info = connectionInfo();
+    pg::Connection conn = pg::openSession(info, error);
+    secrets::wipe(info);
     if (!conn)
         m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
     m_conn = std::move(conn);

@@ -34,6 +34,8 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 // Whether the server ended the session of QtSql's PostgreSQL connection `db` (a restart,
 // pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
 bool sessionLost(const QSqlDatabase &db);
+// Whether QtSql's open PostgreSQL connection `db` was opened with a password.
+bool usedPassword(const QSqlDatabase &db);
 
 // A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
 // values read as text read as they do there; none, with `error` set, when it cannot be opened.
@@ -73,8 +75,8 @@ public:
     void close(const Cursor &cursor);
     void disconnect();
     // The connection string of the owner's server, its password among it: for a reader session
-    // of another thread. Held in memory only, never logged or shown. Raises EDatabaseError when
-    // the main connection cannot be opened.
+    // of another thread. Held in memory only, never logged or shown, and wiped (secrets::wipe)
+    // once the session is open. Raises EDatabaseError when the main connection cannot be opened.
     QByteArray connectionInfo() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/db/PgConnection.h"
+#include "host/db/Secrets.h"
 #include "host/db/SqliteEngine.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
@@ -279,6 +280,7 @@ SelectionList::~SelectionList()
         m_reader.join();
     if (m_tailReader.joinable())
         m_tailReader.join();
+    secrets::wipe(m_source.connectionInfo);
 }
 
 void SelectionList::startReader(const QString &sql, int skip)
