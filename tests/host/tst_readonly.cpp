@@ -76,13 +76,13 @@ void TestReadOnly::onlyReads_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("sql"); // %1: the SQLite database's folder
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("outcome"); // refused, runs, or fails in the database's words
     struct Row
     {
         const char *name;
         QString sqlite;
         QString postgres;
-        bool refused = true;
+        QString outcome = QStringLiteral("refused");
     };
     const QString deleteInCte
         = QStringLiteral("WITH d AS (DELETE FROM CLIENTE RETURNING CDCLIENTE) SELECT CDCLIENTE FROM d");
@@ -103,12 +103,14 @@ void TestReadOnly::onlyReads_data()
         { "a reading query runs",
             QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
                            "WHERE n < 3) SELECT n FROM r"),
-            {}, false },
+            {}, QStringLiteral("runs") },
+        // A mistyped query is no write.
+        { "a typing error", QStringLiteral("SELEC CDPAIS FROM PAIS"), {}, QStringLiteral("fails") },
     };
     for (const Row &row : rows) {
-        QTest::addRow("sqlite, %s", row.name) << QStringLiteral("sqlite") << row.sqlite << row.refused;
+        QTest::addRow("sqlite, %s", row.name) << QStringLiteral("sqlite") << row.sqlite << row.outcome;
         QTest::addRow("postgresql, %s", row.name)
-            << QStringLiteral("postgresql") << (row.postgres.isEmpty() ? row.sqlite : row.postgres) << row.refused;
+            << QStringLiteral("postgresql") << (row.postgres.isEmpty() ? row.sqlite : row.postgres) << row.outcome;
     }
 }
 
@@ -119,7 +121,7 @@ void TestReadOnly::onlyReads()
 {
     QFETCH(QString, engine);
     QFETCH(QString, sql);
-    QFETCH(bool, refused);
+    QFETCH(QString, outcome);
     DBTEST_REQUIRE_ENGINE(engine);
     const std::unique_ptr<dbtest::TestDatabase> db = dbtest::smallDemoDatabase(engine, 1);
     const QString folder = QFileInfo(db->url().mid(7)).absolutePath();
@@ -156,11 +158,16 @@ void TestReadOnly::onlyReads()
         } catch (const vcl::EDatabaseError &e) {
             lookupError = e.Message();
         }
-        if (refused) {
+        if (outcome == QLatin1StringView("refused")) {
             QVERIFY2(reportError.contains(QStringLiteral("A consulta do relatório só pode ler dados.")),
                 qPrintable(reportError));
             QVERIFY2(reportError.contains(file), qPrintable(reportError));
             QVERIFY2(lookupError.contains(QStringLiteral("a consulta só pode ler dados")), qPrintable(lookupError));
+        } else if (outcome == QLatin1StringView("fails")) {
+            QVERIFY2(reportError.contains(QStringLiteral("SELEC")), qPrintable(reportError));
+            QVERIFY2(!reportError.contains(QStringLiteral("só pode ler")), qPrintable(reportError));
+            QVERIFY2(lookupError.contains(QStringLiteral("SELEC")), qPrintable(lookupError));
+            QVERIFY2(!lookupError.contains(QStringLiteral("só pode ler")), qPrintable(lookupError));
         } else {
             QVERIFY2(reportError.isEmpty(), qPrintable(reportError));
             QVERIFY2(lookupError.isEmpty(), qPrintable(lookupError));

@@ -227,6 +227,24 @@ qsizetype firstWord(const QString &sql)
     return i;
 }
 
+// Whether a statement beginning at `from` is a command that changes something (what SQLite
+// also knows: ATTACH, PRAGMA), rather than a query or a mistyped word.
+bool isCommand(const QString &sql, qsizetype from)
+{
+    static const QStringList commands = { QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("ATTACH"),
+        QStringLiteral("BEGIN"), QStringLiteral("CALL"), QStringLiteral("CLUSTER"), QStringLiteral("COMMENT"),
+        QStringLiteral("COMMIT"), QStringLiteral("COPY"), QStringLiteral("CREATE"), QStringLiteral("DELETE"),
+        QStringLiteral("DETACH"), QStringLiteral("DO"), QStringLiteral("DROP"), QStringLiteral("GRANT"),
+        QStringLiteral("INSERT"), QStringLiteral("LOCK"), QStringLiteral("MERGE"), QStringLiteral("PRAGMA"),
+        QStringLiteral("REFRESH"), QStringLiteral("REINDEX"), QStringLiteral("REPLACE"), QStringLiteral("RESET"),
+        QStringLiteral("REVOKE"), QStringLiteral("ROLLBACK"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"),
+        QStringLiteral("UPDATE"), QStringLiteral("VACUUM") };
+    qsizetype end = from;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    return commands.contains(sql.mid(from, end - from), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 bool PgCursorHost::tryDeclare(
@@ -254,8 +272,8 @@ bool PgCursorHost::tryDeclare(
         PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
         error.text = message(conn);
-        // A cursor runs only a query: a syntax error at the statement's first word is an
-        // UPDATE, a CREATE, ... which the cursor cannot hold.
+        // A cursor runs only a query: a syntax error at a command's first word (UPDATE,
+        // CREATE, ...) is a write the cursor cannot hold.
         const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
         const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
         error.writes = refusesWrite(result.get())
@@ -276,8 +294,10 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
     const QString head = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name);
     const QByteArray statement = (head + sql).toUtf8();
-    // The server counts characters from 1; the head is plain ASCII.
-    const qsizetype queryAt = head.size() + firstWord(sql);
+    // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
+    // command's word, is a command the cursor cannot hold.
+    const qsizetype first = firstWord(sql);
+    const qsizetype queryAt = isCommand(sql, first) ? head.size() + first : -2;
     for (int attempt = 0;; ++attempt) {
         Failure error;
         if (tryDeclare(statement, queryAt, values, error)) {

@@ -88,6 +88,7 @@ private:
         QString text;
         bool writes = false;
     };
+    // `queryAt`: where the statement's first word stands in `statement` when it is a command.
     bool tryDeclare(const QByteArray &statement, qsizetype queryAt, const QList<QByteArray> &values, Failure &error);
     void endIfIdle();
     TADOConnection *m_owner;
