@@ -482,8 +482,11 @@ void TADOConnection::Open()
 
 void TADOConnection::Close()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    // A password read by an attempt that failed goes too.
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        secrets::wipe(m_password);
         return;
+    }
     // Queries end their statements first: a driver cannot close under a running statement.
     Q_EMIT aboutToClose();
     if (m_cursors)
