@@ -15,6 +15,16 @@ namespace host {
 
 // --- where rows come from ----------------------------------------------------------------------
 
+EQueryWrites::EQueryWrites(const TADOConnection &connection, const QString &what)
+    : EDatabaseError(connection.ErrorMessage(what, reason()))
+{
+}
+
+QString EQueryWrites::reason()
+{
+    return TADOConnection::tr("the query may only read data");
+}
+
 namespace {
 
 // SQLite through QtSql's forward-only query, which steps the statement as rows are asked for
@@ -37,8 +47,7 @@ public:
             // a report's query is a text any user may change.
             const sqlite::Prepared outcome = sqlite::prepareReading(m_query, sql);
             if (outcome == sqlite::Prepared::Writes)
-                throw EQueryWrites(
-                    connection->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+                throw EQueryWrites(*connection, failed);
             if (outcome == sqlite::Prepared::Failed)
                 connection->RaiseError(failed, errorDetail(m_query.lastError()));
         }

@@ -422,7 +422,7 @@ void TADOConnection::Open()
         QString error;
         bool ok = db.open();
         // A password found where we did not look (a service file) is held all the same.
-        if (ok && !sqlite && !pg::sessionLost(db) && pg::usedPassword(db))
+        if (ok && !sqlite && pg::usedPassword(db))
             secrets::holding();
         if (!ok) {
             error = sqlErrorText(db.lastError());

@@ -86,10 +86,10 @@ QVariant value(const PGresult *result, int row, int column)
 
 } // namespace
 
-// QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
-// the check of a lost session uses it; nothing is run on that connection from here.
 namespace {
 
+// QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
+// questions about the session use it; nothing is run on that connection from here.
 PGconn *handleOf(const QSqlDatabase &db)
 {
     if (!db.isOpen())
@@ -248,7 +248,7 @@ bool isCommand(const QString &sql, qsizetype from)
 } // namespace
 
 bool PgCursorHost::tryDeclare(
-    const QByteArray &statement, qsizetype queryAt, const QList<QByteArray> &values, Failure &error)
+    const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error)
 {
     PGconn *conn = connection();
     auto run = [&](const char *sql) {
@@ -277,7 +277,8 @@ bool PgCursorHost::tryDeclare(
         const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
         const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
         error.writes = refusesWrite(result.get())
-            || (state && qstrcmp(state, "42601") == 0 && position && QByteArray(position).toLongLong() == queryAt + 1);
+            || (commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
+                && QByteArray(position).toLongLong() == commandAt + 1);
         if (PQstatus(conn) == CONNECTION_OK)
             pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
         return false;
@@ -297,10 +298,10 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
     // command's word, is a command the cursor cannot hold.
     const qsizetype first = firstWord(sql);
-    const qsizetype queryAt = isCommand(sql, first) ? head.size() + first : -2;
+    const qsizetype commandAt = isCommand(sql, first) ? head.size() + first : -1;
     for (int attempt = 0;; ++attempt) {
         Failure error;
-        if (tryDeclare(statement, queryAt, values, error)) {
+        if (tryDeclare(statement, commandAt, values, error)) {
             ++m_open;
             return { name, m_generation };
         }
@@ -314,7 +315,7 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
         }
         const QString failed = TADOConnection::tr("Error running the query");
         if (error.writes)
-            throw EQueryWrites(m_owner->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+            throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error.text);
     }
 }
@@ -342,7 +343,7 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
         }
         const QString failed = TADOConnection::tr("Error reading the query's rows");
         if (writes)
-            throw EQueryWrites(m_owner->ErrorMessage(failed, TADOConnection::tr("the query may only read data")));
+            throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error);
     }
     Batch batch;

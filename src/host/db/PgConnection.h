@@ -88,8 +88,8 @@ private:
         QString text;
         bool writes = false;
     };
-    // `queryAt`: where the statement's first word stands in `statement` when it is a command.
-    bool tryDeclare(const QByteArray &statement, qsizetype queryAt, const QList<QByteArray> &values, Failure &error);
+    // `commandAt`: where the query's first word stands in `statement` when it is a command, or -1.
+    bool tryDeclare(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error);
     void endIfIdle();
     TADOConnection *m_owner;
     pg::Connection m_conn;

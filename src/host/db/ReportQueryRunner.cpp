@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-// A report's refused write says so in the report's words; a read on other rows gives its own.
+// A write refused in a report's query is told in the report's words.
 template <class F> auto refusingWrites(F read)
 {
     try {

@@ -17,7 +17,10 @@ class TADOConnection;
 class EQueryWrites : public vcl::EDatabaseError
 {
 public:
-    using EDatabaseError::EDatabaseError;
+    // The refusal of `what` failed, naming the connection's database.
+    EQueryWrites(const TADOConnection &connection, const QString &what);
+    // What the refusal says after the statement's failure.
+    static QString reason();
 };
 
 // One running statement whose rows are read a window at a time: the one path rows come through

@@ -2,12 +2,12 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/db/PgConnection.h"
+#include "host/db/RowSource.h"
 #include "host/db/Secrets.h"
 #include "host/db/SqliteEngine.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -113,7 +113,7 @@ QString readSqlite(const SelectionList::Source &source, const QString &sql, cons
         if (!db.isOpen()) {
             error = sqlErrorDetail(db.lastError());
         } else if (prepared == sqlite::Prepared::Writes) {
-            error = QCoreApplication::translate("host::TADOConnection", "the query may only read data");
+            error = EQueryWrites::reason();
         } else if (prepared == sqlite::Prepared::Failed || !query.exec()) {
             error = sqlErrorDetail(query.lastError());
         } else {
