@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/db/ReportQueryRunner.h"
 #include "host/dialogs/SelectionList.h"
 #include "vcl/data/ParamBinding.h"
 
@@ -945,6 +946,14 @@ void TestDatabase::namesSortInPortuguese()
     for (int row = int(fillers); row < list.rowCount(); ++row)
         sorted << list.Key(row);
     QCOMPARE(sorted, expected);
+
+    // A report's rows, grouped by name, come in the same order.
+    ReportQueryRunner runner(&on.connection);
+    const auto rows = runner.open(QStringLiteral("SELECT NMRAZSOCCLIE FROM CLIENTE ORDER BY NMRAZSOCCLIE"), {});
+    QStringList printed;
+    while (rows->next())
+        printed << rows->value(0).toString();
+    QCOMPARE(printed.mid(fillers), expected);
 }
 
 QTEST_MAIN(TestDatabase)
