@@ -136,10 +136,6 @@ void appendCopyValue(QByteArray &line, const QVariant &v)
     default:
         break;
     }
-    if (v.isNull()) {
-        line += "\\N";
-        return;
-    }
     for (const char c : v.toString().toUtf8()) {
         switch (c) {
         case '\\':

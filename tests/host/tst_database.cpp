@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void readOnlyWalFile();
     void namesSortInPortuguese_data() { addEngines(); }
     void namesSortInPortuguese();
+    void demoDataAlikeOnBothEngines();
 };
 
 void TestDatabase::initTestCase()
@@ -954,6 +956,58 @@ void TestDatabase::namesSortInPortuguese()
     while (rows->next())
         printed << rows->value(0).toString();
     QCOMPARE(printed.mid(fillers), expected);
+}
+
+// The generator writes the same rows from the same seed into either engine, whichever way each
+// takes them in (many rows to an INSERT, or COPY): texts with accents, NULLs, dates, amounts.
+void TestDatabase::demoDataAlikeOnBothEngines()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    demo::DemoOptions options;
+    options.clients = 300;
+    options.quotes = 600;
+    options.branches = 3;
+    options.seed = 11;
+    dbtest::TestDatabase sqlite(QStringLiteral("sqlite"));
+    dbtest::TestDatabase server(QStringLiteral("postgresql"));
+    demo::createDemoDatabase(sqlite.url(), options);
+    demo::createDemoDatabase(server.url(), options);
+    // Each table by its key; numbers as numbers (SQLite keeps NUMERIC as REAL), the rest as text.
+    const QList<QPair<QString, QString>> tables = { { QStringLiteral("PAIS"), QStringLiteral("CDPAIS") },
+        { QStringLiteral("MUNICIPIO"), QStringLiteral("CDPAIS, SGESTADO, CDMUNICIPIO") },
+        { QStringLiteral("FILIAL"), QStringLiteral("CDFILIAL") },
+        { QStringLiteral("TIPOEVENTO"), QStringLiteral("CDTIPOEVENTO") },
+        { QStringLiteral("SITUORCEVE"), QStringLiteral("IDSITUORCEVE") },
+        { QStringLiteral("CLIENTE"), QStringLiteral("CDCLIENTE") },
+        { QStringLiteral("ENDECLIE"), QStringLiteral("CDCLIENTE, NRSEQENDECLIE") },
+        { QStringLiteral("ORCAEVENTO"), QStringLiteral("CDFILIAL, NRORCAEVENTO") },
+        { QStringLiteral("ITEMORCAEVENTO"), QStringLiteral("CDFILIAL, NRORCAEVENTO, NRITEMORCA") } };
+    auto rows = [](TADOConnection &connection, const QString &table, const QString &key) {
+        QSqlQuery q(connection.Database());
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)))
+            return QStringList { q.lastError().text() };
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c) {
+                const QVariant v = q.value(c);
+                bool number = false;
+                const double d = v.toString().toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("NULL") : number ? QString::number(d, 'f', 3) : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    TADOConnection left;
+    left.SetConnectionString(sqlite.url());
+    TADOConnection right;
+    right.SetConnectionString(server.url());
+    for (const auto &[table, key] : tables) {
+        const QStringList expected = rows(left, table, key);
+        QVERIFY2(expected.size() > 1, qPrintable(table));
+        QCOMPARE(rows(right, table, key), expected);
+    }
 }
 
 QTEST_MAIN(TestDatabase)
