@@ -426,7 +426,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, keys);
-        QCOMPARE(parseSelection(text, QStringLiteral("P_CLIENTE")), keys);
+        QCOMPARE(vcl::ParseSelection(text, QStringLiteral("P_CLIENTE")), keys);
     }
 
     void malformedSelection_data()
@@ -443,7 +443,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         try {
-            parseSelection(text, QStringLiteral("P_CLIENTE"));
+            vcl::ParseSelection(text, QStringLiteral("P_CLIENTE"));
             QFAIL("accepted");
         } catch (const vcl::EDatabaseError &e) {
             QVERIFY(e.Message().contains(QStringLiteral("P_CLIENTE")));

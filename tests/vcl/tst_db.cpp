@@ -1,5 +1,6 @@
 #include "Expect.h"
 #include "vcl/data/Db.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -59,6 +60,57 @@ private:
     QList<QVariantList> m_rows;
     QStandardItemModel m_model;
 };
+
+// The placeholders and list subselects of a test engine, in a dialect it is given.
+class TestSyntax : public SqlSyntax
+{
+public:
+    explicit TestSyntax(bool numbered, SqlDialect dialect = {})
+        : m_numbered(numbered)
+        , m_dialect(dialect)
+    {
+    }
+    SqlDialect dialect() const override { return m_dialect; }
+    QString placeholder(int n) const override { return m_numbered ? QStringLiteral("$%1").arg(n) : QStringLiteral("?"); }
+    QString listSubselect(int n) const override { return QStringLiteral("LIST(%1)").arg(placeholder(n)); }
+
+private:
+    bool m_numbered;
+    SqlDialect m_dialect;
+};
+
+// SQLite's reading of a text, as its engine gives it.
+constexpr SqlDialect sqliteDialect { .nestedComments = false,
+    .escapeStrings = false,
+    .dollarQuotes = false,
+    .bracketNames = true,
+    .backtickNames = true };
+
+// The text bound with each parameter holding its own name, upper-cased.
+BoundStatement bindNames(const QString &sql, const SqlSyntax &syntax)
+{
+    TParams params;
+    params.ParseSQL(sql);
+    for (int i = 0; i < params.Count(); ++i)
+        params.Items(i)->SetAsString(params.Items(i)->Name().toUpper());
+    return BindStatement(sql, params, syntax);
+}
+
+QStringList upper(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names)
+        out << name.toUpper();
+    return out;
+}
+
+QStringList texts(const QVariantList &values)
+{
+    QStringList out;
+    for (const QVariant &v : values)
+        out << v.toString();
+    return out;
+}
 
 } // namespace
 
@@ -142,9 +194,9 @@ void TestDb::scanner()
     QFETCH(QStringList, names);
     QFETCH(QString, positional);
 
-    QStringList found;
-    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Question, &found), positional);
-    QCOMPARE(found, names);
+    const BoundStatement bound = bindNames(sql, TestSyntax(false));
+    QCOMPARE(bound.statement, positional);
+    QCOMPARE(texts(bound.values), upper(names));
 
     const QList<SqlParamRef> refs = SqlParamScanner::scan(sql);
     QCOMPARE(refs.size(), names.size());
@@ -155,11 +207,10 @@ void TestDb::scanner()
 // PostgreSQL's placeholders count the parameters in the order they stand, one per use.
 void TestDb::numberedPlaceholders()
 {
-    QStringList found;
     const QString sql = QStringLiteral("A = :X OR B = '$1 :Y' OR C = :x OR D = $$:Z$$ OR E = :Y");
-    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Numbered, &found),
-        QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
-    QCOMPARE(found, (QStringList { "X", "x", "Y" }));
+    const BoundStatement bound = bindNames(sql, TestSyntax(true));
+    QCOMPARE(bound.statement, QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
+    QCOMPARE(texts(bound.values), (QStringList { "X", "X", "Y" }));
 }
 
 enum class Write { Text, Value, Date };

@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <memory>
 
-class QSqlQuery;
 
 namespace host {
 
@@ -77,6 +76,7 @@ public:
 
 class TADOIBQuery;
 class RowSource;
+struct KeptStatement;
 class QueryModel;
 
 // The rows of a TADOIBQuery. They are fetched as they are needed, a window at a time, so that
@@ -212,9 +212,8 @@ private:
     bool m_paramCheck = true;
     bool m_loaded = false;
     bool m_openWhenLoaded = false;
-    // SQLite: the statement of the last open, and the text it was prepared from.
-    std::unique_ptr<QSqlQuery> m_statement;
-    QString m_statementText;
+    // The statement of the last open, where the engine keeps one.
+    std::unique_ptr<KeptStatement> m_statement;
     TADOEnums::TADOLockType m_lockType = TADOEnums::ltUnspecified;
     TADOEnums::TCursorLocation m_cursorLocation = TADOEnums::clUseClient;
     TADOEnums::TCursorType m_cursorType = TADOEnums::ctKeyset;

@@ -1,6 +1,7 @@
 #include "host/db/PgConnection.h"
 
 #include "host/db/DBGeral.h"
+#include "host/db/PostgresEngine.h"
 #include "host/db/RowSource.h"
 #include "host/db/Secrets.h"
 
@@ -36,58 +37,6 @@ QString message(PGconn *conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
-// A value of a libpq connection string, quoted.
-QByteArray quoted(const QString &value)
-{
-    QByteArray text = value.toUtf8();
-    text.replace('\\', "\\\\");
-    text.replace('\'', "\\'");
-    return '\'' + text + '\'';
-}
-
-// Options as QtSql's driver takes them (`name=value;...`, values possibly quoted) in libpq's
-// form, blank-separated: the separators outside quotes become blanks.
-QByteArray optionsAsConnInfo(const QString &options)
-{
-    QByteArray text = options.toUtf8();
-    bool inQuote = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (inQuote && c == '\\')
-            ++i;
-        else if (c == '\'')
-            inQuote = !inQuote;
-        else if (!inQuote && c == ';')
-            text[i] = ' ';
-    }
-    return text;
-}
-
-// Values of the types a text field shows as numbers or truth values; everything else is text.
-QVariant value(const PGresult *result, int row, int column)
-{
-    if (PQgetisnull(result, row, column))
-        return {};
-    const char *text = PQgetvalue(result, row, column);
-    switch (PQftype(result, column)) {
-    case 20: // int8
-    case 21: // int2
-    case 23: // int4
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    case 700: // float4
-    case 701: // float8
-        return QVariant(QByteArray(text).toDouble());
-    case 16: // bool
-        return QVariant(text[0] == 't');
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
-    }
-}
-
-} // namespace
-
-namespace {
-
 // QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
 // questions about the session use it; nothing is run on that connection from here.
 PGconn *handleOf(const QSqlDatabase &db)
@@ -102,6 +51,41 @@ PGconn *handleOf(const QSqlDatabase &db)
 
 } // namespace
 
+pg::ColumnKind pg::kindOf(Oid type)
+{
+    switch (type) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+        return ColumnKind::Integer;
+    case 700: // float4
+    case 701: // float8
+        return ColumnKind::Real;
+    case 16: // bool
+        return ColumnKind::Boolean;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+QVariant pg::value(const PGresult *result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char *text = PQgetvalue(result, row, column);
+    switch (kindOf(PQftype(result, column))) {
+    case ColumnKind::Integer:
+        return QVariant(qlonglong(QByteArray(text).toLongLong()));
+    case ColumnKind::Real:
+        return QVariant(QByteArray(text).toDouble());
+    case ColumnKind::Boolean:
+        return QVariant(text[0] == 't');
+    case ColumnKind::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
+}
+
 bool pg::sessionLost(const QSqlDatabase &db)
 {
     PGconn *conn = handleOf(db);
@@ -114,8 +98,9 @@ bool pg::usedPassword(const QSqlDatabase &db)
     return conn && PQconnectionUsedPassword(conn);
 }
 
-PgCursorHost::PgCursorHost(TADOConnection *owner)
+PgCursorHost::PgCursorHost(TADOConnection *owner, const PostgresEngine &engine)
     : m_owner(owner)
+    , m_engine(engine)
 {
 }
 
@@ -146,29 +131,7 @@ QByteArray PgCursorHost::connectionInfo() const
 {
     // The main connection first: its errors say best why the server cannot be reached.
     m_owner->Database();
-    const DatabaseUrl &url = m_owner->m_parsed;
-    QByteArray info = "dbname=" + quoted(url.database);
-    if (!url.host.isEmpty())
-        info += " host=" + quoted(url.host);
-    if (url.port > 0)
-        info += " port=" + quoted(QString::number(url.port));
-    if (!url.user.isEmpty())
-        info += " user=" + quoted(url.user);
-    info += ' ' + optionsAsConnInfo(TADOConnection::serverOptions(url));
-    if (m_owner->m_password.isEmpty())
-        return info;
-    // The password goes last, into room made for it: a buffer that grew would leave a copy behind.
-    QByteArray password = m_owner->m_password.toUtf8();
-    info.reserve(info.size() + 2 * password.size() + 16);
-    info += " password='";
-    for (const char c : std::as_const(password)) {
-        if (c == '\\' || c == '\'')
-            info += '\\';
-        info += c;
-    }
-    info += '\'';
-    secrets::wipe(password);
-    return info;
+    return m_engine.connectionInfo(m_owner->Url());
 }
 
 PGconn *PgCursorHost::connection()
@@ -205,44 +168,6 @@ bool refusesWrite(const PGresult *result)
 {
     const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     return state && (qstrcmp(state, "25006") == 0 || qstrcmp(state, "0A000") == 0);
-}
-
-// Where the first word of a statement stands: after blanks and comments.
-qsizetype firstWord(const QString &sql)
-{
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        if (sql.at(i).isSpace()) {
-            ++i;
-        } else if (sql.mid(i, 2) == u"--") {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? sql.size() : end + 1;
-        } else if (sql.mid(i, 2) == u"/*") {
-            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 2;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
-// Whether a statement beginning at `from` is a command that changes something (what SQLite
-// also knows: ATTACH, PRAGMA), rather than a query or a mistyped word.
-bool isCommand(const QString &sql, qsizetype from)
-{
-    static const QStringList commands = { QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("ATTACH"),
-        QStringLiteral("BEGIN"), QStringLiteral("CALL"), QStringLiteral("CLUSTER"), QStringLiteral("COMMENT"),
-        QStringLiteral("COMMIT"), QStringLiteral("COPY"), QStringLiteral("CREATE"), QStringLiteral("DELETE"),
-        QStringLiteral("DETACH"), QStringLiteral("DO"), QStringLiteral("DROP"), QStringLiteral("GRANT"),
-        QStringLiteral("INSERT"), QStringLiteral("LOCK"), QStringLiteral("MERGE"), QStringLiteral("PRAGMA"),
-        QStringLiteral("REFRESH"), QStringLiteral("REINDEX"), QStringLiteral("REPLACE"), QStringLiteral("RESET"),
-        QStringLiteral("REVOKE"), QStringLiteral("ROLLBACK"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"),
-        QStringLiteral("UPDATE"), QStringLiteral("VACUUM") };
-    qsizetype end = from;
-    while (end < sql.size() && sql.at(end).isLetter())
-        ++end;
-    return commands.contains(sql.mid(from, end - from), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -297,8 +222,8 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     const QByteArray statement = (head + sql).toUtf8();
     // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
     // command's word, is a command the cursor cannot hold.
-    const qsizetype first = firstWord(sql);
-    const qsizetype commandAt = isCommand(sql, first) ? head.size() + first : -1;
+    const qsizetype command = PostgresEngine::commandAt(sql);
+    const qsizetype commandAt = command >= 0 ? head.size() + command : -1;
     for (int attempt = 0;; ++attempt) {
         Failure error;
         if (tryDeclare(statement, commandAt, values, error)) {
@@ -356,7 +281,7 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << value(result.get(), r, c);
+            row << pg::value(result.get(), r, c);
         batch.rows << std::move(row);
     }
     return batch;

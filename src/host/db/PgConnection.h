@@ -17,6 +17,7 @@
 namespace host {
 
 class TADOConnection;
+class PostgresEngine;
 
 namespace pg {
 
@@ -37,6 +38,13 @@ bool sessionLost(const QSqlDatabase &db);
 // Whether QtSql's open PostgreSQL connection `db` was opened with a password.
 bool usedPassword(const QSqlDatabase &db);
 
+// How a column of a result is read: the types a text field shows as numbers or truth values, and
+// text for everything else.
+enum class ColumnKind { Integer, Real, Boolean, Text };
+ColumnKind kindOf(Oid type);
+// The value of a cell, in the type of its kind; null for SQL NULL.
+QVariant value(const PGresult *result, int row, int column);
+
 // A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
 // values read as text read as they do there; none, with `error` set, when it cannot be opened.
 Connection openSession(const QByteArray &info, QString &error);
@@ -49,7 +57,7 @@ Connection openSession(const QByteArray &info, QString &error);
 class PgCursorHost
 {
 public:
-    explicit PgCursorHost(TADOConnection *owner);
+    PgCursorHost(TADOConnection *owner, const PostgresEngine &engine);
     ~PgCursorHost();
     PgCursorHost(const PgCursorHost &) = delete;
     PgCursorHost &operator=(const PgCursorHost &) = delete;
@@ -92,6 +100,7 @@ private:
     bool tryDeclare(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error);
     void endIfIdle();
     TADOConnection *m_owner;
+    const PostgresEngine &m_engine;
     pg::Connection m_conn;
     int m_open = 0;
     quint64 m_serial = 0;
