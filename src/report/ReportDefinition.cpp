@@ -179,9 +179,7 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromFile(const QString &pa
     if (!file.open(QIODevice::ReadOnly))
         throw vcl::EReadError(QCoreApplication::translate("report::TReportDefinition", "%1: cannot be read (%2)")
                                   .arg(path, file.errorString()));
-    std::unique_ptr<TReportDefinition> definition = fromText(QString::fromUtf8(file.readAll()), path);
-    definition->m_sourceFile = path;
-    return definition;
+    return fromText(QString::fromUtf8(file.readAll()), path);
 }
 
 QString TReportDefinition::toText() const

@@ -305,8 +305,6 @@ public:
     // definition that is not a report, has no query or holds a band that cannot work.
     static std::unique_ptr<TReportDefinition> fromText(const QString &text, const QString &source);
     static std::unique_ptr<TReportDefinition> fromFile(const QString &path);
-    // The file the definition was read from; empty for one read from a text.
-    QString SourceFile() const { return m_sourceFile; }
     // The definition in the stored notation; fromText reads it back to the same definition.
     QString toText() const;
 
@@ -314,7 +312,6 @@ private:
     void check(const QString &source, int line) const;
 
     QString m_title;
-    QString m_sourceFile;
     TPaperSize m_paperSize = TReportEnums::psA4;
     TPageOrientation m_orientation = TReportEnums::poPortrait;
     double m_leftMargin = 10;

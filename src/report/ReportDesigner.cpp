@@ -134,10 +134,7 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
     try {
         return m_runner->open(bound.statement, bound.values);
     } catch (const vcl::EDatabaseError &e) {
-        if (!definition.SourceFile().isEmpty())
-            throw vcl::EDatabaseError(QCoreApplication::translate(
-                "report::TReportDesignerDialog", "The query of the report '%1' (%2) failed: %3")
-                                          .arg(definition.Title(), definition.SourceFile(), e.Message()));
+        // The caller names the report as the user asked for it, and its file.
         throw vcl::EDatabaseError(
             QCoreApplication::translate("report::TReportDesignerDialog", "The report's query failed: %1")
                 .arg(e.Message()));

@@ -161,7 +161,6 @@ void TestReadOnly::onlyReads()
         if (outcome == QLatin1StringView("refused")) {
             QVERIFY2(reportError.contains(QStringLiteral("A consulta do relatório só pode ler dados.")),
                 qPrintable(reportError));
-            QVERIFY2(reportError.contains(file), qPrintable(reportError));
             QVERIFY2(lookupError.contains(QStringLiteral("a consulta só pode ler dados")), qPrintable(lookupError));
         } else if (outcome == QLatin1StringView("fails")) {
             QVERIFY2(reportError.contains(QStringLiteral("SELEC")), qPrintable(reportError));

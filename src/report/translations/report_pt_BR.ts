@@ -267,10 +267,6 @@
         <source>The report&apos;s query failed: %1</source>
         <translation>A consulta do relatório falhou: %1</translation>
     </message>
-    <message>
-        <source>The query of the report &apos;%1&apos; (%2) failed: %3</source>
-        <translation>A consulta do relatório &apos;%1&apos; (%2) falhou: %3</translation>
-    </message>
 </context>
 <context>
     <name>vcl::Streaming</name>
