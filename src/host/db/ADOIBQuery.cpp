@@ -304,14 +304,21 @@ void TADOIBQuery::sqlChanged()
 {
     Close();
     if (m_paramCheck)
-        m_params->ParseSQL(SqlText());
+        declareParams();
+}
+
+// The text is read for its parameters as the engine that runs it reads it, once it is known.
+void TADOIBQuery::declareParams()
+{
+    const TADOConnection *connection = m_connection ? m_connection.data() : (m_database ? m_database->Connection() : nullptr);
+    m_params->ParseSQL(SqlText(), connection ? connection->Dialect() : vcl::SqlDialect {});
 }
 
 void TADOIBQuery::SetParamCheck(bool check)
 {
     m_paramCheck = check;
     if (check)
-        m_params->ParseSQL(SqlText());
+        declareParams();
 }
 
 QString TADOIBQuery::SqlText() const
@@ -344,6 +351,15 @@ void TADOIBQuery::SetADOConnection(TADOConnection *connection)
     if (connection != m_connection)
         Close();
     m_connection = connection;
+    if (m_paramCheck)
+        declareParams();
+}
+
+void TADOIBQuery::SetDataBase(TIBDatabase *database)
+{
+    m_database = database;
+    if (m_paramCheck)
+        declareParams();
 }
 
 TADOConnection *TADOIBQuery::Connection() const
@@ -392,6 +408,8 @@ vcl::TField *TADOIBQuery::FindField(const QString &name) const
 void TADOIBQuery::Loaded()
 {
     m_loaded = true;
+    if (m_paramCheck)
+        declareParams();
     for (QObject *child : children()) {
         auto *field = qobject_cast<vcl::TField *>(child);
         if (field && !m_dataSet->Fields().contains(field))

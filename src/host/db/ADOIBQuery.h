@@ -167,7 +167,7 @@ public:
     TADOConnection *ADOConnection() const { return m_connection; }
     void SetADOConnection(TADOConnection *connection);
     TIBDatabase *DataBase() const { return m_database; }
-    void SetDataBase(TIBDatabase *database) { m_database = database; }
+    void SetDataBase(TIBDatabase *database);
     TIBTransaction *Transaction() const { return m_transaction; }
     void SetTransaction(TIBTransaction *transaction) { m_transaction = transaction; }
     vcl::TDataSource *DataSource() const { return m_dataSource; }
@@ -199,6 +199,7 @@ private:
     friend class TADOIBDataSet;
     std::unique_ptr<RowSource> execute();
     void sqlChanged();
+    void declareParams();
 
     vcl::TStrings *m_sql;
     vcl::TParams *m_params;

@@ -75,6 +75,11 @@ DbEngine &TADOConnection::Engine()
     return *m_engine;
 }
 
+vcl::SqlDialect TADOConnection::Dialect() const
+{
+    return m_engine ? m_engine->dialect() : vcl::SqlDialect {};
+}
+
 // A driver's text could in theory echo what it was given; the password never reaches a message.
 QString TADOConnection::cleaned(const QString &text) const
 {

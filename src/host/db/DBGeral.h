@@ -2,6 +2,7 @@
 
 #include "host/db/DatabaseUrl.h"
 #include "host/host_export.h"
+#include "vcl/data/SqlText.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/widgets/Forms.h"
 
@@ -47,7 +48,8 @@ public:
     // The engine every choice that depends on the database is asked of. Raises EDatabaseError for
     // a URL that names none.
     DbEngine &Engine();
-    bool HasEngine() const { return m_engine != nullptr; }
+    // How the engine reads an SQL text; before a URL names one, as any text is read.
+    vcl::SqlDialect Dialect() const;
     // The URL as messages show it.
     QString DisplayUrl() const;
     // The message of a failed statement, naming the database.

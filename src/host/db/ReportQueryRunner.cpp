@@ -108,7 +108,7 @@ vcl::SqlDialect ReportQueryRunner::dialect() const
 {
     // The text is read for its parameters before a database is needed: without one, as any text.
     TADOConnection *c = m_connection ? m_connection.data() : (dtmDBGeral ? dtmDBGeral->adcGeral : nullptr);
-    return c && c->HasEngine() ? c->Engine().dialect() : vcl::SqlDialect {};
+    return c ? c->Dialect() : vcl::SqlDialect {};
 }
 
 QString ReportQueryRunner::placeholder(int n) const

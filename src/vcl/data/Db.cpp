@@ -201,10 +201,10 @@ TParam *TParams::ParamByName(const QString &name) const
     throw EDatabaseError(tr("Parameter '%1' not found.").arg(name));
 }
 
-void TParams::ParseSQL(const QString &sql)
+void TParams::ParseSQL(const QString &sql, const SqlDialect &dialect)
 {
     QList<TParam *> kept;
-    for (const SqlParamRef &ref : SqlParamScanner::scan(sql)) {
+    for (const SqlParamRef &ref : SqlParamScanner::scan(sql, dialect)) {
         bool seen = false;
         for (TParam *p : std::as_const(kept))
             seen = seen || p->Name().compare(ref.name, Qt::CaseInsensitive) == 0;

@@ -102,8 +102,9 @@ public:
     TParam *FindParam(const QString &name) const;
     // Raises EDatabaseError naming the parameter when the list does not hold it.
     TParam *ParamByName(const QString &name) const;
-    // Declares the parameters the text uses, keeping those already declared with their settings.
-    void ParseSQL(const QString &sql);
+    // Declares the parameters the text uses, read in `dialect`, keeping those already declared
+    // with their settings.
+    void ParseSQL(const QString &sql, const SqlDialect &dialect = {});
 
 private:
     QList<TParam *> m_items;
