@@ -169,22 +169,23 @@ void TestQueryBinding::engineQuoting_data()
     const QString postgres = QStringLiteral("postgresql");
     QTest::newRow("postgresql: dollar quote") << postgres << "SELECT $$it's :NOT$$ || CAST(:YES AS text) AS V"
                                               << "it's :NOTsim";
-    QTest::newRow("postgresql: tagged dollar quote")
-        << postgres << "SELECT $q$:NOT $$ '$q$ || CAST(:YES AS text) AS V" << ":NOT $$ 'sim";
+    QTest::newRow("postgresql: tagged dollar quote") << postgres << "SELECT $q$:NOT $$ '$q$ || CAST(:YES AS text) AS V"
+                                                     << ":NOT $$ 'sim";
     QTest::newRow("postgresql: escape string") << postgres << "SELECT E'it\\'s :NOT' || CAST(:YES AS text) AS V"
                                                << "it's :NOTsim";
-    QTest::newRow("postgresql: nested comment")
-        << postgres << "SELECT /* a /* :NOT */ :NOT2 */ CAST(:YES AS text) AS V" << "sim";
+    QTest::newRow("postgresql: nested comment") << postgres << "SELECT /* a /* :NOT */ :NOT2 */ CAST(:YES AS text) AS V"
+                                                << "sim";
     // SQLite quotes names in brackets and backticks, and its comments do not nest.
     const QString sqlite = QStringLiteral("sqlite");
     QTest::newRow("sqlite: bracketed name") << sqlite << "SELECT [a:NOT] || :YES AS V FROM (SELECT 'x' AS [a:NOT])"
                                             << "xsim";
     QTest::newRow("sqlite: bracketed name with a comment's dashes")
-        << sqlite << "SELECT [a--b] || :YES AS V FROM (SELECT 'x' AS [a--b])" << "xsim";
+        << sqlite << "SELECT [a--b] || :YES AS V FROM (SELECT 'x' AS [a--b])"
+        << "xsim";
     QTest::newRow("sqlite: backticked name") << sqlite << "SELECT `a:NOT` || :YES AS V FROM (SELECT 'x' AS `a:NOT`)"
                                              << "xsim";
-    QTest::newRow("sqlite: a comment ends at its first close")
-        << sqlite << "SELECT /* a /* :NOT */ :YES AS V -- :NOT2" << "sim";
+    QTest::newRow("sqlite: a comment ends at its first close") << sqlite << "SELECT /* a /* :NOT */ :YES AS V -- :NOT2"
+                                                               << "sim";
 }
 
 // Texts each engine reads as literals, names or comments keep their colons; the one parameter

@@ -71,7 +71,10 @@ public:
     {
     }
     SqlDialect dialect() const override { return m_dialect; }
-    QString placeholder(int n) const override { return m_numbered ? QStringLiteral("$%1").arg(n) : QStringLiteral("?"); }
+    QString placeholder(int n) const override
+    {
+        return m_numbered ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+    }
     QString listSubselect(int n) const override { return QStringLiteral("LIST(%1)").arg(placeholder(n)); }
 
 private:
@@ -80,11 +83,9 @@ private:
 };
 
 // SQLite's reading of a text, as its engine gives it.
-constexpr SqlDialect sqliteDialect { .nestedComments = false,
-    .escapeStrings = false,
-    .dollarQuotes = false,
-    .bracketNames = true,
-    .backtickNames = true };
+constexpr SqlDialect sqliteDialect {
+    .nestedComments = false, .escapeStrings = false, .dollarQuotes = false, .bracketNames = true, .backtickNames = true
+};
 
 // The text bound with each parameter holding its own name, upper-cased.
 BoundStatement bindNames(const QString &sql, const SqlSyntax &syntax)
@@ -461,10 +462,10 @@ void TestDb::selectionText_data()
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("empty") << QString() << true << QStringList();
     QTest::newRow("blanks only") << QStringLiteral("  ") << true << QStringList();
-    QTest::newRow("two keys, blanks between") << QStringLiteral(" '001' , '017' ") << true
-                                              << QStringList { QStringLiteral("001"), QStringLiteral("017") };
-    QTest::newRow("doubled quote ends a key") << QStringLiteral("'D''','X'") << true
-                                              << QStringList { QStringLiteral("D'"), QStringLiteral("X") };
+    QTest::newRow("two keys, blanks between")
+        << QStringLiteral(" '001' , '017' ") << true << QStringList { QStringLiteral("001"), QStringLiteral("017") };
+    QTest::newRow("doubled quote ends a key")
+        << QStringLiteral("'D''','X'") << true << QStringList { QStringLiteral("D'"), QStringLiteral("X") };
     QTest::newRow("empty key") << QStringLiteral("''") << true << QStringList { QString() };
     QTest::newRow("trailing comma") << QStringLiteral("'001',") << false << QStringList();
     QTest::newRow("trailing comma and blanks") << QStringLiteral("'001', ") << false << QStringList();

@@ -310,7 +310,8 @@ void TADOIBQuery::sqlChanged()
 // The text is read for its parameters as the engine that runs it reads it, once it is known.
 void TADOIBQuery::declareParams()
 {
-    const TADOConnection *connection = m_connection ? m_connection.data() : (m_database ? m_database->Connection() : nullptr);
+    const TADOConnection *connection
+        = m_connection ? m_connection.data() : (m_database ? m_database->Connection() : nullptr);
     m_params->ParseSQL(SqlText(), connection ? connection->Dialect() : vcl::SqlDialect {});
 }
 
@@ -453,7 +454,8 @@ std::unique_ptr<RowSource> TADOIBQuery::execute()
     // values binds them and runs, without compiling the text each time.
     if (!m_statement)
         m_statement = std::make_unique<KeptStatement>();
-    return engine.rows(*connection, bound.statement, bound.values, bound.values.isEmpty() ? nullptr : m_statement.get());
+    return engine.rows(
+        *connection, bound.statement, bound.values, bound.values.isEmpty() ? nullptr : m_statement.get());
 }
 
 std::unique_ptr<RowSource> openRows(TADOConnection *connection, const QString &statement, const QVariantList &values)

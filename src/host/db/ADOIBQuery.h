@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <memory>
 
-
 namespace host {
 
 // The settings the query kind has always stored. Read-only rows and the row limit mean

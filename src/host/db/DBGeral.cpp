@@ -129,7 +129,8 @@ void TADOConnection::Open()
                "server converts them from the encoding the database stores them in")
                 .arg(m_characterSet));
     if (!QSqlDatabase::isDriverAvailable(m_engine->driver()))
-        RaiseError(failed, tr("Qt's driver %1 is not installed (package %2)").arg(m_engine->driver(), m_engine->driverPackage()));
+        RaiseError(failed,
+            tr("Qt's driver %1 is not installed (package %2)").arg(m_engine->driver(), m_engine->driverPackage()));
     m_engine->open(*this, failed, lost);
 }
 

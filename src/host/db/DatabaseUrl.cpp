@@ -22,12 +22,6 @@ QString postgresHint()
                         "or from PostgreSQL's password file (~/.pgpass)");
 }
 
-} // namespace
-
-// --- DatabaseUrl -------------------------------------------------------------------------------
-
-namespace {
-
 // libpq reads an option name trimmed of blanks, and the check must see it as libpq will.
 QString optionName(const QString &key)
 {

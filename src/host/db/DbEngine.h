@@ -45,8 +45,7 @@ public:
     // Hands `row` the cells of `columns` of each row from row `skip` on, `most` rows at most (0:
     // every row), until `stop` is set. Returns why reading stopped early, or nothing.
     virtual QString read(const QString &sql, const std::vector<int> &columns, int skip, int most, const Row &row,
-        const std::atomic<bool> &stop) const
-        = 0;
+        const std::atomic<bool> &stop) const = 0;
 };
 
 // Every choice that depends on the database engine, asked of the one object the connection

@@ -168,7 +168,8 @@ public:
                         shown[c] = pg::value(result.get(), r, column).toString().toUtf8();
                         cells[c] = { shown[c].constData(), size_t(shown[c].size()) };
                     } else {
-                        cells[c] = { PQgetvalue(result.get(), r, column), size_t(PQgetlength(result.get(), r, column)) };
+                        cells[c]
+                            = { PQgetvalue(result.get(), r, column), size_t(PQgetlength(result.get(), r, column)) };
                     }
                 }
                 row(cells);

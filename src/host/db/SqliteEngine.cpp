@@ -358,10 +358,12 @@ void SqliteEngine::open(TADOConnection &connection, const QString &failed, bool 
     // with no -wal file (nothing waits to be copied into the database), the file is read as
     // it stands.
     const QString folder = QFileInfo(path).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0
+        && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
         QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
         uri.setQuery(QStringLiteral("immutable=1"));
-        if (attempt(uri.toString(QUrl::FullyEncoded), options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"))
+        if (attempt(
+                uri.toString(QUrl::FullyEncoded), options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"))
                 .isEmpty())
             return;
     }
