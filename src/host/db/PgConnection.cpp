@@ -136,8 +136,11 @@ QByteArray PgCursorHost::connectionInfo() const
 
 PGconn *PgCursorHost::connection()
 {
-    if (m_conn)
-        return m_conn.get();
+    if (m_conn) {
+        settle();
+        if (m_conn)
+            return m_conn.get();
+    }
     QString error;
     QByteArray info = connectionInfo();
     pg::Connection conn = pg::openSession(info, error);
@@ -172,46 +175,130 @@ bool refusesWrite(const PGresult *result)
 
 } // namespace
 
-bool PgCursorHost::tryDeclare(
-    const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error)
+namespace {
+
+PgCursorHost::Batch batchOf(const PGresult *result)
 {
-    PGconn *conn = connection();
-    auto run = [&](const char *sql) {
-        const pg::Result result(PQexec(conn, sql));
-        const bool ok = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
-        if (!ok)
-            error.text = message(conn);
-        return ok;
-    };
-    if (m_open == 0 && !run("BEGIN READ ONLY"))
-        return false;
-    // Other cursors are open: a failing statement must not abort the transaction that holds them.
-    const bool guard = m_open > 0;
-    if (guard && !run("SAVEPOINT backoffice_declare"))
-        return false;
-    std::vector<const char *> pointers;
-    pointers.reserve(size_t(values.size()));
-    for (const QByteArray &v : values)
-        pointers.push_back(v.isNull() ? nullptr : v.constData());
-    const pg::Result result(
-        PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        error.text = message(conn);
-        // A cursor runs only a query: a syntax error at a command's first word (UPDATE,
-        // CREATE, ...) is a write the cursor cannot hold.
-        const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
-        error.writes = refusesWrite(result.get())
-            || (commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
-                && QByteArray(position).toLongLong() == commandAt + 1);
-        if (PQstatus(conn) == CONNECTION_OK)
-            pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
-        return false;
+    PgCursorHost::Batch batch;
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
+    for (int c = 0; c < columns; ++c)
+        batch.columns << QString::fromUtf8(PQfname(result, c));
+    batch.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << pg::value(result, r, c);
+        batch.rows << std::move(row);
     }
-    return !guard || run("RELEASE SAVEPOINT backoffice_declare");
+    return batch;
 }
 
-PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
+struct Command
+{
+    QByteArray text;
+    QList<QByteArray> values;
+};
+
+// The results of a pipeline up to its synchronization point: one for each command sent, a
+// command after a failed one aborted.
+std::vector<pg::Result> untilSync(PGconn *conn)
+{
+    std::vector<pg::Result> results;
+    for (;;) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            // The end of one command's results; a broken session sends nothing more.
+            if (PQstatus(conn) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result);
+    }
+    return results;
+}
+
+// Sends `commands` together and reads their results: one round trip. False when the session
+// could not carry them.
+bool pipeline(PGconn *conn, const std::vector<Command> &commands, std::vector<pg::Result> &results)
+{
+    if (!PQenterPipelineMode(conn))
+        return false;
+    bool sent = true;
+    for (const Command &command : commands) {
+        std::vector<const char *> pointers;
+        pointers.reserve(size_t(command.values.size()));
+        for (const QByteArray &v : command.values)
+            pointers.push_back(v.isNull() ? nullptr : v.constData());
+        sent = sent
+            && PQsendQueryParams(conn, command.text.constData(), int(command.values.size()), nullptr, pointers.data(),
+                nullptr, nullptr, 0);
+    }
+    if (sent && PQpipelineSync(conn))
+        results = untilSync(conn);
+    return PQexitPipelineMode(conn) && sent && results.size() == commands.size();
+}
+
+} // namespace
+
+bool PgCursorHost::tryOpen(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values,
+    const QByteArray &fetch, pg::Result &rows, Failure &error)
+{
+    PGconn *conn = connection();
+    // Other cursors are open: a failing statement must not abort the transaction that holds them.
+    const bool guard = m_open > 0;
+    std::vector<Command> commands;
+    commands.push_back({ guard ? QByteArray("SAVEPOINT backoffice_declare") : QByteArray("BEGIN READ ONLY"), {} });
+    const size_t declareAt = commands.size();
+    commands.push_back({ statement, values });
+    if (guard)
+        commands.push_back({ "RELEASE SAVEPOINT backoffice_declare", {} });
+    const size_t fetchAt = commands.size();
+    commands.push_back({ fetch, {} });
+    std::vector<pg::Result> results;
+    if (!pipeline(conn, commands, results)) {
+        error.text = message(conn);
+        error.lost = true;
+        return false;
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const PGresult *result = results[i].get();
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        error.text = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        if (error.text.isEmpty())
+            error.text = message(conn);
+        // A cursor runs only a query: a syntax error at a command's first word (UPDATE,
+        // CREATE, ...) is a write the cursor cannot hold.
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const char *position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION);
+        error.writes = refusesWrite(result)
+            || (i == declareAt && commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
+                && QByteArray(position).toLongLong() == commandAt + 1);
+        error.reading = i == fetchAt;
+        if (PQstatus(conn) != CONNECTION_OK)
+            return false;
+        if (error.reading) {
+            // As a failed fetch: the transaction is lost with every cursor in it.
+            pg::Result(PQexec(conn, "ROLLBACK"));
+            m_open = 0;
+            ++m_generation;
+        } else {
+            pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
+        }
+        return false;
+    }
+    rows = std::move(results[fetchAt]);
+    return true;
+}
+
+PgCursorHost::Opened PgCursorHost::open(const QString &sql, const QList<QByteArray> &values, int first)
 {
     // A reader session the server ended is made again before the statement, and once more when
     // the statement found it gone.
@@ -220,17 +307,31 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
     const QString head = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name);
     const QByteArray statement = (head + sql).toUtf8();
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(first) + " FROM " + name.toUtf8();
     // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
     // command's word, is a command the cursor cannot hold.
     const qsizetype command = PostgresEngine::commandAt(sql);
     const qsizetype commandAt = command >= 0 ? head.size() + command : -1;
     for (int attempt = 0;; ++attempt) {
         Failure error;
-        if (tryDeclare(statement, commandAt, values, error)) {
-            ++m_open;
-            return { name, m_generation };
+        pg::Result rows;
+        if (tryOpen(statement, commandAt, values, fetch, rows, error)) {
+            Opened opened;
+            opened.batch = batchOf(rows.get());
+            if (opened.batch.rows.size() < first) {
+                // Every row is here: the cursor, and the transaction when it held no other, end
+                // on the way of the next statement.
+                if (m_open == 0)
+                    sendAhead({ "CLOSE " + name.toUtf8(), "COMMIT" });
+                else
+                    sendAhead({ "CLOSE " + name.toUtf8() });
+            } else {
+                ++m_open;
+                opened.cursor = { name, m_generation };
+            }
+            return opened;
         }
-        if (PQstatus(connection()) != CONNECTION_OK) {
+        if (error.lost || PQstatus(connection()) != CONNECTION_OK) {
             disconnect();
             if (attempt == 0)
                 continue;
@@ -238,11 +339,37 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
                                                    "made again"),
                 error.text + TADOConnection::tr(". Check that the server is up and try again"));
         }
-        const QString failed = TADOConnection::tr("Error running the query");
+        const QString failed = error.reading ? TADOConnection::tr("Error reading the query's rows")
+                                             : TADOConnection::tr("Error running the query");
         if (error.writes)
             throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error.text);
     }
+}
+
+void PgCursorHost::sendAhead(const QList<QByteArray> &statements)
+{
+    PGconn *conn = m_conn.get();
+    if (!PQenterPipelineMode(conn)) {
+        for (const QByteArray &statement : statements)
+            exec(statement);
+        return;
+    }
+    for (const QByteArray &statement : statements)
+        PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    // Whatever was sent is read back, up to the synchronization point, by settle().
+    m_unsettled = true;
+    PQpipelineSync(conn);
+}
+
+void PgCursorHost::settle()
+{
+    if (!m_unsettled || !m_conn)
+        return;
+    m_unsettled = false;
+    untilSync(m_conn.get());
+    if (!PQexitPipelineMode(m_conn.get()))
+        disconnect();
 }
 
 PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
@@ -271,25 +398,13 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
             throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error);
     }
-    Batch batch;
-    const int columns = PQnfields(result.get());
-    const int rows = PQntuples(result.get());
-    for (int c = 0; c < columns; ++c)
-        batch.columns << QString::fromUtf8(PQfname(result.get(), c));
-    batch.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << pg::value(result.get(), r, c);
-        batch.rows << std::move(row);
-    }
-    return batch;
+    return batchOf(result.get());
 }
 
 void PgCursorHost::close(const Cursor &cursor)
 {
     // A cursor of a session or transaction that ended went with it.
+    settle();
     if (cursor.generation != m_generation || m_open <= 0 || !m_conn)
         return;
     if (PQtransactionStatus(m_conn.get()) == PQTRANS_INTRANS)
@@ -315,6 +430,7 @@ void PgCursorHost::disconnect()
     if (!m_conn)
         return;
     m_conn.reset();
+    m_unsettled = false;
     m_open = 0;
     ++m_generation;
 }

@@ -1,5 +1,6 @@
 #include "host/db/PostgresEngine.h"
 
+#include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
 #include "host/db/PgConnection.h"
 #include "host/db/RowSource.h"
@@ -42,7 +43,11 @@ public:
             }
             }
         }
-        m_cursor = host->declare(sql, texts);
+        PgCursorHost::Opened opened = host->open(sql, texts, FirstRows);
+        m_cursor = opened.cursor;
+        m_columns = opened.batch.columns;
+        m_first = std::move(opened.batch.rows);
+        m_done = m_cursor.name.isEmpty();
     }
     ~PgCursorRows() override
     {
@@ -60,11 +65,16 @@ public:
 
     bool fetch(int count, QList<QVariantList> &rows) override
     {
+        // The rows that came with the cursor go first.
+        if (!m_first.isEmpty()) {
+            const qsizetype n = std::min<qsizetype>(count, m_first.size());
+            rows.append(m_first.mid(0, n));
+            m_first.remove(0, n);
+            return !(m_done && m_first.isEmpty());
+        }
         if (m_done)
             return false;
         PgCursorHost::Batch batch = m_host->fetch(m_cursor, count);
-        if (m_columns.isEmpty())
-            m_columns = batch.columns;
         const bool more = batch.rows.size() == count;
         rows.append(std::move(batch.rows));
         if (!more) {
@@ -77,9 +87,12 @@ public:
     }
 
 private:
+    // As many as a data set reads on opening: a lookup of a screenful waits for the server once.
+    static constexpr int FirstRows = TADOIBDataSet::FirstWindow;
     PgCursorHost *m_host;
     PgCursorHost::Cursor m_cursor;
     QStringList m_columns;
+    QList<QVariantList> m_first;
     bool m_done = false;
 };
 
