@@ -223,9 +223,9 @@ std::vector<pg::Result> untilSync(PGconn *conn)
     return results;
 }
 
-// Sends `commands` together and reads their results: one round trip. False when the session
-// could not carry them.
-bool pipeline(PGconn *conn, const std::vector<Command> &commands, std::vector<pg::Result> &results)
+// Sends `commands` together and reads their results: one round trip. `ahead`: statements sent
+// before without waiting, whose results come first. False when the session could not carry them.
+bool pipeline(PGconn *conn, const std::vector<Command> &commands, bool ahead, std::vector<pg::Result> &results)
 {
     if (!PQenterPipelineMode(conn))
         return false;
@@ -239,8 +239,11 @@ bool pipeline(PGconn *conn, const std::vector<Command> &commands, std::vector<pg
             && PQsendQueryParams(conn, command.text.constData(), int(command.values.size()), nullptr, pointers.data(),
                 nullptr, nullptr, 0);
     }
-    if (sent && PQpipelineSync(conn))
+    if (sent && PQpipelineSync(conn)) {
+        if (ahead)
+            untilSync(conn);
         results = untilSync(conn);
+    }
     return PQexitPipelineMode(conn) && sent && results.size() == commands.size();
 }
 
@@ -249,19 +252,23 @@ bool pipeline(PGconn *conn, const std::vector<Command> &commands, std::vector<pg
 bool PgCursorHost::tryOpen(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values,
     const QByteArray &fetch, pg::Result &rows, Failure &error)
 {
-    PGconn *conn = connection();
-    // Other cursors are open: a failing statement must not abort the transaction that holds them.
+    // The end of the cursor before, sent ahead, comes back in this same round trip.
+    const bool ahead = m_unsettled && m_conn;
+    m_unsettled = false;
+    PGconn *conn = ahead ? m_conn.get() : connection();
+    // Other cursors are open: a statement that fails, or whose first rows fail, must not abort
+    // the transaction that holds them.
     const bool guard = m_open > 0;
     std::vector<Command> commands;
     commands.push_back({ guard ? QByteArray("SAVEPOINT backoffice_declare") : QByteArray("BEGIN READ ONLY"), {} });
     const size_t declareAt = commands.size();
     commands.push_back({ statement, values });
-    if (guard)
-        commands.push_back({ "RELEASE SAVEPOINT backoffice_declare", {} });
     const size_t fetchAt = commands.size();
     commands.push_back({ fetch, {} });
+    if (guard)
+        commands.push_back({ "RELEASE SAVEPOINT backoffice_declare", {} });
     std::vector<pg::Result> results;
-    if (!pipeline(conn, commands, results)) {
+    if (!pipeline(conn, commands, ahead, results)) {
         error.text = message(conn);
         error.lost = true;
         return false;
@@ -282,16 +289,8 @@ bool PgCursorHost::tryOpen(const QByteArray &statement, qsizetype commandAt, con
             || (i == declareAt && commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
                 && QByteArray(position).toLongLong() == commandAt + 1);
         error.reading = i == fetchAt;
-        if (PQstatus(conn) != CONNECTION_OK)
-            return false;
-        if (error.reading) {
-            // As a failed fetch: the transaction is lost with every cursor in it.
-            pg::Result(PQexec(conn, "ROLLBACK"));
-            m_open = 0;
-            ++m_generation;
-        } else {
+        if (PQstatus(conn) == CONNECTION_OK)
             pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
-        }
         return false;
     }
     rows = std::move(results[fetchAt]);
