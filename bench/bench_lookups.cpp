@@ -10,8 +10,8 @@
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
 #include "host/db/DbEngine.h"
-#include "vcl/data/ParamBinding.h"
 #include "qbv27300/Cli_qbv27300.h"
+#include "vcl/data/ParamBinding.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -213,7 +213,8 @@ int main(int argc, char *argv[])
         // The branch check's floor: the same text, prepared once on the open libpq connection,
         // run with each code by one PQexecPrepared (one round trip).
         vcl::TParams checkParams;
-        checkParams.CreateParam(vcl::TDataSetEnums::ftString, QStringLiteral("P_CDFILIAL"), vcl::TDataSetEnums::ptInput)
+        checkParams
+            .CreateParam(vcl::TDataSetEnums::ftString, QStringLiteral("P_CDFILIAL"), vcl::TDataSetEnums::ptInput)
             ->SetAsString(QStringLiteral("0000"));
         const vcl::BoundStatement checkSql
             = vcl::BindStatement(check->SqlText(), checkParams, host::dtmDBGeral->adcGeral->Engine());

@@ -29,6 +29,11 @@ std::unique_ptr<DbEngine> DbEngine::forUrl(const DatabaseUrl &url)
 
 QString DbEngine::errorDetail(const QSqlError &error) const
 {
+    return wordsOf(error);
+}
+
+QString DbEngine::wordsOf(const QSqlError &error)
+{
     const QString database = error.databaseText().trimmed();
     return database.isEmpty() ? error.driverText().trimmed() : database;
 }

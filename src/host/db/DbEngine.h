@@ -80,6 +80,7 @@ public:
 
     // The text of an error: the database's words, else the driver's.
     virtual QString errorDetail(const QSqlError &error) const;
+    static QString wordsOf(const QSqlError &error);
     // Where the engine's words do not say what failed: the driver's sentence, then the database's.
     static QString errorText(const QSqlError &error);
 

@@ -137,6 +137,15 @@ namespace host {
 
 namespace {
 
+// The engine's words, and ours where QtSql refuses a text of several statements (SQLite's code
+// for a misuse).
+QString detailOf(const QSqlError &error)
+{
+    if (error.type() == QSqlError::StatementError && error.nativeErrorCode() == QLatin1StringView("21"))
+        return TADOConnection::tr("the text holds more than one statement");
+    return DbEngine::wordsOf(error);
+}
+
 // SQLite through QtSql's forward-only query, which steps the statement as rows are asked for
 // and keeps none it has passed.
 class SqliteRows : public RowSource
@@ -251,10 +260,10 @@ private:
 class SqliteReader : public ApartReader
 {
 public:
-    SqliteReader(QString file, QString options, const SqliteEngine &engine)
+    // Holds no reference to the engine: a connection may change its database while a list reads.
+    SqliteReader(QString file, QString options)
         : m_file(std::move(file))
         , m_options(std::move(options))
-        , m_engine(engine)
     {
     }
 
@@ -276,11 +285,11 @@ public:
                 prepared = sqlite::prepareReading(query, sql);
             }
             if (!db.isOpen()) {
-                error = m_engine.errorDetail(db.lastError());
+                error = detailOf(db.lastError());
             } else if (prepared == sqlite::Prepared::Writes) {
                 error = EQueryWrites::reason();
             } else if (prepared == sqlite::Prepared::Failed || !query.exec()) {
-                error = m_engine.errorDetail(query.lastError());
+                error = detailOf(query.lastError());
             } else {
                 int skipped = 0;
                 int read = 0;
@@ -301,7 +310,7 @@ public:
                     row(cells);
                 }
                 if (query.lastError().isValid())
-                    error = m_engine.errorDetail(query.lastError());
+                    error = detailOf(query.lastError());
             }
             query = QSqlQuery();
             db.close();
@@ -313,7 +322,6 @@ public:
 private:
     QString m_file;
     QString m_options;
-    const SqliteEngine &m_engine;
 };
 
 } // namespace
@@ -386,10 +394,7 @@ QString SqliteEngine::ready(QSqlDatabase &db)
 
 QString SqliteEngine::errorDetail(const QSqlError &error) const
 {
-    // QtSql refuses a text of several statements with SQLite's code for a misuse.
-    if (error.type() == QSqlError::StatementError && error.nativeErrorCode() == QLatin1StringView("21"))
-        return TADOConnection::tr("the text holds more than one statement");
-    return DbEngine::errorDetail(error);
+    return detailOf(error);
 }
 
 std::unique_ptr<RowSource> SqliteEngine::rows(
@@ -418,7 +423,7 @@ std::unique_ptr<ApartReader> SqliteEngine::apartReader(TADOConnection &connectio
     QString options = db.connectOptions();
     if (!options.split(QLatin1Char(';')).contains(QLatin1StringView("QSQLITE_OPEN_READONLY")))
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    return std::make_unique<SqliteReader>(db.databaseName(), options, *this);
+    return std::make_unique<SqliteReader>(db.databaseName(), options);
 }
 
 } // namespace host
