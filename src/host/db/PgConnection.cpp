@@ -318,12 +318,9 @@ PgCursorHost::Opened PgCursorHost::open(const QString &sql, const QList<QByteArr
             Opened opened;
             opened.batch = batchOf(rows.get());
             if (opened.batch.rows.size() < first) {
-                // Every row is here: the cursor, and the transaction when it held no other, end
-                // on the way of the next statement.
-                if (m_open == 0)
-                    sendAhead({ "CLOSE " + name.toUtf8(), "COMMIT" });
-                else
-                    sendAhead({ "CLOSE " + name.toUtf8() });
+                // Every row is here: the cursor, or the transaction with it when it held no other,
+                // ends on the way of the next statement.
+                sendAhead({ m_open == 0 ? QByteArray("COMMIT") : "CLOSE " + name.toUtf8() });
             } else {
                 ++m_open;
                 opened.cursor = { name, m_generation };
