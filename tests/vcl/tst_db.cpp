@@ -122,6 +122,8 @@ private Q_SLOTS:
     void scanner_data();
     void scanner();
     void numberedPlaceholders();
+    void dialects_data();
+    void dialects();
     void writes_data();
     void writes();
     void clearMakesNull();
@@ -212,6 +214,64 @@ void TestDb::numberedPlaceholders()
     const BoundStatement bound = bindNames(sql, TestSyntax(true));
     QCOMPARE(bound.statement, QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
     QCOMPARE(texts(bound.values), (QStringList { "X", "X", "Y" }));
+}
+
+// One text, each engine's reading: the parameters, the comments a driver must not see, and the
+// word a statement begins with, all from the same pieces.
+void TestDb::dialects_data()
+{
+    QTest::addColumn<bool>("sqlite");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("blanked");
+    QTest::addColumn<QString>("first");
+
+    const QString nested = QStringLiteral("/* a /* :B */ :C */ SELECT :D");
+    QTest::newRow("postgresql: comments nest")
+        << false << nested << QStringList { "D" } << "                    SELECT :D"
+        << "SELECT";
+    QTest::newRow("sqlite: the first close ends a comment")
+        << true << nested << QStringList { "C", "D" } << "              :C */ SELECT :D"
+        << "";
+    const QString bracket = QStringLiteral("SELECT [x--y] = :P -- :Q\nFROM T");
+    QTest::newRow("postgresql: a bracket quotes nothing")
+        << false << bracket << QStringList {} << "SELECT [x               \nFROM T"
+        << "SELECT";
+    QTest::newRow("sqlite: a bracketed name")
+        << true << bracket << QStringList { "P" } << "SELECT [x--y] = :P      \nFROM T"
+        << "SELECT";
+    const QString backtick = QStringLiteral("-- note\n`a:b` = :P");
+    QTest::newRow("postgresql: a backtick quotes nothing")
+        << false << backtick << QStringList { "b", "P" } << "       \n`a:b` = :P"
+        << "";
+    QTest::newRow("sqlite: a backticked name") << true << backtick << QStringList { "P" } << "       \n`a:b` = :P"
+                                               << "";
+    const QString dollars = QStringLiteral("/**/ update T SET A = $$:X$$ || :Y");
+    QTest::newRow("postgresql: a dollar quote")
+        << false << dollars << QStringList { "Y" } << "     update T SET A = $$:X$$ || :Y"
+        << "update";
+    QTest::newRow("sqlite: dollars are no quote")
+        << true << dollars << QStringList { "X", "Y" } << "     update T SET A = $$:X$$ || :Y"
+        << "update";
+}
+
+void TestDb::dialects()
+{
+    QFETCH(bool, sqlite);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QFETCH(QString, blanked);
+    QFETCH(QString, first);
+    const SqlDialect dialect = sqlite ? sqliteDialect : SqlDialect {};
+
+    QStringList found;
+    for (const SqlParamRef &ref : SqlParamScanner::scan(sql, dialect))
+        found << ref.name;
+    QCOMPARE(found, names);
+    QCOMPARE(BlankComments(sql, dialect), blanked);
+    qsizetype at = -1;
+    QCOMPARE(FirstWord(sql, dialect, &at), first);
+    QCOMPARE(at < 0 ? QString() : sql.mid(at, first.size()), first);
 }
 
 enum class Write { Text, Value, Date };
