@@ -2,12 +2,14 @@
 
 #include "report/FontFaces.h"
 #include "report/PartialFile.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -129,6 +131,18 @@ struct PdfWriter::Private
     double currentLineWidth = -1;
     bool inPage = false;
 
+    // The page count texts, until the count is known: their elements (each with its font's index
+    // in lateFonts), and per page that has some its second content stream and where its own start.
+    ReportPage late;
+    std::vector<FontSpec> lateFonts;
+    struct LateStream
+    {
+        int objectNumber;
+        int from;
+    };
+    std::vector<LateStream> lateStreams;
+    int pageLateFrom = 0;
+
     Private(QIODevice &device)
         : out(device)
     {
@@ -197,9 +211,47 @@ struct PdfWriter::Private
         content.append(" w\n");
     }
 
-    void drawText(const PlacedElement &element, const FontSpec &spec)
+    // The face of `spec`, embedded and named in the page's resources.
+    FontFace *useFace(const FontSpec &spec)
     {
         FontFace *face = faceFor(spec);
+        if (!embeddings[face->number].objectNumber)
+            embeddings[face->number].objectNumber = reserveObject();
+        pageUsesFace[face->number] = true;
+        return face;
+    }
+
+    void drawLater(PlacedElement element, const FontSpec &spec)
+    {
+        useFace(spec);
+        auto it = std::find(lateFonts.begin(), lateFonts.end(), spec);
+        if (it == lateFonts.end())
+            it = lateFonts.insert(lateFonts.end(), spec);
+        element.font = quint16(it - lateFonts.begin());
+        late.add(element);
+    }
+
+    void writeLateStreams(const QString &pageCount)
+    {
+        for (size_t s = 0; s < lateStreams.size(); ++s) {
+            const int end = s + 1 < lateStreams.size() ? lateStreams[s + 1].from : late.size();
+            content.clear();
+            currentFace = nullptr;
+            currentSize = -1;
+            for (int i = lateStreams[s].from; i < end; ++i) {
+                PlacedElement e = late.element(i);
+                e.text.replace(ReportDocument::pageCountMarker(), pageCount);
+                drawText(e, lateFonts[e.font]);
+            }
+            writeStream(lateStreams[s].objectNumber, content, {}, 1);
+        }
+        late = ReportPage();
+        lateStreams.clear();
+    }
+
+    void drawText(const PlacedElement &element, const FontSpec &spec)
+    {
+        FontFace *face = useFace(spec);
         Embedding &embedding = embeddings[face->number];
         QString normalized;
         QStringView text = element.text;
@@ -241,9 +293,6 @@ struct PdfWriter::Private
         const double top = element.top * ptPerMm;
         const double baseline = pageHeight - (top + (element.height * ptPerMm - (ascent + descent)) / 2 + ascent);
 
-        if (!embedding.objectNumber)
-            embedding.objectNumber = reserveObject();
-        pageUsesFace[face->number] = true;
         content.append("BT");
         if (face != currentFace || size != currentSize) {
             currentFace = face;
@@ -445,6 +494,7 @@ void PdfWriter::beginPage(int page)
     d->currentSize = -1;
     d->currentLineWidth = -1;
     d->inPage = true;
+    d->pageLateFrom = d->late.size();
 }
 
 void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
@@ -456,7 +506,9 @@ void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
     QByteArray &c = d->content;
     switch (element.kind) {
     case PlacedElement::Kind::Text:
-        if (!element.text.isEmpty())
+        if (element.text.contains(ReportDocument::pageCountMarker()))
+            d->drawLater(element, font);
+        else if (!element.text.isEmpty())
             d->drawText(element, font);
         return;
     case PlacedElement::Kind::HorizontalLine:
@@ -502,18 +554,31 @@ void PdfWriter::endPage()
         }
     }
     page.append(" >> >> /Contents ");
-    appendInt(page, contentObject);
-    page.append(" 0 R >>");
+    if (d->late.size() > d->pageLateFrom) {
+        const int lateObject = d->reserveObject();
+        d->lateStreams.push_back({ lateObject, d->pageLateFrom });
+        page.append('[');
+        appendInt(page, contentObject);
+        page.append(" 0 R ");
+        appendInt(page, lateObject);
+        page.append(" 0 R]");
+    } else {
+        appendInt(page, contentObject);
+        page.append(" 0 R");
+    }
+    page.append(" >>");
     d->writeObject(pageObject, page);
     d->pageObjects.push_back(pageObject);
 }
 
-void PdfWriter::finish()
+void PdfWriter::finish(const QString &pageCount)
 {
     if (d->pageObjects.empty()) { // a PDF shows at least one sheet
         beginPage(0);
         endPage();
     }
+    // Before the fonts: the count's digits are glyphs of theirs.
+    d->writeLateStreams(pageCount);
     for (size_t i = 0; i < d->embeddings.size(); ++i) {
         if (d->embeddings[i].objectNumber)
             d->writeFont(*d->fonts.faces()[i], d->embeddings[i].objectNumber);
@@ -561,6 +626,69 @@ void PdfWriter::finish()
     d->write(table);
 }
 
+namespace {
+
+[[noreturn]] void pdfFailed(PartialFile &file, const QString &path, const QString &why)
+{
+    file.cancelWriting();
+    throw vcl::Exception(
+        QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2").arg(path, why));
+}
+
+} // namespace
+
+bool writePdfRun(ReportRun &run, const QString &path, const QString &title)
+{
+    PartialFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        run.cancel();
+        pdfFailed(file, path, file.errorString());
+    }
+    QString why;
+    try {
+        PdfWriter writer(file, run.document().pageSize, run.document().title, QCoreApplication::applicationName());
+        // Each page goes out as it is done, and then goes; what stops the writing stops the run.
+        std::exception_ptr writing;
+        const QMetaObject::Connection written
+            = QObject::connect(&run, &ReportRun::pagesAdded, [&](int first, int count) {
+                  if (writing || !writer.ok())
+                      return;
+                  try {
+                      for (int page = first; page < first + count && writer.ok(); ++page)
+                          paintPage(run.document(), page, writer);
+                      run.releasePagesBefore(first + count);
+                  } catch (...) {
+                      writing = std::current_exception();
+                  }
+                  if (writing || !writer.ok())
+                      run.cancel();
+              });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(written); });
+        const bool whole = run.runShowingProgress(title);
+        if (writing)
+            std::rethrow_exception(writing);
+        if (!writer.ok())
+            why = file.errorString();
+        else if (run.failure())
+            std::rethrow_exception(run.failure());
+        else if (!whole || run.wasCancelled()) {
+            file.cancelWriting();
+            return false;
+        } else {
+            writer.finish(run.document().pageCountText());
+            if (!writer.ok() || !file.commit())
+                why = file.errorString();
+        }
+    } catch (const vcl::Exception &e) {
+        if (run.failure())
+            throw; // the run's own, the partial file going with this function
+        why = e.Message(); // a font that cannot be read or embedded
+    }
+    if (!why.isNull())
+        pdfFailed(file, path, why);
+    return true;
+}
+
 bool writePdfPages(
     const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress)
 {
@@ -580,7 +708,7 @@ bool writePdfPages(
                 }
             }
             if (writer.ok())
-                writer.finish();
+                writer.finish(document.pageCountText());
             if (!writer.ok() || !file.commit())
                 why = file.errorString();
         } catch (const vcl::Exception &e) {
@@ -589,12 +717,8 @@ bool writePdfPages(
     } else {
         why = file.errorString();
     }
-    if (!why.isNull()) {
-        file.cancelWriting();
-        throw vcl::Exception(
-            QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2")
-                .arg(path, why));
-    }
+    if (!why.isNull())
+        pdfFailed(file, path, why);
     return true;
 }
 

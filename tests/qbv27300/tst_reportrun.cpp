@@ -95,8 +95,9 @@ private:
 void TestReportRun::initTestCase()
 {
     initHostPlatform();
-    // Many steps of a report of a few hundred pages, however fast the layout gets.
-    report::ReportLayouter::setSlice(std::chrono::milliseconds(1));
+    // Many steps of a report of a few hundred pages, however fast the layout gets: twenty rows a
+    // step, each pass of the event loop one step.
+    report::ReportRun::setDefaultStep({ std::chrono::hours(1), 20 });
     m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
     vcl::Application->SetMdiArea(&m_area);
     m_area.resize(1000, 700);
@@ -234,7 +235,7 @@ void TestReportRun::firstPageWhileLayingOut()
         QVERIFY2(match.captured(2).endsWith(ellipsis), qPrintable(lines.constLast()));
         QTest::keyClick(shown, Qt::Key_End);
         QCOMPARE(shown->currentPage(), shown->pagesShown() - 1);
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
     }
     QVERIFY2(slicesSeen > 3, qPrintable(QString::number(slicesSeen)));
 
@@ -266,7 +267,9 @@ void TestReportRun::cancelKeepsThePagesDone()
     fillFilters();
     report::ReportPreview *shown = startPreview();
     QVERIFY(shown && shown->running());
-    QTRY_VERIFY(shown->pagesShown() >= 3);
+    while (shown->running() && shown->pagesShown() < 3)
+        QCoreApplication::processEvents();
+    QVERIFY(shown->running());
     if (escape) {
         QTest::keyClick(shown, Qt::Key_Escape);
     } else {
@@ -325,7 +328,9 @@ void TestReportRun::closingMidRunIsSafe()
     fillFilters();
     QPointer<report::ReportPreview> shown = startPreview();
     QVERIFY(shown && shown->running());
-    QTest::qWait(20);
+    for (int step = 0; step < 5; ++step)
+        QCoreApplication::processEvents();
+    QVERIFY(shown->running());
     if (closePreview) {
         QVERIFY(shown->parentWidget()->close());
         QTRY_VERIFY(!shown);

@@ -210,7 +210,7 @@ private Q_SLOTS:
         ReportLayouter layouter(definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed });
         std::vector<QStringList> seen;
         int steps = 0;
-        while (!layouter.step(std::chrono::milliseconds(0))) {
+        while (!layouter.step({ std::chrono::hours(1), 1 })) {
             ++steps;
             const ReportDocument &doc = layouter.document();
             QVERIFY(!doc.complete);
@@ -255,13 +255,13 @@ private Q_SLOTS:
         ReportLayouter layouter(
             definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(5000, 17, -1, &released));
         while (layouter.pagesDone() < 3)
-            QVERIFY(!layouter.step(std::chrono::milliseconds(0)));
+            QVERIFY(!layouter.step({ std::chrono::hours(1), 1 }));
         const int pages = layouter.document().pageCount();
         layouter.cancel();
         QVERIFY(layouter.finished() && layouter.cancelled());
         QVERIFY(released);
         QVERIFY(layouter.error().isEmpty());
-        QVERIFY(layouter.step(std::chrono::milliseconds(0)));
+        QVERIFY(layouter.step({ std::chrono::hours(1), 1 }));
         const ReportDocument doc = layouter.takeDocument();
         QVERIFY(doc.complete && doc.cancelled);
         QCOMPARE(doc.pageCount(), pages);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         bool released = false;
         ReportLayouter layouter(
             definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(5000, 17, 400, &released));
-        while (!layouter.step(std::chrono::milliseconds(5))) { }
+        while (!layouter.step({ std::chrono::hours(1), 50 })) { }
         QVERIFY(released);
         QVERIFY2(
             layouter.error().contains(QStringLiteral("server closed the connection")), qPrintable(layouter.error()));
@@ -325,14 +325,18 @@ private Q_SLOTS:
         QVERIFY(now.secsTo(before) < 60 && now <= QDateTime::currentDateTime());
     }
 
-    // A slice ends when its time is up, not at the end of the report.
-    void stepKeepsToItsBudget()
+    // A step lays out the rows it is given, or stops once the pages asked for are done, or when
+    // its time is up; never at the end of the report here.
+    void stepKeepsToItsSize()
     {
         ReportLayouter layouter(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(2'000'000, 17));
-        QVERIFY(!layouter.step(std::chrono::milliseconds(20)));
+        QVERIFY(!layouter.step({ std::chrono::hours(1), 7 }));
+        QCOMPARE(layouter.document().rows, qint64(7));
+        QVERIFY(!layouter.step({ std::chrono::hours(1), 0, 3 }));
+        QCOMPARE(layouter.pagesDone(), 3);
+        QCOMPARE(layouter.document().pageCount(), 4);
         const qint64 rows = layouter.document().rows;
-        QVERIFY(rows > 0 && rows < 2'000'000);
-        QVERIFY(!layouter.step(std::chrono::milliseconds(1)));
+        QVERIFY(!layouter.step({ std::chrono::milliseconds(1) }));
         QVERIFY(layouter.document().rows > rows);
     }
 };
