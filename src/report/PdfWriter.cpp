@@ -178,14 +178,17 @@ struct PdfWriter::Private
         write(bytes);
     }
 
+    // Level 0 writes the data as it is: a few bytes gain nothing from zlib, which costs its set-up.
     void writeStream(int number, const QByteArray &data, const QByteArray &extra, int level)
     {
-        const QByteArray packed = deflate(data, level);
+        const QByteArray packed = level > 0 ? deflate(data, level) : data;
         QByteArray head;
         beginObject(number, head);
         head.append("<< /Length ");
         appendInt(head, packed.size());
-        head.append(" /Filter /FlateDecode").append(extra).append(" >>\nstream\n");
+        if (level > 0)
+            head.append(" /Filter /FlateDecode");
+        head.append(extra).append(" >>\nstream\n");
         write(head);
         write(packed);
         write(QByteArrayLiteral("\nendstream\nendobj\n"));
@@ -243,7 +246,7 @@ struct PdfWriter::Private
                 e.text.replace(ReportDocument::pageCountMarker(), pageCount);
                 drawText(e, lateFonts[e.font]);
             }
-            writeStream(lateStreams[s].objectNumber, content, {}, 1);
+            writeStream(lateStreams[s].objectNumber, content, {}, 0);
         }
         late = ReportPage();
         lateStreams.clear();

@@ -374,8 +374,8 @@ void ReportPreview::updateControls()
     m_pageCount->setText(tr(" of %1 ").arg(whole ? QString::number(pages) : QString::number(pages) + QChar(0x2026)));
     const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages);
     m_progressText->setText(running() ? tr("Laying out... %1 pages").arg(count)
-            : whole               ? QString()
-                                  : tr("Report interrupted: %1 pages of an unknown total").arg(count));
+            : whole                   ? QString()
+                                      : tr("Report interrupted: %1 pages of an unknown total").arg(count));
     m_progress->setVisible(!whole);
     m_busy->setVisible(running());
     m_cancel->setVisible(running());

@@ -84,7 +84,8 @@ bool ReportRun::runShowingProgress(const QString &title)
         over = advance();
         const int pages = document().pageCount();
         if (!progress->update(pages,
-                QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages").arg(brazil.toString(pages)))) {
+                QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages")
+                    .arg(brazil.toString(pages)))) {
             cancel();
             return false;
         }

@@ -520,7 +520,8 @@ void TestReportRun::printSetUpInAdvanceWritesAsItLaysOut()
     QVERIFY(text.waitForFinished(60000));
     const QString all = QString::fromUtf8(text.readAllStandardOutput());
     for (int page : { 1, pages / 2, pages })
-        QVERIFY2(all.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages)), qPrintable(QString::number(page)));
+        QVERIFY2(
+            all.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages)), qPrintable(QString::number(page)));
 }
 
 // Stopped while the PDF is written: no file, not even a part of one.

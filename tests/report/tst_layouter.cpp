@@ -3,6 +3,7 @@
 #include "report/QueryRunner.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRegister.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ QString groupsAndTotals()
 QStringList dump(const ReportDocument &doc, int page)
 {
     QStringList out;
-    for (int i = 0; i < doc.pages[size_t(page)].size(); ++i) {
+    for (int i = 0; i < doc.page(page).size(); ++i) {
         const PlacedElement e = doc.element(page, i);
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                    .arg(int(e.kind))
@@ -338,6 +339,87 @@ private Q_SLOTS:
         const qint64 rows = layouter.document().rows;
         QVERIFY(!layouter.step({ std::chrono::milliseconds(1) }));
         QVERIFY(layouter.document().rows > rows);
+    }
+
+    // A run tells every page once, in order, as soon as it is done, then how it ended, once:
+    // whether it is cancelled between steps or by a listener mid-step, or its rows fail. Seven
+    // rows a step.
+    void runTellsPagesThenItsEnd_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("cancelAt"); // pages done; -1: no cancel
+        QTest::addColumn<bool>("byListener");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("to its end") << -1 << -1 << false << QStringLiteral("finished");
+        QTest::newRow("cancelled between steps") << -1 << 3 << false << QStringLiteral("cancelled");
+        QTest::newRow("cancelled by a listener") << -1 << 3 << true << QStringLiteral("cancelled");
+        QTest::newRow("rows failing") << 400 << -1 << false
+                                      << QStringLiteral("failed: server closed the connection unexpectedly");
+    }
+    void runTellsPagesThenItsEnd()
+    {
+        QFETCH(int, failAt);
+        QFETCH(int, cancelAt);
+        QFETCH(bool, byListener);
+        QFETCH(QString, end);
+        const int rows = 900;
+        ReportRun run(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(rows, 17, failAt));
+        run.setStep({ std::chrono::hours(1), 7 });
+        int told = 0;
+        QStringList ends;
+        connect(&run, &ReportRun::pagesAdded, this, [&](int first, int count) {
+            QVERIFY(ends.isEmpty());
+            QCOMPARE(first, told);
+            QVERIFY(count > 0);
+            told += count;
+            QCOMPARE(told, run.pagesDone());
+            if (byListener && told >= cancelAt)
+                run.cancel();
+        });
+        connect(&run, &ReportRun::finished, this, [&] { ends << QStringLiteral("finished"); });
+        connect(&run, &ReportRun::cancelled, this, [&] { ends << QStringLiteral("cancelled"); });
+        connect(&run, &ReportRun::failed, this, [&](const QString &message) { ends << "failed: " + message; });
+        int steps = 1;
+        for (; !run.advance(); ++steps) {
+            QCOMPARE(run.document().rows, qint64(7 * steps));
+            if (!byListener && cancelAt >= 0 && run.pagesDone() >= cancelAt)
+                run.cancel();
+        }
+        if (end == QLatin1String("finished"))
+            QCOMPARE(steps, rows / 7 + 1);
+        QCOMPARE(ends, QStringList { end });
+        QCOMPARE(told, run.document().pageCount());
+        QVERIFY(run.isOver());
+        QCOMPARE(run.wasCancelled(), cancelAt >= 0);
+        if (cancelAt >= 0)
+            QCOMPARE(told, cancelAt + 1); // the page under way is closed and kept
+        // Over is over: nothing more is told.
+        QVERIFY(run.advance());
+        run.cancel();
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(told, run.document().pageCount());
+    }
+
+    // A writer lets each page go once it is told: the run holds only the page under way, and the
+    // pages go on numbered and counted as when all are kept.
+    void releasedPagesKeepTheirNumbers()
+    {
+        const auto def = definition(groupsAndTotals());
+        GeneratedCursor wholeRows(900, 17);
+        const ReportDocument whole = layoutReport(*def, wholeRows);
+        ReportRun run(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(900, 17));
+        run.setStep({ std::chrono::hours(1), 5 });
+        QStringList last;
+        connect(&run, &ReportRun::pagesAdded, this, [&](int first, int count) {
+            QCOMPARE(run.document().firstPage, first);
+            last = dump(run.document(), first + count - 1);
+            run.releasePagesBefore(first + count);
+            QVERIFY(run.document().pages.size() <= 1);
+        });
+        while (!run.advance()) { }
+        QCOMPARE(run.document().pageCount(), whole.pageCount());
+        QCOMPARE(run.document().rows, whole.rows);
+        QCOMPARE(last, dump(whole, whole.pageCount() - 1));
     }
 };
 

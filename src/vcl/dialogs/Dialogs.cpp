@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDateEdit>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
