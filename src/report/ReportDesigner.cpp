@@ -85,8 +85,8 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
         throw vcl::EDatabaseError(
             QCoreApplication::translate("report::TReportDesignerDialog", "The report has no query."));
     if (!m_runner)
-        throw vcl::EDatabaseError(QCoreApplication::translate(
-            "report::TReportDesignerDialog", "No database is connected to run the report."));
+        throw vcl::EDatabaseError(
+            QCoreApplication::translate("report::TReportDesignerDialog", "No database is connected to run the report."));
     const QString sql = query->SQL()->Text();
 
     // A fresh list each run: the declared types, then the names the text uses in their order.

@@ -2,9 +2,9 @@
 #include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
+#include "vcl/data/ParamBinding.h"
 #include "host/db/DBGeral.h"
 #include "host/dialogs/SelectionList.h"
-#include "vcl/data/ParamBinding.h"
 
 #include <QDir>
 #include <QFile>

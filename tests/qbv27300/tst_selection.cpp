@@ -264,16 +264,11 @@ void TestSelection::reversedOrderBy_data()
                                              << "";
     QTest::newRow("unbalanced") << "SELECT A FROM T ORDER BY A)"
                                 << "";
-    QTest::newRow("NULLS without FIRST or LAST") << "SELECT A FROM T ORDER BY A NULLS, B"
-                                                 << "";
-    QTest::newRow("a parenthesis left open") << "SELECT A FROM T ORDER BY upper(A"
-                                             << "";
-    QTest::newRow("ends inside a string") << "SELECT A FROM T ORDER BY A, 'x"
-                                          << "";
-    QTest::newRow("ends inside a comment") << "SELECT A FROM T ORDER BY A /* B"
-                                           << "";
-    QTest::newRow("ends inside a dollar quote") << "SELECT A FROM T ORDER BY A, $q$ B"
-                                                << "";
+    QTest::newRow("NULLS without FIRST or LAST") << "SELECT A FROM T ORDER BY A NULLS, B" << "";
+    QTest::newRow("a parenthesis left open") << "SELECT A FROM T ORDER BY upper(A" << "";
+    QTest::newRow("ends inside a string") << "SELECT A FROM T ORDER BY A, 'x" << "";
+    QTest::newRow("ends inside a comment") << "SELECT A FROM T ORDER BY A /* B" << "";
+    QTest::newRow("ends inside a dollar quote") << "SELECT A FROM T ORDER BY A, $q$ B" << "";
 }
 
 void TestSelection::reversedOrderBy()

@@ -14,8 +14,8 @@ class ScriptedDialogs : public vcl::DialogService
 public:
     struct Shown
     {
-        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date",
-                      // "menu", "save", "print"
+        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu",
+                      // "save", "print", "preset print"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         // A message's or question's text, an input's prompt, a pick's headings ("|" between them),

@@ -1,5 +1,7 @@
 #include "host/dialogs/PesquisaLista.h"
 
+#include <QCoreApplication>
+
 #include "host/db/ADOIBQuery.h"
 #include "host/dialogs/SelectionList.h"
 #include "vcl/data/SelectionText.h"
@@ -7,7 +9,6 @@
 #include "vcl/dialogs/PickDialog.h"
 #include "vcl/kernel/SysUtils.h"
 
-#include <QCoreApplication>
 #include <memory>
 
 namespace host {
@@ -31,8 +32,7 @@ bool PesquisaLista(
     Q_UNUSED(option);
     vcl::TDataSet *dataSet = source ? source->DataSet() : nullptr;
     if (!dataSet)
-        throw vcl::Exception(
-            QCoreApplication::translate("host::PesquisaLista", "Search \"%1\": no data set to list.").arg(title));
+        throw vcl::Exception(QCoreApplication::translate("host::PesquisaLista", "Search \"%1\": no data set to list.").arg(title));
     dataSet->Open();
 
     vcl::PickRequest request;
@@ -57,9 +57,8 @@ bool PesquisaLista(
             widths << field->DisplayWidth();
         }
         if (keyColumn < 0)
-            throw vcl::EDatabaseError(QCoreApplication::translate(
-                "host::PesquisaLista", "Search \"%1\": the field '%2' is not a column of the list.")
-                                          .arg(title, keyField));
+            throw vcl::EDatabaseError(
+                QCoreApplication::translate("host::PesquisaLista", "Search \"%1\": the field '%2' is not a column of the list.").arg(title, keyField));
         list = std::make_unique<vcl::ModelPickList>(dataSet->Model(), columns, headings, widths, keyColumn);
     }
     request.list = list.get();

@@ -36,8 +36,8 @@ QString &reportsDirectory()
         // A read error names the file and the line already.
         throw vcl::EReadError(TfrmDadosGerRel::tr("Report \"%1\": %2").arg(title, e.Message()));
     } catch (const vcl::EDatabaseError &e) {
-        throw vcl::EDatabaseError(
-            TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
+        throw vcl::EDatabaseError(TfrmDadosGerRel::tr("Report \"%1\" (%2): %3")
+                                      .arg(title, QDir::toNativeSeparators(file), e.Message()));
     } catch (const vcl::Exception &e) {
         throw vcl::Exception(
             TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
@@ -115,8 +115,8 @@ void TfrmDadosGerRel::FormCreate(QObject *Sender)
             QSettings().setValue(settingsKey(), cbbReportNames->itemText(index));
     });
     if (!errors.isEmpty())
-        MensErro(
-            tr("These report definitions could not be read and are not listed:\n%1").arg(errors.join(u'\n')), false);
+        MensErro(tr("These report definitions could not be read and are not listed:\n%1").arg(errors.join(u'\n')),
+            false);
 }
 
 void TfrmDadosGerRel::FormClose(QObject *Sender, vcl::TCloseAction &Action)

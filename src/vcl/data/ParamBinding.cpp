@@ -141,8 +141,7 @@ QVariant BindValue(const TParam &param)
             return {};
         bool ok = false;
         const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d)
-                  : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a number."));
+        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a number."));
     }
     case TDataSetEnums::ftBoolean: {
         if (!text)

@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
