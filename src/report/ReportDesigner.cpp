@@ -132,6 +132,7 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
     try {
         return m_runner->open(bound.statement, bound.values);
     } catch (const vcl::EDatabaseError &e) {
+        // The caller names the report as the user asked for it, and its file.
         throw vcl::EDatabaseError(
             QCoreApplication::translate("report::TReportDesignerDialog", "The report's query failed: %1")
                 .arg(e.Message()));

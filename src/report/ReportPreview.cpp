@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -471,8 +470,7 @@ void ReportPreview::exportPdf()
 {
     if (running() || document().interrupted)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = QDir(folder).filePath(document().title + QStringLiteral(".pdf"));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(document().title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

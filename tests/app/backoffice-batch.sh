@@ -105,9 +105,15 @@ row badquery 1 "Relatório \"Consulta com erro\" ($work/reports/QBV273/Consulta 
   --relatorio "Consulta com erro" "${wide[@]}"
 row midrun 1 "Relatório \"Falha no meio\" ($work/reports/QBV273/Falha no meio.rpt)" \
   --relatorio "Falha no meio" "${wide[@]}"
+# A report's query that writes is refused and the database stays as it was.
+cp "$db" "$work/before-writes.sqlite"
+row writes 1 "Relatório \"Zera os valores\" ($work/reports/QBV273/Zera os valores.rpt)" \
+  --relatorio "Zera os valores" "${wide[@]}"
+expect writes err "A consulta do relatório só pode ler dados."
+cmp -s "$db" "$work/before-writes.sqlite" || { echo "writes: the database changed" >&2; failed=1; }
 expect notitle err "Orçamentos por data do evento"
 expect badquery err "TABELA_QUE_NAO_EXISTE"
-for name in badquery midrun; do
+for name in badquery midrun writes; do
   if grep -qF "Título interno" "$work/$name.err"; then
     echo "$name: the message names the title inside the file:" >&2
     cat "$work/$name.err" >&2

@@ -174,6 +174,11 @@ private Q_SLOTS:
     void pickedTitleRemembered();
     void laterActionsSaySo_data();
     void laterActionsSaySo();
+    void actionKeys_data();
+    void actionKeys();
+    void actionHintsNameTheirKeys();
+    void valueTheQueryCannotTake_data();
+    void valueTheQueryCannotTake();
 
 private:
     bool open(const QString &url);
@@ -732,6 +737,127 @@ void TestReports::laterActionsSaySo()
     fillFilters();
     click(qPrintable(button));
     QCOMPARE(dialogs().messages(), QStringList { message });
+}
+
+void TestReports::actionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("valid"); // false: the end date is missing
+    QTest::addColumn<QString>("ran"); // "preview", "print", the action's message, or empty: nothing
+
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    const struct
+    {
+        const char *name;
+        int key;
+        int modifiers;
+        QString ran;
+    } keys[] = {
+        { "F5", Qt::Key_F5, 0, QStringLiteral("preview") },
+        { "Ctrl+Enter", Qt::Key_Return, ctrl, QStringLiteral("preview") },
+        { "Ctrl+Enter of the keypad", Qt::Key_Enter, ctrl | int(Qt::KeypadModifier), QStringLiteral("preview") },
+        { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
+        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("Salvar como: disponível numa próxima versão.") },
+        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
+        { "Ctrl+Shift+P", Qt::Key_P, ctrlShift,
+            QStringLiteral("Configurar impressora: disponível numa próxima versão.") },
+    };
+    for (const auto &k : keys) {
+        QTest::addRow("%s", k.name) << k.key << k.modifiers << true << k.ran;
+        QTest::addRow("%s, refused", k.name) << k.key << k.modifiers << false << QString();
+    }
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << true << QString();
+}
+
+// A key runs its action as a click on the button does: the edit holding the focus keeps it and
+// runs no exit check (the lower quote number is not copied into the upper one), the checks run
+// once, and a refusal puts the focus on the control at fault (which leaves the edit, as a click's
+// refusal does).
+void TestReports::actionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, valid);
+    QFETCH(QString, ran);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    if (!valid)
+        m_screen.component<host::TDateEditPlus>("depAteEvento")->Clear();
+    auto *lower = m_screen.component<vcl::TMaskEdit>("medDeIntervalo");
+    auto *upper = m_screen.component<vcl::TMaskEdit>("medAteIntervalo");
+    lower->SetText(QStringLiteral("100"));
+    upper->SetText(QStringLiteral("999"));
+    lower->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lower);
+    dialogs().clear();
+
+    QTest::keyClick(lower, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (!valid) {
+        QCOMPARE(dialogs().messages(), QStringList { QStringLiteral("Data final do evento deve ser informada.") });
+        QCOMPARE(QApplication::focusWidget(), m_screen.component("depAteEvento"));
+        QVERIFY(!preview());
+        return;
+    }
+    // The screen's focus stays in the edit, also behind a preview that took the window's.
+    QCOMPARE(upper->Text(), QStringLiteral("999"));
+    QCOMPARE(m_screen.form()->ActiveControl(), lower);
+    if (ran == QLatin1StringView("preview")) {
+        QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+        QVERIFY(preview());
+    } else if (ran == QLatin1StringView("print")) {
+        QCOMPARE(dialogs().shown.size(), 1);
+        QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("print"));
+    } else {
+        QCOMPARE(dialogs().messages(), ran.isEmpty() ? QStringList() : QStringList { ran });
+        QVERIFY(!preview());
+        QCOMPARE(QApplication::focusWidget(), lower);
+    }
+}
+
+void TestReports::actionHintsNameTheirKeys()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    QStringList hints;
+    for (const char *button : { "sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr" })
+        hints << m_screen.component(button)->toolTip();
+    QCOMPARE(hints,
+        QStringList({ "Visualizar (F5, Ctrl+Enter)", "Imprimir (Ctrl+P)", "Salvar como (Ctrl+Shift+S)",
+            "Editar relatório (Ctrl+E)", "Configurar impressora (Ctrl+Shift+P)" }));
+}
+
+void TestReports::valueTheQueryCannotTake_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters in the lower quote number")
+        << "medDeIntervalo"
+        << "abc" << QStringLiteral("Nr. Orçamento de: 'abc' não é um número inteiro.");
+    QTest::newRow("upper quote number") << "medAteIntervalo"
+                                        << "12x" << QStringLiteral("Nr. Orçamento até: '12x' não é um número inteiro.");
+}
+
+// The sample reports take quote numbers as whole numbers: other text is refused naming the field
+// as the screen shows it, with the focus on it and its text selected, and nothing runs.
+void TestReports::valueTheQueryCannotTake()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    auto *field = m_screen.component<vcl::TMaskEdit>(qPrintable(edit));
+    field->SetText(text);
+    m_screen.component<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    click("sbtPreview");
+    QCOMPARE(dialogs().messages(), QStringList { message });
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+    QVERIFY(!preview());
 }
 
 QTEST_MAIN(TestReports)

@@ -106,6 +106,7 @@ QSqlDatabase openSqlite(const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         qFatal("cannot open %s", qPrintable(path));
+    dbtest::useNameCollation(db);
     return db;
 }
 

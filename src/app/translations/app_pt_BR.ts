@@ -54,6 +54,22 @@
         <source>The package of the screen &quot;%1&quot; reported a failure while unloading.</source>
         <translation>O pacote da tela &quot;%1&quot; relatou uma falha ao ser descarregado.</translation>
     </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Janela</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>&amp;Cascata</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Lado a lado</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Próxima</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

@@ -6,11 +6,13 @@
 #include "report/ReportDirectory.h"
 #include "report/ReportPreview.h"
 #include "report/ReportRun.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace host {
@@ -82,6 +84,72 @@ void TfrmDadosGerRel::bindComponents()
     ppmEditReport = component<vcl::TPopupMenu>("ppmEditReport");
     rpddPadrao = component<report::TReportDesignerDialog>("rpddPadrao");
     netQRDesign = component<report::TNetConnection>("netQRDesign");
+    bindActionKeys();
+    // The values the screen's handler writes are checked against the query's declared types as it
+    // returns, before the query is bound: a value the query cannot take is the user's to mend.
+    rpddPadrao->BeforeGetQueryParams = [this, fill = std::move(rpddPadrao->BeforeGetQueryParams)](
+                                           QObject *Sender, vcl::TParams *Params, bool &Continue) {
+        if (fill)
+            fill(Sender, Params, Continue);
+        refuseUntakenValues(Params);
+    };
+}
+
+void TfrmDadosGerRel::SetParamControl(const QString &paramName, vcl::TControl *control, const QString &caption)
+{
+    m_paramControls.insert(paramName.toUpper(), { control->Widget(), caption });
+}
+
+void TfrmDadosGerRel::refuseUntakenValues(const vcl::TParams *params)
+{
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const vcl::TParam *param = params->Items(i);
+        const auto found = m_paramControls.constFind(param->Name().toUpper());
+        if (found == m_paramControls.cend() || !found->control || !param->Bound())
+            continue;
+        try {
+            vcl::BindValue(*param);
+        } catch (const vcl::EParamValueError &e) {
+            const QString caption = found->caption.isEmpty() ? vcl::FieldCaption(found->control) : found->caption;
+            if (caption.isEmpty())
+                throw;
+            vcl::TControl::of(found->control)->SetFocus();
+            MensErro(tr("%1: %2").arg(caption, e.Reason()), true);
+        }
+    }
+}
+
+// The action buttons take no focus, so that a click on one runs no exit check; these keys are the
+// keyboard's way to them. A key presses the button: the focus stays where it is and the action's
+// own checks run, once, as on a click. The keys belong to this screen alone: in another window
+// (a preview) they do nothing here.
+void TfrmDadosGerRel::bindActionKeys()
+{
+    const std::pair<TButtonFlat *, QList<QKeySequence>> actions[] = {
+        { sbtPreview, { Qt::Key_F5, Qt::CTRL | Qt::Key_Enter } },
+        { sbtPrint, { Qt::CTRL | Qt::Key_P } },
+        { sbtSalvarComo, { Qt::CTRL | Qt::SHIFT | Qt::Key_S } },
+        { sbtReportEdit, { Qt::CTRL | Qt::Key_E } },
+        { sbtConfigImpr, { Qt::CTRL | Qt::SHIFT | Qt::Key_P } },
+    };
+    for (const auto &[button, keys] : actions) {
+        QStringList names;
+        QList<QKeySequence> bound;
+        for (const QKeySequence &key : keys) {
+            names << key.toString(QKeySequence::NativeText);
+            bound << key;
+            // Enter names the main keyboard's key as well as the keypad's.
+            if (key[0].key() == Qt::Key_Enter)
+                bound << QKeySequence(key[0].keyboardModifiers() | Qt::Key_Return);
+        }
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(bound);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        TButtonFlat *pressed = button;
+        connect(shortcut, &QShortcut::activated, pressed, [pressed] { pressed->Click(); });
+        button->SetHint(tr("%1 (%2)").arg(button->Hint(), names.join(QStringLiteral(", "))));
+    }
 }
 
 QString TfrmDadosGerRel::settingsKey() const
