@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -264,8 +265,21 @@ struct PdfWriter::Private
             normalized = element.text.normalized(QString::NormalizationForm_C);
             text = normalized;
         }
-        QByteArray glyphs;
-        glyphs.reserve(text.size() * 4);
+        // The glyph numbers, two bytes each, as a literal string: binary deflates much faster than
+        // hex. A backslash escapes the bytes a literal string would read otherwise (a bare CR reads
+        // as a LF).
+        QVarLengthArray<char, 512> buffer(text.size() * 4);
+        char *const glyphs = buffer.data();
+        char *end = glyphs;
+        const auto put = [&end](uchar byte) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                *end++ = '\\';
+            else if (byte == '\r') {
+                *end++ = '\\';
+                byte = 'r';
+            }
+            *end++ = char(byte);
+        };
         qint64 advance = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t code = text[i].unicode();
@@ -275,10 +289,11 @@ struct PdfWriter::Private
             } else if (code == '\n' || code == '\r' || code == '\t')
                 code = ' '; // one line, as the preview shows it
             const quint32 g = face->glyph(code);
-            appendHex16(glyphs, g >> 16);
+            put(uchar(g >> 24));
+            put(uchar(g >> 16));
             advance += g & 0xFFFF;
         }
-        if (glyphs.isEmpty())
+        if (end == glyphs)
             return;
         const double size = spec.size;
         const double scale = size / face->unitsPerEm;
@@ -308,7 +323,7 @@ struct PdfWriter::Private
         appendNumber(content, x);
         content.append(' ');
         appendNumber(content, baseline);
-        content.append(" Td <").append(glyphs).append("> Tj ET\n");
+        content.append(" Td (").append(glyphs, end - glyphs).append(") Tj ET\n");
 
         if (spec.style.testFlag(TReportEnums::fsUnderline)) {
             const double thickness = std::max<double>(face->ft->underline_thickness, 1) * scale;

@@ -665,6 +665,43 @@ private slots:
             QCOMPARE((*scripted).progress.size(), stopAt);
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+
+    // Every printable character of ASCII and Latin-1 reads back as written: the glyph numbers go
+    // as bytes of a literal string, among them those a string must escape.
+    void everyCharacterReadsBack()
+    {
+        QString ascii, latin;
+        for (char16_t c = 0x21; c < 0x7F; ++c)
+            ascii += QChar(c);
+        for (char16_t c = 0xC0; c <= 0xFF; ++c)
+            latin += QChar(c);
+        ReportDocument doc;
+        doc.title = QStringLiteral("Caracteres");
+        doc.pageSize = QSizeF(297, 210);
+        doc.fonts.push_back({ QStringLiteral("DejaVu Sans"), 8, {} });
+        doc.fonts.push_back({ QStringLiteral("DejaVu Sans"), 8, TFontStyles(TReportEnums::fsBold) });
+        doc.pages.resize(1);
+        PlacedElement e;
+        e.left = 10;
+        e.width = 280;
+        e.height = 5;
+        for (quint16 font : { 0, 1 }) {
+            e.font = font;
+            for (const QString &text : { ascii, latin }) {
+                e.top += 10;
+                e.text = text;
+                doc.pages[0].add(e);
+            }
+        }
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("caracteres.pdf"));
+        QVERIFY(writePdf(doc, pdf));
+        QCOMPARE(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).status, 0);
+        const QStringList lines = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+                                      .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .filter(QRegularExpression(QStringLiteral("\\S")));
+        QCOMPARE(lines.mid(0, 4), (QStringList { ascii, latin, ascii, latin }));
+    }
 };
 
 QTEST_MAIN(TestPdf)
