@@ -14,7 +14,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include <hb-subset.h>
@@ -655,6 +660,67 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// Pages on their way from the layout to the thread that writes them: a few at a time, so that
+// each side waits for the other at most that far ahead and the memory stays flat.
+class PageQueue
+{
+public:
+    // Waits for room; false once the writer gave up.
+    bool push(ReportPage page)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pages.size() < room || m_abandoned; });
+        if (m_abandoned)
+            return false;
+        m_pages.push_back(std::move(page));
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits for a page; none once the queue is closed and empty.
+    std::optional<ReportPage> pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pages.empty() || m_closed; });
+        if (m_pages.empty())
+            return std::nullopt;
+        ReportPage page = std::move(m_pages.front());
+        m_pages.pop_front();
+        m_changed.notify_all();
+        return page;
+    }
+    // No more pages come.
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    // The writer takes no more pages.
+    void abandon()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+    bool abandoned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_abandoned;
+    }
+
+private:
+    static constexpr size_t room = 64;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<ReportPage> m_pages;
+    bool m_closed = false;
+    bool m_abandoned = false;
+};
+
+} // namespace
+
 bool writePdfRun(ReportRun &run, const QString &path, const QString &title)
 {
     PartialFile file(path);
@@ -664,25 +730,46 @@ bool writePdfRun(ReportRun &run, const QString &path, const QString &title)
     }
     QString why;
     try {
-        PdfWriter writer(file, run.document().pageSize, run.document().title, QCoreApplication::applicationName());
-        // Each page goes out as it is done, and then goes; what stops the writing stops the run.
+        const ReportDocument &document = run.document();
+        PdfWriter writer(file, document.pageSize, document.title, QCoreApplication::applicationName());
+        // The layout goes on while the pages done are written on a thread of their own; the
+        // writer and the file are that thread's until it ends.
+        PageQueue queue;
         std::exception_ptr writing;
-        const QMetaObject::Connection written
+        std::thread writerThread([&queue, &writer, &writing, fonts = document.fonts] {
+            ReportDocument pages;
+            pages.fonts = fonts;
+            try {
+                while (std::optional<ReportPage> page = queue.pop()) {
+                    pages.pages.assign(1, std::move(*page));
+                    paintPage(pages, pages.firstPage, writer);
+                    ++pages.firstPage;
+                    if (!writer.ok())
+                        break;
+                }
+            } catch (...) {
+                writing = std::current_exception();
+            }
+            queue.abandon();
+        });
+        auto join = qScopeGuard([&] {
+            queue.close();
+            writerThread.join();
+        });
+        // Each page goes as soon as it is done; a writer that stopped stops the run.
+        const QMetaObject::Connection handOver
             = QObject::connect(&run, &ReportRun::pagesAdded, [&](int first, int count) {
-                  if (writing || !writer.ok())
-                      return;
-                  try {
-                      for (int page = first; page < first + count && writer.ok(); ++page)
-                          paintPage(run.document(), page, writer);
-                      run.releasePagesBefore(first + count);
-                  } catch (...) {
-                      writing = std::current_exception();
-                  }
-                  if (writing || !writer.ok())
+                  bool taken = true;
+                  for (ReportPage &page : run.releasePagesBefore(first + count))
+                      taken = taken && queue.push(std::move(page));
+                  if (!taken)
                       run.cancel();
               });
-        const auto disconnect = qScopeGuard([&] { QObject::disconnect(written); });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(handOver); });
         const bool whole = run.runShowingProgress(title);
+        queue.close();
+        writerThread.join();
+        join.dismiss();
         if (writing)
             std::rethrow_exception(writing);
         if (!writer.ok())
@@ -693,7 +780,7 @@ bool writePdfRun(ReportRun &run, const QString &path, const QString &title)
             file.cancelWriting();
             return false;
         } else {
-            writer.finish(run.document().pageCountText());
+            writer.finish(document.pageCountText());
             if (!writer.ok() || !file.commit())
                 why = file.errorString();
         }

@@ -71,11 +71,14 @@ QString ReportDocument::pageCountText() const
     return complete && !interrupted ? count : count + QChar(0x2026);
 }
 
-void ReportDocument::releasePagesBefore(int number)
+std::vector<ReportPage> ReportDocument::releasePagesBefore(int number)
 {
     const int held = std::clamp(number - firstPage, 0, int(pages.size()));
+    std::vector<ReportPage> released(
+        std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.begin() + held));
     pages.erase(pages.begin(), pages.begin() + held);
     firstPage += held;
+    return released;
 }
 
 PlacedElement ReportDocument::element(int page, int index) const
@@ -471,7 +474,7 @@ public:
     std::exception_ptr failure() const { return m_failure; }
     const ReportDocument &document() const { return m_doc; }
     ReportDocument take() { return std::move(m_doc); }
-    void releasePagesBefore(int page) { m_doc.releasePagesBefore(page); }
+    std::vector<ReportPage> releasePagesBefore(int page) { return m_doc.releasePagesBefore(page); }
 
 private:
     void layoutRow()
@@ -1051,9 +1054,9 @@ int ReportLayouter::pagesDone() const
     return finished() ? pages : std::max(0, pages - 1);
 }
 
-void ReportLayouter::releasePagesBefore(int page)
+std::vector<ReportPage> ReportLayouter::releasePagesBefore(int page)
 {
-    d->layout.releasePagesBefore(std::min(page, pagesDone()));
+    return d->layout.releasePagesBefore(std::min(page, pagesDone()));
 }
 
 ReportDocument ReportLayouter::takeDocument()

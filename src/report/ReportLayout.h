@@ -90,8 +90,8 @@ struct REPORT_EXPORT ReportDocument
     int pageCount() const { return firstPage + int(pages.size()); }
     // A page held, by its number from 0.
     const ReportPage &page(int number) const { return pages[size_t(number - firstPage)]; }
-    // Lets the pages before `number` go.
-    void releasePagesBefore(int number);
+    // Lets the pages before `number` go, giving them back.
+    std::vector<ReportPage> releasePagesBefore(int number);
     // The texts of a page, top to bottom and left to right, a line per row of elements.
     QStringList pageTexts(int page) const;
     // An element of a page as drawn: a "page count" text shows the final count, or the pages
@@ -154,8 +154,8 @@ public:
     const ReportDocument &document() const;
     // Pages that will not change any more: all of them once finished.
     int pagesDone() const;
-    // The pages before `page`, done and written, are let go.
-    void releasePagesBefore(int page);
+    // The pages before `page`, done, are let go and given back.
+    std::vector<ReportPage> releasePagesBefore(int page);
     // The document, once finished; the layouter holds an empty one after.
     ReportDocument takeDocument();
 

@@ -152,9 +152,9 @@ int ReportRun::pagesDone() const
     return m_layouter.pagesDone();
 }
 
-void ReportRun::releasePagesBefore(int page)
+std::vector<ReportPage> ReportRun::releasePagesBefore(int page)
 {
-    m_layouter.releasePagesBefore(page);
+    return m_layouter.releasePagesBefore(page);
 }
 
 } // namespace report

@@ -53,8 +53,9 @@ public:
     const ReportDocument &document() const;
     // Pages that will not change any more: all of them once the run is over.
     int pagesDone() const;
-    // The pages before `page` are written and no longer needed: they are let go.
-    void releasePagesBefore(int page);
+    // The pages before `page` are no longer needed here: they are let go and given back, for a
+    // writer to take them.
+    std::vector<ReportPage> releasePagesBefore(int page);
 
 Q_SIGNALS:
     // Pages first to first + count - 1 are done.
