@@ -28,11 +28,6 @@ ReportRun::ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_
 
 ReportRun::~ReportRun() = default;
 
-LayoutStep ReportRun::defaultStep()
-{
-    return stepOfNewRuns();
-}
-
 void ReportRun::setDefaultStep(const LayoutStep &step)
 {
     stepOfNewRuns() = step;

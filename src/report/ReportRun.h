@@ -26,7 +26,6 @@ public:
     ~ReportRun() override;
 
     // The step of every run made from now on: short enough for a window to stay responsive.
-    static LayoutStep defaultStep();
     static void setDefaultStep(const LayoutStep &step);
     void setStep(const LayoutStep &step) { m_step = step; }
 
