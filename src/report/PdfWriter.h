@@ -41,10 +41,11 @@ private:
 
 class ReportRun;
 
-// Writes the pages of a run to `path` through PdfWriter as the run lays them out, letting each
-// go once written, under the progress service titled `title`; the file appears complete or not
-// at all. False when the user stopped it. A run that fails raises its error, a file that cannot
-// be written vcl::Exception naming it; either way the run is over and no file is left.
+// Writes the pages of a run to `path` through PdfWriter as the run lays them out, on a thread of
+// their own while the layout goes on, each let go once handed over, under the progress service
+// titled `title`; the file appears complete or not at all. False when the user stopped it. A run
+// that fails raises its error, a file that cannot be written vcl::Exception naming it; either way
+// the run is over and no file is left.
 REPORT_EXPORT bool writePdfRun(ReportRun &run, const QString &path, const QString &title);
 
 // Writes pages first..last (from 0, both included) of the document to `path` through PdfWriter;
