@@ -89,7 +89,11 @@ struct REPORT_EXPORT ReportDocument
 
     int pageCount() const { return firstPage + int(pages.size()); }
     // A page held, by its number from 0.
-    const ReportPage &page(int number) const { return pages[size_t(number - firstPage)]; }
+    const ReportPage &page(int number) const
+    {
+        Q_ASSERT(number >= firstPage && number < pageCount());
+        return pages[size_t(number - firstPage)];
+    }
     // Lets the pages before `number` go, giving them back.
     std::vector<ReportPage> releasePagesBefore(int number);
     // The texts of a page, top to bottom and left to right, a line per row of elements.
