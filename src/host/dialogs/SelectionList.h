@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/host_export.h"
-#include "vcl/dialogs/PickDialog.h"
+#include "vcl/dialogs/PickList.h"
 
 #include <QTimer>
 #include <atomic>
