@@ -9,22 +9,21 @@ WorkerTasks::~WorkerTasks()
     wait();
 }
 
-void WorkerTasks::start(std::function<void()> task, Kind kind)
+void WorkerTasks::start(std::function<void()> task)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_running;
-    }
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (kind == Kind::Computes) {
-        pool->start([this, task = std::move(task)] {
-            task();
-            ended();
-        });
-        return;
-    }
-    // A thread reserved starts at once whatever the pool runs; given back while the task waits,
+    began();
+    QThreadPool::globalInstance()->start([this, task = std::move(task)] {
+        task();
+        ended();
+    });
+}
+
+void WorkerTasks::startWaiting(std::function<void()> task)
+{
+    began();
+    // A thread reserved starts at once whatever the pool runs; given back while the task runs,
     // it does not count against the threads the computing tasks share.
+    QThreadPool *pool = QThreadPool::globalInstance();
     pool->reserveThread();
     pool->startOnReservedThread([this, pool, task = std::move(task)] {
         pool->releaseThread();
@@ -32,6 +31,12 @@ void WorkerTasks::start(std::function<void()> task, Kind kind)
         pool->reserveThread();
         ended();
     });
+}
+
+void WorkerTasks::began()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_running;
 }
 
 void WorkerTasks::ended()
@@ -45,12 +50,6 @@ void WorkerTasks::wait()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_running == 0; });
-}
-
-bool WorkerTasks::running() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_running > 0;
 }
 
 } // namespace vcl

@@ -13,26 +13,25 @@ namespace vcl {
 class VCL_EXPORT WorkerTasks
 {
 public:
-    // A task that computes shares the pool's threads, one a core. One that mostly waits, on a
-    // file or a server, takes a thread beyond them at once, so that it never holds up the others
-    // and they never hold it up.
-    enum class Kind { Computes, Waits };
-
     WorkerTasks() = default;
     ~WorkerTasks();
     WorkerTasks(const WorkerTasks &) = delete;
     WorkerTasks &operator=(const WorkerTasks &) = delete;
 
-    // `task` must not throw.
-    void start(std::function<void()> task, Kind kind = Kind::Computes);
+    // A task that computes: the computing tasks share the pool's threads, one a core. `task`
+    // must not throw.
+    void start(std::function<void()> task);
+    // A task that mostly waits, on a file or a server: it takes a thread beyond those at once, so
+    // that it never holds up the computing tasks and they never hold it up.
+    void startWaiting(std::function<void()> task);
     // Returns once every task started here has ended.
     void wait();
-    bool running() const;
 
 private:
+    void began();
     void ended();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_idle;
     int m_running = 0;
 };
