@@ -1,6 +1,7 @@
 #include "vcl/kernel/WorkerTasks.h"
 
 #include <QThreadPool>
+#include <limits>
 
 namespace vcl {
 
@@ -21,16 +22,18 @@ void WorkerTasks::start(std::function<void()> task)
 void WorkerTasks::startWaiting(std::function<void()> task)
 {
     began();
-    // A thread reserved starts at once whatever the pool runs; given back while the task runs,
-    // it does not count against the threads the computing tasks share.
+    // While it runs, the task does not count against the threads the computing tasks share: the
+    // pool is given one thread more for it, which it takes first, being first in the queue when
+    // every thread is busy.
     QThreadPool *pool = QThreadPool::globalInstance();
-    pool->reserveThread();
-    pool->startOnReservedThread([this, pool, task = std::move(task)] {
-        pool->releaseThread();
-        task();
-        pool->reserveThread();
-        ended();
-    });
+    pool->start(
+        [this, pool, task = std::move(task)] {
+            task();
+            pool->reserveThread();
+            ended();
+        },
+        std::numeric_limits<int>::max());
+    pool->releaseThread();
 }
 
 void WorkerTasks::began()
