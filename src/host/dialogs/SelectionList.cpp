@@ -325,7 +325,7 @@ bool SelectionList::ReadTail()
                     reversed->start[size_t(r) + 1] - reversed->start[size_t(r)]);
             }
             tail->start.push_back(uint32_t(tail->text.size()));
-        } else if (!error.isEmpty()) {
+        } else if (!error.isEmpty() && !m_stop) {
             // End goes on as without the last rows: to the last row read, following the end.
             qCWarning(lcSelection) << "reading the last rows failed:" << error;
         }

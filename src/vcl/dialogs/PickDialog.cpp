@@ -376,8 +376,7 @@ void PickDialog::updateCount()
     const bool filtered = !m_filter->text().trimmed().isEmpty();
     QString count;
     if (m_multi)
-        count
-            = tr("%L1 of %L2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size()));
+        count = tr("%L1 of %L2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size()));
     if (filtered)
         count += (count.isEmpty() ? QString() : QStringLiteral(" · ")) + tr("%Ln row(s) found", nullptr, shownRows());
     else if (!m_multi)
