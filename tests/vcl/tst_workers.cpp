@@ -1,5 +1,5 @@
 // The worker pool's tasks: a task that waits never holds up the computing ones, nor they it,
-// however few threads the pool has; an owner waits for its own tasks only.
+// however few threads the pool has.
 #include "vcl/kernel/WorkerTasks.h"
 
 #include <QScopeGuard>
