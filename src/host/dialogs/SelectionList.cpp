@@ -148,8 +148,9 @@ QString readPostgres(const SelectionList::Source &source, const QString &sql, co
     const pg::Connection conn = pg::openSession(source.connectionInfo, error);
     if (!conn)
         return error;
+    // Every statement gives way to a stop: closing the list never waits for the rows it reads.
     auto run = [&](const QByteArray &statement, ExecStatusType expected) {
-        pg::Result result(PQexec(conn.get(), statement.constData()));
+        pg::Result result = pg::execStoppable(conn.get(), statement, stop);
         if (PQresultStatus(result.get()) != expected) {
             error = QString::fromUtf8(PQerrorMessage(conn.get())).trimmed();
             return pg::Result();
@@ -195,7 +196,8 @@ QString readPostgres(const SelectionList::Source &source, const QString &sql, co
             break;
         count = BlockRows;
     }
-    run("COMMIT", PGRES_COMMAND_OK);
+    if (!stop)
+        run("COMMIT", PGRES_COMMAND_OK);
     return {};
 }
 
@@ -275,18 +277,17 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
 
 SelectionList::~SelectionList()
 {
+    // The readers hand their rows here: they end first, promptly once told to stop.
     m_stop = true;
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_tailReader.joinable())
-        m_tailReader.join();
+    m_workers.wait();
     secrets::wipe(m_source.connectionInfo);
 }
 
 void SelectionList::startReader(const QString &sql, int skip)
 {
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_reader = std::thread([this, sql, columns, skip] {
+    m_reading = true;
+    m_workers.startWaiting([this, sql, columns, skip] {
         const Hand hand = [this](std::shared_ptr<const Block> block) {
             bool post = false;
             {
@@ -317,11 +318,11 @@ bool SelectionList::ReadTail()
 {
     if (m_tailAsked)
         return true;
-    if (!m_loading || m_reversedSql.isEmpty() || !m_reader.joinable())
+    if (!m_loading || m_reversedSql.isEmpty() || !m_reading)
         return false;
     m_tailAsked = true;
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_tailReader = std::thread([this, sql = m_reversedSql, columns] {
+    m_workers.startWaiting([this, sql = m_reversedSql, columns] {
         std::shared_ptr<const Block> reversed;
         const Hand hand = [&reversed](std::shared_ptr<const Block> block) { reversed = std::move(block); };
         BlockMaker blocks(hand, INT_MAX);
@@ -335,7 +336,7 @@ bool SelectionList::ReadTail()
                     reversed->start[size_t(r) + 1] - reversed->start[size_t(r)]);
             }
             tail->start.push_back(uint32_t(tail->text.size()));
-        } else if (!error.isEmpty()) {
+        } else if (!error.isEmpty() && !m_stop) {
             // End goes on as without the last rows: to the last row read, following the end.
             qCWarning(lcSelection) << "reading the last rows failed:" << error;
         }
@@ -418,7 +419,7 @@ void SelectionList::drain()
 
 void SelectionList::WaitForAll()
 {
-    if (m_reader.joinable()) {
+    if (m_reading) {
         while (m_loading) {
             {
                 std::unique_lock lock(m_mutex);
