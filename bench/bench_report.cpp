@@ -3,8 +3,10 @@
 // beside its floor (the same query's rows read through the same runner in the same process to as
 // many rows), the peak memory and its growth from a tenth of the quotes (each size in a process of
 // its own), and the batch run as a whole process beside the sqlite3 shell writing the same query
-// to CSV.
+// to CSV; with --huge, the batch run again over ten times the quotes, whose peak memory should
+// not grow with them.
 //   bench_report --database sqlite:PATH --small sqlite:PATH --reports DIR --backoffice PROGRAM
+//                [--huge sqlite:PATH]
 #include "BenchSupport.h"
 #include "host/screens/DadosGerRel.h"
 #include "report/QueryRunner.h"
@@ -273,8 +275,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("report folder"), QStringLiteral("dir"));
     const QCommandLineOption backoffice(
         QStringLiteral("backoffice"), QStringLiteral("the program"), QStringLiteral("path"));
+    const QCommandLineOption huge(
+        QStringLiteral("huge"), QStringLiteral("sqlite:PATH, 1,000,000 quotes, for the batch run"), QStringLiteral("url"));
     const QCommandLineOption one(QStringLiteral("measure"), QStringLiteral("one size, in this process"));
-    parser.addOptions({ database, small, reports, backoffice, one });
+    parser.addOptions({ database, small, reports, backoffice, huge, one });
     parser.process(app);
     if (parser.isSet(one))
         return measure(parser.value(database), parser.value(reports));
@@ -313,11 +317,14 @@ int main(int argc, char *argv[])
     // The batch run as a whole process, beside the sqlite3 shell writing the same rows to CSV.
     const QString path = urls[1].mid(7);
     const QString pdf = work.filePath(QStringLiteral("batch.pdf"));
-    const Process batch = spawn({ parser.value(backoffice), QStringLiteral("report"), QStringLiteral("--database"),
-        urls[1], QStringLiteral("--reports"), parser.value(reports), QStringLiteral("--pdf"), pdf,
-        QStringLiteral("--relatorio"), title, QStringLiteral("--filial"), QStringLiteral("0001"),
-        QStringLiteral("--evento-de"), QStringLiteral("01/01/1990"), QStringLiteral("--evento-ate"),
-        QStringLiteral("31/12/2099"), QStringLiteral("--situacoes"), QStringLiteral("1,2,3,4,5,6,7,8") });
+    const auto batchRun = [&](const QString &url) {
+        return spawn({ parser.value(backoffice), QStringLiteral("report"), QStringLiteral("--database"), url,
+            QStringLiteral("--reports"), parser.value(reports), QStringLiteral("--pdf"), pdf,
+            QStringLiteral("--relatorio"), title, QStringLiteral("--filial"), QStringLiteral("0001"),
+            QStringLiteral("--evento-de"), QStringLiteral("01/01/1990"), QStringLiteral("--evento-ate"),
+            QStringLiteral("31/12/2099"), QStringLiteral("--situacoes"), QStringLiteral("1,2,3,4,5,6,7,8") });
+    };
+    const Process batch = batchRun(urls[1]);
     const QString csv = work.filePath(QStringLiteral("floor.csv"));
     const Process shell = spawn({ QStringLiteral("sqlite3"), QStringLiteral("-readonly"), QStringLiteral("-csv"), path,
                                     big.value(QStringLiteral("sql")) },
@@ -331,5 +338,14 @@ int main(int argc, char *argv[])
     std::printf("  floor: sqlite3 to CSV   %8.1f ms   peak %.1f MB, exit %d, %lld rows%s\n", shell.ms,
         shell.peakKb / 1024.0, shell.status, static_cast<long long>(csvRows),
         csvRows == qint64(num(big, "rows")) ? "" : " (not the report's rows!)");
-    return batch.status == 0 && shell.status == 0 ? 0 : 1;
+    int hugeStatus = 0;
+    if (parser.isSet(huge)) {
+        const Process run = batchRun(parser.value(huge));
+        hugeStatus = run.status;
+        std::printf("  batch run, huge         %8.1f ms   peak %.1f MB, growth %.1f MB from the batch run above, exit %d, "
+                    "%.1f MB PDF (%s)\n",
+            run.ms, run.peakKb / 1024.0, (run.peakKb - batch.peakKb) / 1024.0, run.status, QFileInfo(pdf).size() / 1e6,
+            qPrintable(parser.value(huge)));
+    }
+    return batch.status == 0 && shell.status == 0 && hugeStatus == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks. The lookup benchmark reads a generated database of 1,000,000 clients (one
-# main address each) and 10,000 branches, the report benchmark databases of 100,000 and 10,000
-# quotes (5,000 clients, one branch), all built once in a cache folder and reused afterwards.
+# main address each) and 10,000 branches, the report benchmark databases of 1,000,000, 100,000 and
+# 10,000 quotes (5,000 clients, one branch), all built once in a cache folder and reused afterwards.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -34,6 +34,8 @@ quotes_big=$cache/quotes-100000-clients5000-seed1.sqlite
 quotes_small=$cache/quotes-10000-clients5000-seed1.sqlite
 quotes_db "$quotes_big" 100000
 quotes_db "$quotes_small" 10000
+quotes_huge=$cache/quotes-1000000-clients5000-seed1.sqlite
+quotes_db "$quotes_huge" 1000000
 
 # The same lookup on PostgreSQL: on BACKOFFICE_BENCH_PG_URL (a database with the same data), or else
 # on a private server this run starts, fills and stops.
@@ -54,7 +56,7 @@ fi
 "$build/bin/bench_selection" --database "sqlite:$db"
 "$build/bin/bench_selection" --database "$pg_url"
 "$build/bin/bench_report" --database "sqlite:$quotes_big" --small "sqlite:$quotes_small" \
-  --reports "$PWD/demo/reports" --backoffice "$build/bin/backoffice"
+  --reports "$PWD/demo/reports" --backoffice "$build/bin/backoffice" --huge "sqlite:$quotes_huge"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-bool BatchDialogs::printDialog(QPrinter &printer)
+bool BatchDialogs::presetPrinter(QPrinter &printer)
 {
     m_printAsked = true;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The dialogs of a batch run: messages and questions as on a console, and the print dialog answered
-// with a PDF printer writing to `pdfFile`.
+// The dialogs of a batch run: messages and questions as on a console, and the printer set up in
+// advance as a PDF printer writing to `pdfFile`, so that the pages are written as they are laid out.
 class BatchDialogs : public ConsoleDialogs
 {
 public:
@@ -14,8 +14,8 @@ public:
     {
     }
 
-    bool printDialog(QPrinter &printer) override;
-    // Whether the print dialog was asked for, that is whether the screen went as far as printing.
+    bool presetPrinter(QPrinter &printer) override;
+    // Whether the printer was asked for, that is whether the screen went as far as printing.
     bool printAsked() const { return m_printAsked; }
 
 private:

@@ -2,16 +2,24 @@
 
 #include "report/FontFaces.h"
 #include "report/PartialFile.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
+#include <QScopeGuard>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include <hb-subset.h>
@@ -129,6 +137,18 @@ struct PdfWriter::Private
     double currentLineWidth = -1;
     bool inPage = false;
 
+    // The page count texts, until the count is known: their elements (each with its font's index
+    // in lateFonts), and per page that has some its second content stream and where its own start.
+    ReportPage late;
+    std::vector<FontSpec> lateFonts;
+    struct LateStream
+    {
+        int objectNumber;
+        int from;
+    };
+    std::vector<LateStream> lateStreams;
+    int pageLateFrom = 0;
+
     Private(QIODevice &device)
         : out(device)
     {
@@ -164,14 +184,17 @@ struct PdfWriter::Private
         write(bytes);
     }
 
+    // Level 0 writes the data as it is: a few bytes gain nothing from zlib, which costs its set-up.
     void writeStream(int number, const QByteArray &data, const QByteArray &extra, int level)
     {
-        const QByteArray packed = deflate(data, level);
+        const QByteArray packed = level > 0 ? deflate(data, level) : data;
         QByteArray head;
         beginObject(number, head);
         head.append("<< /Length ");
         appendInt(head, packed.size());
-        head.append(" /Filter /FlateDecode").append(extra).append(" >>\nstream\n");
+        if (level > 0)
+            head.append(" /Filter /FlateDecode");
+        head.append(extra).append(" >>\nstream\n");
         write(head);
         write(packed);
         write(QByteArrayLiteral("\nendstream\nendobj\n"));
@@ -197,9 +220,47 @@ struct PdfWriter::Private
         content.append(" w\n");
     }
 
-    void drawText(const PlacedElement &element, const FontSpec &spec)
+    // The face of `spec`, embedded and named in the page's resources.
+    FontFace *useFace(const FontSpec &spec)
     {
         FontFace *face = faceFor(spec);
+        if (!embeddings[face->number].objectNumber)
+            embeddings[face->number].objectNumber = reserveObject();
+        pageUsesFace[face->number] = true;
+        return face;
+    }
+
+    void drawLater(PlacedElement element, const FontSpec &spec)
+    {
+        useFace(spec);
+        auto it = std::find(lateFonts.begin(), lateFonts.end(), spec);
+        if (it == lateFonts.end())
+            it = lateFonts.insert(lateFonts.end(), spec);
+        element.font = quint16(it - lateFonts.begin());
+        late.add(element);
+    }
+
+    void writeLateStreams(const QString &pageCount)
+    {
+        for (size_t s = 0; s < lateStreams.size(); ++s) {
+            const int end = s + 1 < lateStreams.size() ? lateStreams[s + 1].from : late.size();
+            content.clear();
+            currentFace = nullptr;
+            currentSize = -1;
+            for (int i = lateStreams[s].from; i < end; ++i) {
+                PlacedElement e = late.element(i);
+                e.text.replace(ReportDocument::pageCountMarker(), pageCount);
+                drawText(e, lateFonts[e.font]);
+            }
+            writeStream(lateStreams[s].objectNumber, content, {}, 0);
+        }
+        late = ReportPage();
+        lateStreams.clear();
+    }
+
+    void drawText(const PlacedElement &element, const FontSpec &spec)
+    {
+        FontFace *face = useFace(spec);
         Embedding &embedding = embeddings[face->number];
         QString normalized;
         QStringView text = element.text;
@@ -209,8 +270,21 @@ struct PdfWriter::Private
             normalized = element.text.normalized(QString::NormalizationForm_C);
             text = normalized;
         }
-        QByteArray glyphs;
-        glyphs.reserve(text.size() * 4);
+        // The glyph numbers, two bytes each, as a literal string: binary deflates much faster than
+        // hex. A backslash escapes the bytes a literal string would read otherwise (a bare CR reads
+        // as a LF).
+        QVarLengthArray<char, 512> buffer(text.size() * 4);
+        char *const glyphs = buffer.data();
+        char *end = glyphs;
+        const auto put = [&end](uchar byte) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                *end++ = '\\';
+            else if (byte == '\r') {
+                *end++ = '\\';
+                byte = 'r';
+            }
+            *end++ = char(byte);
+        };
         qint64 advance = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t code = text[i].unicode();
@@ -220,10 +294,11 @@ struct PdfWriter::Private
             } else if (code == '\n' || code == '\r' || code == '\t')
                 code = ' '; // one line, as the preview shows it
             const quint32 g = face->glyph(code);
-            appendHex16(glyphs, g >> 16);
+            put(uchar(g >> 24));
+            put(uchar(g >> 16));
             advance += g & 0xFFFF;
         }
-        if (glyphs.isEmpty())
+        if (end == glyphs)
             return;
         const double size = spec.size;
         const double scale = size / face->unitsPerEm;
@@ -241,9 +316,6 @@ struct PdfWriter::Private
         const double top = element.top * ptPerMm;
         const double baseline = pageHeight - (top + (element.height * ptPerMm - (ascent + descent)) / 2 + ascent);
 
-        if (!embedding.objectNumber)
-            embedding.objectNumber = reserveObject();
-        pageUsesFace[face->number] = true;
         content.append("BT");
         if (face != currentFace || size != currentSize) {
             currentFace = face;
@@ -256,7 +328,7 @@ struct PdfWriter::Private
         appendNumber(content, x);
         content.append(' ');
         appendNumber(content, baseline);
-        content.append(" Td <").append(glyphs).append("> Tj ET\n");
+        content.append(" Td (").append(glyphs, end - glyphs).append(") Tj ET\n");
 
         if (spec.style.testFlag(TReportEnums::fsUnderline)) {
             const double thickness = std::max<double>(face->ft->underline_thickness, 1) * scale;
@@ -445,6 +517,7 @@ void PdfWriter::beginPage(int page)
     d->currentSize = -1;
     d->currentLineWidth = -1;
     d->inPage = true;
+    d->pageLateFrom = d->late.size();
 }
 
 void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
@@ -456,7 +529,9 @@ void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
     QByteArray &c = d->content;
     switch (element.kind) {
     case PlacedElement::Kind::Text:
-        if (!element.text.isEmpty())
+        if (element.text.contains(ReportDocument::pageCountMarker()))
+            d->drawLater(element, font);
+        else if (!element.text.isEmpty())
             d->drawText(element, font);
         return;
     case PlacedElement::Kind::HorizontalLine:
@@ -502,18 +577,31 @@ void PdfWriter::endPage()
         }
     }
     page.append(" >> >> /Contents ");
-    appendInt(page, contentObject);
-    page.append(" 0 R >>");
+    if (d->late.size() > d->pageLateFrom) {
+        const int lateObject = d->reserveObject();
+        d->lateStreams.push_back({ lateObject, d->pageLateFrom });
+        page.append('[');
+        appendInt(page, contentObject);
+        page.append(" 0 R ");
+        appendInt(page, lateObject);
+        page.append(" 0 R]");
+    } else {
+        appendInt(page, contentObject);
+        page.append(" 0 R");
+    }
+    page.append(" >>");
     d->writeObject(pageObject, page);
     d->pageObjects.push_back(pageObject);
 }
 
-void PdfWriter::finish()
+void PdfWriter::finish(const QString &pageCount)
 {
     if (d->pageObjects.empty()) { // a PDF shows at least one sheet
         beginPage(0);
         endPage();
     }
+    // Before the fonts: the count's digits are glyphs of theirs.
+    d->writeLateStreams(pageCount);
     for (size_t i = 0; i < d->embeddings.size(); ++i) {
         if (d->embeddings[i].objectNumber)
             d->writeFont(*d->fonts.faces()[i], d->embeddings[i].objectNumber);
@@ -561,6 +649,151 @@ void PdfWriter::finish()
     d->write(table);
 }
 
+namespace {
+
+[[noreturn]] void pdfFailed(PartialFile &file, const QString &path, const QString &why)
+{
+    file.cancelWriting();
+    throw vcl::Exception(
+        QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2").arg(path, why));
+}
+
+} // namespace
+
+namespace {
+
+// Pages on their way from the layout to the thread that writes them: a few at a time, so that
+// each side waits for the other at most that far ahead and the memory stays flat.
+class PageQueue
+{
+public:
+    // Waits for room; false once the writer gave up.
+    bool push(ReportPage page)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pages.size() < room || m_abandoned; });
+        if (m_abandoned)
+            return false;
+        m_pages.push_back(std::move(page));
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits for a page; none once the queue is closed and empty.
+    std::optional<ReportPage> pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pages.empty() || m_closed; });
+        if (m_pages.empty())
+            return std::nullopt;
+        ReportPage page = std::move(m_pages.front());
+        m_pages.pop_front();
+        m_changed.notify_all();
+        return page;
+    }
+    // No more pages come.
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    // The writer takes no more pages.
+    void abandon()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+    bool abandoned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_abandoned;
+    }
+
+private:
+    static constexpr size_t room = 64;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<ReportPage> m_pages;
+    bool m_closed = false;
+    bool m_abandoned = false;
+};
+
+} // namespace
+
+bool writePdfRun(ReportRun &run, const QString &path, const QString &title)
+{
+    PartialFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        run.cancel();
+        pdfFailed(file, path, file.errorString());
+    }
+    QString why;
+    try {
+        const ReportDocument &document = run.document();
+        PdfWriter writer(file, document.pageSize, document.title, QCoreApplication::applicationName());
+        // The layout goes on while the pages done are written on a thread of their own; the
+        // writer and the file are that thread's until it ends.
+        PageQueue queue;
+        std::exception_ptr writing;
+        std::thread writerThread([&queue, &writer, &writing, fonts = document.fonts] {
+            ReportDocument pages;
+            pages.fonts = fonts;
+            try {
+                while (std::optional<ReportPage> page = queue.pop()) {
+                    pages.pages.assign(1, std::move(*page));
+                    paintPage(pages, pages.firstPage, writer);
+                    ++pages.firstPage;
+                    if (!writer.ok())
+                        break;
+                }
+            } catch (...) {
+                writing = std::current_exception();
+            }
+            queue.abandon();
+        });
+        auto join = qScopeGuard([&] {
+            queue.close();
+            writerThread.join();
+        });
+        // Each page goes as soon as it is done; a writer that stopped stops the run.
+        const QMetaObject::Connection handOver
+            = QObject::connect(&run, &ReportRun::pagesAdded, [&](int first, int count) {
+                  bool taken = true;
+                  for (ReportPage &page : run.releasePagesBefore(first + count))
+                      taken = taken && queue.push(std::move(page));
+                  if (!taken)
+                      run.cancel();
+              });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(handOver); });
+        const bool whole = run.runShowingProgress(title);
+        queue.close();
+        writerThread.join();
+        join.dismiss();
+        if (writing)
+            std::rethrow_exception(writing);
+        if (!writer.ok())
+            why = file.errorString();
+        else if (run.failure())
+            std::rethrow_exception(run.failure());
+        else if (!whole || run.wasCancelled()) {
+            file.cancelWriting();
+            return false;
+        } else {
+            writer.finish(document.pageCountText());
+            if (!writer.ok() || !file.commit())
+                why = file.errorString();
+        }
+    } catch (const vcl::Exception &e) {
+        if (run.failure())
+            throw; // the run's own, the partial file going with this function
+        why = e.Message(); // a font that cannot be read or embedded
+    }
+    if (!why.isNull())
+        pdfFailed(file, path, why);
+    return true;
+}
+
 bool writePdfPages(
     const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress)
 {
@@ -580,7 +813,7 @@ bool writePdfPages(
                 }
             }
             if (writer.ok())
-                writer.finish();
+                writer.finish(document.pageCountText());
             if (!writer.ok() || !file.commit())
                 why = file.errorString();
         } catch (const vcl::Exception &e) {
@@ -589,12 +822,8 @@ bool writePdfPages(
     } else {
         why = file.errorString();
     }
-    if (!why.isNull()) {
-        file.cancelWriting();
-        throw vcl::Exception(
-            QCoreApplication::translate("report::ReportRender", "The PDF '%1' could not be written: %2")
-                .arg(path, why));
-    }
+    if (!why.isNull())
+        pdfFailed(file, path, why);
     return true;
 }
 

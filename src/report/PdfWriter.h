@@ -14,6 +14,8 @@ namespace report {
 // A PagePainter that writes a PDF as it goes: each page's content is compressed and written when
 // the page ends, so only the object offsets and the glyphs used stay in memory. Texts are real
 // text in subset-embedded TrueType fonts with a ToUnicode map, so readers can search and copy them.
+// A text that shows the page count is kept aside with its page's second content stream, written
+// at the end when the count is known; the rest of the page does not wait for it.
 class REPORT_EXPORT PdfWriter : public PagePainter
 {
 public:
@@ -24,9 +26,11 @@ public:
     void beginPage(int page) override;
     void draw(const PlacedElement &element, const FontSpec &font) override;
     void endPage() override;
+    bool finishesPageCount() const override { return true; }
 
-    // Embeds the fonts, then writes the page tree, the cross-reference table and the trailer.
-    void finish();
+    // Writes the page count texts with `pageCount` as the count, embeds the fonts, then writes
+    // the page tree, the cross-reference table and the trailer.
+    void finish(const QString &pageCount);
     // False once a write to the device failed.
     bool ok() const;
 
@@ -34,6 +38,15 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+class ReportRun;
+
+// Writes the pages of a run to `path` through PdfWriter as the run lays them out, on a thread of
+// their own while the layout goes on, each let go once handed over, under the progress service
+// titled `title`; the file appears complete or not at all. False when the user stopped it. A run
+// that fails raises its error, a file that cannot be written vcl::Exception naming it; either way
+// the run is over and no file is left.
+REPORT_EXPORT bool writePdfRun(ReportRun &run, const QString &path, const QString &title);
 
 // Writes pages first..last (from 0, both included) of the document to `path` through PdfWriter;
 // the file appears complete or not at all. `progress`, when given, hears after every page; false

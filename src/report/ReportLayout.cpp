@@ -71,9 +71,19 @@ QString ReportDocument::pageCountText() const
     return complete && !interrupted ? count : count + QChar(0x2026);
 }
 
+std::vector<ReportPage> ReportDocument::releasePagesBefore(int number)
+{
+    const int held = std::clamp(number - firstPage, 0, int(pages.size()));
+    std::vector<ReportPage> released(
+        std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.begin() + held));
+    pages.erase(pages.begin(), pages.begin() + held);
+    firstPage += held;
+    return released;
+}
+
 PlacedElement ReportDocument::element(int page, int index) const
 {
-    PlacedElement e = pages[size_t(page)].element(index);
+    PlacedElement e = this->page(page).element(index);
     if (e.kind == PlacedElement::Kind::Text && e.text.contains(pageCountMarker()))
         e.text.replace(pageCountMarker(), pageCountText());
     return e;
@@ -82,10 +92,10 @@ PlacedElement ReportDocument::element(int page, int index) const
 QStringList ReportDocument::pageTexts(int page) const
 {
     QStringList lines;
-    if (page < 0 || page >= pageCount())
+    if (page < firstPage || page >= pageCount())
         return lines;
     std::vector<PlacedElement> texts;
-    const ReportPage &p = pages[size_t(page)];
+    const ReportPage &p = this->page(page);
     for (int i = 0; i < p.size(); ++i) {
         PlacedElement e = element(page, i);
         if (e.kind == PlacedElement::Kind::Text && !e.text.isEmpty())
@@ -408,11 +418,17 @@ public:
         m_headerValues.resize(m_groupHeaders.size());
     }
 
-    bool step(std::chrono::milliseconds budget)
+    bool step(const LayoutStep &step)
     {
         if (m_done)
             return true;
-        const auto deadline = std::chrono::steady_clock::now() + budget;
+        const auto deadline = std::chrono::steady_clock::now() + step.time;
+        int rows = 0;
+        auto more = [&] {
+            if (step.pages > 0 && m_doc.pageCount() - 1 >= step.pages)
+                return false;
+            return step.rows > 0 ? rows < step.rows : std::chrono::steady_clock::now() < deadline;
+        };
         try {
             do {
                 const bool row = m_rows->next();
@@ -427,7 +443,8 @@ public:
                     return true;
                 }
                 layoutRow();
-            } while (std::chrono::steady_clock::now() < deadline);
+                ++rows;
+            } while (more());
         } catch (const std::exception &e) {
             m_failure = std::current_exception();
             m_error = vcl::ExceptionMessage(e);
@@ -445,7 +462,7 @@ public:
             return;
         m_doc.cancelled = cancelled;
         m_doc.interrupted = true;
-        if (m_doc.pages.empty())
+        if (m_doc.pageCount() == 0)
             m_doc.pages.emplace_back();
         else
             finishPage();
@@ -457,6 +474,7 @@ public:
     std::exception_ptr failure() const { return m_failure; }
     const ReportDocument &document() const { return m_doc; }
     ReportDocument take() { return std::move(m_doc); }
+    std::vector<ReportPage> releasePagesBefore(int page) { return m_doc.releasePagesBefore(page); }
 
 private:
     void layoutRow()
@@ -481,7 +499,7 @@ private:
         if (ensureSpace(height))
             height = prepare(m_detail, m_values, m_pending); // on the new page's number
         // A footer that carries this row to the next page takes the headers just opened above it.
-        const bool withHeaders = m_headersFrom != npos && m_headersPage == m_doc.pages.size();
+        const bool withHeaders = m_headersFrom != npos && m_headersPage == m_doc.pageCount();
         m_keepFrom = withHeaders ? m_headersFrom : m_doc.pages.back().size();
         m_keepTop = withHeaders ? m_headersTop : m_y;
         m_keepGroups = withHeaders ? changed : int(m_groupHeaders.size());
@@ -624,10 +642,10 @@ private:
         double height = prepare(header, m_values, m_pending);
         if (ensureSpace(height + prepare(m_detail, m_values, m_firstRow)))
             height = prepare(header, m_values, m_pending);
-        if (m_headersFrom == npos || m_headersPage != m_doc.pages.size()) {
+        if (m_headersFrom == npos || m_headersPage != m_doc.pageCount()) {
             m_headersFrom = m_doc.pages.back().size();
             m_headersTop = m_y;
-            m_headersPage = m_doc.pages.size();
+            m_headersPage = m_doc.pageCount();
         }
         put(m_pending, height);
         m_openGroups = group + 1;
@@ -725,13 +743,13 @@ private:
 
     void newPage()
     {
-        if (!m_doc.pages.empty())
+        if (m_doc.pageCount() > 0)
             finishPage();
         m_doc.pages.emplace_back();
         m_keepFrom = npos;
         m_y = m_definition.TopMargin();
         place(m_pageHeader, m_values);
-        if (m_doc.pages.size() == 1)
+        if (m_doc.pageCount() == 1)
             place(m_title, m_values);
         if (!m_empty)
             place(m_columnHeader, m_values);
@@ -948,7 +966,7 @@ private:
     // Where the headers opened for the current row begin.
     int m_headersFrom = npos;
     double m_headersTop = 0;
-    size_t m_headersPage = 0;
+    int m_headersPage = 0;
     bool m_started = false;
     bool m_empty = false; // no rows: the definition's text instead of headings and summary
     bool m_any = false;
@@ -990,28 +1008,14 @@ ReportLayouter::ReportLayouter(
 
 ReportLayouter::~ReportLayouter() = default;
 
-namespace {
-std::chrono::milliseconds layoutSlice { 25 };
-}
-
-std::chrono::milliseconds ReportLayouter::slice()
+bool ReportLayouter::step(const LayoutStep &step)
 {
-    return layoutSlice;
-}
-
-void ReportLayouter::setSlice(std::chrono::milliseconds budget)
-{
-    layoutSlice = std::max(budget, std::chrono::milliseconds(0));
-}
-
-bool ReportLayouter::step(std::chrono::milliseconds budget)
-{
-    return d->layout.step(budget);
+    return d->layout.step(step);
 }
 
 void ReportLayouter::runToEnd()
 {
-    while (!d->layout.step(std::chrono::milliseconds(100))) { }
+    while (!d->layout.step({ std::chrono::milliseconds(100) })) { }
 }
 
 bool ReportLayouter::finished() const
@@ -1048,6 +1052,11 @@ int ReportLayouter::pagesDone() const
 {
     const int pages = d->layout.document().pageCount();
     return finished() ? pages : std::max(0, pages - 1);
+}
+
+std::vector<ReportPage> ReportLayouter::releasePagesBefore(int page)
+{
+    return d->layout.releasePagesBefore(std::min(page, pagesDone()));
 }
 
 ReportDocument ReportLayouter::takeDocument()

@@ -75,7 +75,10 @@ struct REPORT_EXPORT ReportDocument
     QString title;
     QSizeF pageSize; // millimetres
     std::vector<FontSpec> fonts;
+    // The pages held, from page firstPage on: a run whose pages are written as they end lets the
+    // ones written go.
     std::vector<ReportPage> pages;
+    int firstPage = 0;
     qint64 rows = 0; // detail rows printed
     bool cancelled = false;
     // The layout ended before its last row, cancelled or stopped by an error: the pages are part of
@@ -84,7 +87,15 @@ struct REPORT_EXPORT ReportDocument
     // False while the layout goes on: the page count is not known yet.
     bool complete = true;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return firstPage + int(pages.size()); }
+    // A page held, by its number from 0.
+    const ReportPage &page(int number) const
+    {
+        Q_ASSERT(number >= firstPage && number < pageCount());
+        return pages[size_t(number - firstPage)];
+    }
+    // Lets the pages before `number` go, giving them back.
+    std::vector<ReportPage> releasePagesBefore(int number);
     // The texts of a page, top to bottom and left to right, a line per row of elements.
     QStringList pageTexts(int page) const;
     // An element of a page as drawn: a "page count" text shows the final count, or the pages
@@ -94,6 +105,15 @@ struct REPORT_EXPORT ReportDocument
     QString pageCountText() const;
     // Stands in a placed text for the page count until the text is drawn.
     static const QString &pageCountMarker();
+};
+
+// How much a step of a layout does: as many rows as fit in `time`, or exactly `rows` rows when
+// set; and it stops early once `pages` pages are done, when set.
+struct LayoutStep
+{
+    std::chrono::milliseconds time { 25 };
+    int rows = 0;
+    int pages = 0;
 };
 
 struct LayoutOptions
@@ -121,13 +141,9 @@ public:
     ReportLayouter(const ReportLayouter &) = delete;
     ReportLayouter &operator=(const ReportLayouter &) = delete;
 
-    // Lays out rows until `budget` has passed (at least one row) or the report ends; returns
+    // Lays out rows as `step` says (at least one row) or until the report ends; returns
     // finished().
-    bool step(std::chrono::milliseconds budget);
-    // The budget of a step between two looks at the user (events, progress, a cancel): short
-    // enough for a window to stay responsive. Tests shorten it to see a small report in many steps.
-    static std::chrono::milliseconds slice();
-    static void setSlice(std::chrono::milliseconds budget);
+    bool step(const LayoutStep &step);
     void runToEnd();
     bool finished() const;
     // Stops where it is: the page under way is closed and kept, and the document's total is the
@@ -142,6 +158,8 @@ public:
     const ReportDocument &document() const;
     // Pages that will not change any more: all of them once finished.
     int pagesDone() const;
+    // The pages before `page`, done, are let go and given back.
+    std::vector<ReportPage> releasePagesBefore(int page);
     // The document, once finished; the layouter holds an empty one after.
     ReportDocument takeDocument();
 

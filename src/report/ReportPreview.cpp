@@ -20,11 +20,11 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -157,9 +157,31 @@ bool printWithDialog(const ReportDocument &document)
     return true;
 }
 
-ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent)
+bool printRun(ReportRun &run, const QString &title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(run.document(), printer);
+    const bool preset = vcl::DialogService::instance().presetPrinter(printer);
+    {
+        const vcl::TCursor cursor = vcl::Screen->Cursor();
+        vcl::Screen->SetCursor(vcl::crHourGlass);
+        const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+        if (preset && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            return writePdfRun(run, printer.outputFileName(), title);
+        if (!run.runShowingProgress(title))
+            return false;
+    }
+    if (run.failure())
+        std::rethrow_exception(run.failure());
+    if (!preset)
+        return printWithDialog(run.document());
+    printDocument(run.document(), printer);
+    return true;
+}
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget *parent)
     : QWidget(parent)
-    , m_run(std::move(run))
+    , m_run(run.release())
     , m_scroll(new QScrollArea(this))
     , m_view(new PageView(this))
     , m_pageBox(new QSpinBox(this))
@@ -167,6 +189,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *paren
     , m_zoomBox(new QComboBox(this))
     , m_findBar(new ReportFindBar(this, m_scroll))
 {
+    m_run->setParent(this);
     setWindowTitle(tr("Preview: %1").arg(this->document().title));
     setObjectName(QStringLiteral("ReportPreview"));
     setFocusPolicy(Qt::StrongFocus);
@@ -221,7 +244,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *paren
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, guarded([this] {
-        if (m_run)
+        if (running())
             cancel();
         else if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->close();
@@ -265,82 +288,50 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *paren
         connect(shortcut, &QShortcut::activated, this, [this, move] { (this->*move)(); });
     }
 
-    // A zero interval: the next slice runs as soon as the events waiting are served.
-    if (m_run && m_run->finished() && m_run->error().isEmpty()) {
-        m_document = m_run->takeDocument();
-        m_run.reset();
-    }
-    m_slices = new QTimer(this);
-    m_slices->setInterval(0);
-    connect(m_slices, &QTimer::timeout, this, [this] { vcl::EventGuard::run([this] { layOutSlice(); }); });
-    if (m_run)
-        m_slices->start();
+    connect(m_run, &ReportRun::pagesAdded, this, [this] { updateControls(); });
+    connect(m_run, &ReportRun::finished, this, [this] { finishRun(QString()); });
+    connect(m_run, &ReportRun::cancelled, this, [this] { finishRun(QString()); });
+    connect(m_run, &ReportRun::failed, this, &ReportPreview::finishRun);
+    m_run->start();
+    // A run that failed before the window opened is told once it shows, as one failing later.
+    if (m_run->isOver() && !m_run->error().isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { vcl::EventGuard::run([this] { finishRun(m_run->error()); }); }, Qt::QueuedConnection);
     updateControls();
     applyZoom();
 }
 
-ReportPreview::~ReportPreview()
-{
-    // The run, and the statement its rows come from, go with the window.
-    m_slices->stop();
-}
+// The run, and the statement its rows come from, go with the window.
+ReportPreview::~ReportPreview() = default;
 
 const ReportDocument &ReportPreview::document() const
 {
-    return m_run ? m_run->document() : m_document;
+    return m_run->document();
 }
 
 int ReportPreview::pagesShown() const
 {
-    return m_run ? m_run->pagesDone() : m_document.pageCount();
-}
-
-void ReportPreview::layOutSlice()
-{
-    if (!m_run) {
-        m_slices->stop();
-        return;
-    }
-    const int before = m_run->pagesDone();
-    try {
-        m_run->step(ReportLayouter::slice());
-    } catch (...) {
-        // Whatever stopped it, the pages done stay on screen.
-        m_run->cancel();
-        finishRun();
-        throw;
-    }
-    if (m_run->finished())
-        finishRun();
-    else if (m_run->pagesDone() != before)
-        updateControls();
+    return m_run->pagesDone();
 }
 
 void ReportPreview::cancel()
 {
-    if (!m_run)
-        return;
     m_run->cancel();
-    finishRun();
 }
 
-void ReportPreview::finishRun()
+void ReportPreview::finishRun(const QString &error)
 {
-    m_slices->stop();
-    const QString error = m_run->error();
-    m_document = m_run->takeDocument();
-    m_run.reset();
     updateControls();
     m_view->update();
     Q_EMIT layoutFinished();
     if (!error.isEmpty())
         vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, windowTitle(),
             tr("The report stopped before its end; the %1 pages laid out are kept.\n\n%2")
-                .arg(m_document.pageCount())
+                .arg(document().pageCount())
                 .arg(error));
 }
 
-ReportPreview *ReportPreview::open(std::unique_ptr<ReportLayouter> run)
+ReportPreview *ReportPreview::open(std::unique_ptr<ReportRun> run)
 {
     auto *preview = new ReportPreview(std::move(run));
     QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
@@ -378,15 +369,15 @@ void ReportPreview::updateControls()
     m_pageBox->setValue(m_page + 1);
     // Until the end the total is not known, nor ever after a run that did not end: the pages so
     // far, and an ellipsis.
-    const bool whole = !m_run && !m_document.interrupted;
+    const bool whole = !running() && !document().interrupted;
     m_pageCount->setText(tr(" of %1 ").arg(whole ? QString::number(pages) : QString::number(pages) + QChar(0x2026)));
     const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages);
-    m_progressText->setText(m_run ? tr("Laying out... %1 pages").arg(count)
-            : whole               ? QString()
-                                  : tr("Report interrupted: %1 pages of an unknown total").arg(count));
+    m_progressText->setText(running() ? tr("Laying out... %1 pages").arg(count)
+            : whole                   ? QString()
+                                      : tr("Report interrupted: %1 pages of an unknown total").arg(count));
     m_progress->setVisible(!whole);
-    m_busy->setVisible(m_run != nullptr);
-    m_cancel->setVisible(m_run != nullptr);
+    m_busy->setVisible(running());
+    m_cancel->setVisible(running());
     // Part of a report on paper or in a file would pass for the whole: only a whole one goes out.
     for (QAction *action : std::as_const(m_whenDone))
         action->setEnabled(whole);
@@ -470,21 +461,21 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 
 void ReportPreview::print()
 {
-    if (m_run || m_document.interrupted)
+    if (running() || document().interrupted)
         return;
-    printWithDialog(m_document);
+    printWithDialog(document());
 }
 
 void ReportPreview::exportPdf()
 {
-    if (m_run || m_document.interrupted)
+    if (running() || document().interrupted)
         return;
-    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(m_document.title + QStringLiteral(".pdf"));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(document().title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
-    writePdfShowing(m_document, name, 0, m_document.pageCount() - 1);
+    writePdfShowing(document(), name, 0, document().pageCount() - 1);
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportLayout.h"
+#include "report/ReportRun.h"
 #include "report/report_export.h"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
-class QTimer;
 
 namespace report {
 
@@ -33,26 +33,32 @@ REPORT_EXPORT void preparePrinter(const ReportDocument &document, QPrinter &prin
 // Returns whether it printed.
 REPORT_EXPORT bool printWithDialog(const ReportDocument &document);
 
-// A laid-out report on screen: one page at a time, drawn from its placed elements at the zoom
-// chosen, with page navigation, printing and PDF export. Given a layout under way, it owns the
-// run and goes on with it in short slices between the user's events, offering the pages done.
+// Prints a run under the progress service titled `title`. A printer the dialog service sets up in
+// advance as a PDF file gets each page as it is laid out; else the run is laid out whole, then
+// printed. A run that does not end prints nothing: false when the user stopped it or the print
+// dialog was cancelled; the run's error, or the printer's, is raised.
+REPORT_EXPORT bool printRun(ReportRun &run, const QString &title);
+
+// A report run on screen: one page at a time, drawn from its placed elements at the zoom chosen,
+// with page navigation, printing and PDF export. It owns the run, starts it stepping between the
+// user's events if it is not over, and offers the pages as the run tells they are done.
 class REPORT_EXPORT ReportPreview : public QWidget
 {
     Q_OBJECT
 public:
     enum class ZoomMode { FitWidth, WholePage, Percent };
 
-    explicit ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *parent = nullptr);
+    explicit ReportPreview(std::unique_ptr<ReportRun> run, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // Opens a preview of the layout under way, or done, in the application's MDI area (a window of
-    // its own without one); it is deleted when closed.
-    static ReportPreview *open(std::unique_ptr<ReportLayouter> run);
+    // Opens a preview of the run under way, or over, in the application's MDI area (a window of
+    // its own without one); it is deleted when closed, and its run with it.
+    static ReportPreview *open(std::unique_ptr<ReportRun> run);
 
     // The pages so far while the layout runs, then the whole report.
     const ReportDocument &document() const;
     // Whether the layout still runs.
-    bool running() const { return m_run != nullptr; }
+    bool running() const { return !m_run->isOver(); }
     // The pages that can be shown: those done while the layout runs.
     int pagesShown() const;
     // Stops the layout and keeps the pages done.
@@ -89,14 +95,12 @@ Q_SIGNALS:
     void layoutFinished();
 
 private:
-    void layOutSlice();
-    void finishRun();
+    void finishRun(const QString &error);
     void applyZoom();
     void updateControls();
     double pixelsPerMillimetre() const;
 
-    std::unique_ptr<ReportLayouter> m_run;
-    ReportDocument m_document;
+    ReportRun *m_run; // a child
     int m_page = 0;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
     int m_percent = 100;
@@ -106,7 +110,6 @@ private:
     QLabel *m_pageCount;
     QComboBox *m_zoomBox;
     ReportFindBar *m_findBar;
-    QTimer *m_slices = nullptr;
     QWidget *m_progress = nullptr; // the strip below the pages while the layout runs
     QLabel *m_progressText = nullptr;
     QProgressBar *m_busy = nullptr;

@@ -10,9 +10,10 @@ void paintPage(const ReportDocument &document, int page, PagePainter &painter)
 {
     painter.beginPage(page);
     static const FontSpec fallback;
-    const int count = document.pages[size_t(page)].size();
-    for (int i = 0; i < count; ++i) {
-        const PlacedElement element = document.element(page, i);
+    const ReportPage &elements = document.page(page);
+    const bool asLaidOut = painter.finishesPageCount();
+    for (int i = 0; i < elements.size(); ++i) {
+        const PlacedElement element = asLaidOut ? elements.element(i) : document.element(page, i);
         painter.draw(element, element.font < document.fonts.size() ? document.fonts[element.font] : fallback);
     }
     painter.endPage();

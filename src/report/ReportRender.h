@@ -17,6 +17,9 @@ public:
     virtual void beginPage(int page) = 0;
     virtual void draw(const PlacedElement &element, const FontSpec &font) = 0;
     virtual void endPage() = 0;
+    // Whether the backend finishes the page count texts itself once the count is known, taking
+    // them as laid out; else it is given them as they read now.
+    virtual bool finishesPageCount() const { return false; }
 };
 
 // Hands the page's elements to the backend in order.

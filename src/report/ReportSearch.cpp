@@ -1,6 +1,6 @@
 #include "report/ReportSearch.h"
 
-#include "vcl/dialogs/PickDialog.h"
+#include "vcl/dialogs/PickMatcher.h"
 
 #include <QStringEncoder>
 #include <cstring>
@@ -15,7 +15,7 @@ namespace {
 // Only this follows the page storage when it changes shape.
 template <typename Visit> void visitTexts(const ReportDocument &document, int page, Visit &&visit)
 {
-    const int count = document.pages[size_t(page)].size();
+    const int count = document.page(page).size();
     for (int i = 0; i < count; ++i) {
         // As drawn: a page count shows its number, not its marker.
         const PlacedElement e = document.element(page, i);

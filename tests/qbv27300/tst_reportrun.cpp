@@ -72,8 +72,11 @@ private Q_SLOTS:
     void connectionClosedMidRun();
     void serverSessionEndedMidRun();
     void printShowsProgress();
+    void printSetUpInAdvanceWritesAsItLaysOut();
     void cancelledWhileWritingLeavesNoFile();
+    void cancelledProgressPrintsNothing_data();
     void cancelledProgressPrintsNothing();
+    void printFailingMidRunPrintsNothing_data();
     void printFailingMidRunPrintsNothing();
 
 private:
@@ -95,8 +98,9 @@ private:
 void TestReportRun::initTestCase()
 {
     initHostPlatform();
-    // Many steps of a report of a few hundred pages, however fast the layout gets.
-    report::ReportLayouter::setSlice(std::chrono::milliseconds(1));
+    // Many steps of a report of a few hundred pages, however fast the layout gets: twenty rows a
+    // step, each pass of the event loop one step.
+    report::ReportRun::setDefaultStep({ std::chrono::hours(1), 20 });
     m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
     vcl::Application->SetMdiArea(&m_area);
     m_area.resize(1000, 700);
@@ -135,6 +139,7 @@ void TestReportRun::cleanup()
         delete w;
     dialogs().clear();
     dialogs().printAnswers.clear();
+    dialogs().presetPdf.clear();
 }
 
 void TestReportRun::cleanupTestCase()
@@ -194,6 +199,23 @@ int pdfPageCount(const QString &path)
 
 } // namespace
 
+namespace {
+
+// Every file of a folder, the hidden ones too: a partial PDF is one.
+QStringList filesIn(const QTemporaryDir &folder)
+{
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void addPrintPaths()
+{
+    QTest::addColumn<bool>("preset");
+    QTest::newRow("print dialog") << false;
+    QTest::newRow("set up in advance") << true;
+}
+
+} // namespace
+
 QString TestReportRun::pageCountLabel(report::ReportPreview *preview) const
 {
     // The label beside the page box: " de N ".
@@ -234,7 +256,7 @@ void TestReportRun::firstPageWhileLayingOut()
         QVERIFY2(match.captured(2).endsWith(ellipsis), qPrintable(lines.constLast()));
         QTest::keyClick(shown, Qt::Key_End);
         QCOMPARE(shown->currentPage(), shown->pagesShown() - 1);
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
     }
     QVERIFY2(slicesSeen > 3, qPrintable(QString::number(slicesSeen)));
 
@@ -266,7 +288,9 @@ void TestReportRun::cancelKeepsThePagesDone()
     fillFilters();
     report::ReportPreview *shown = startPreview();
     QVERIFY(shown && shown->running());
-    QTRY_VERIFY(shown->pagesShown() >= 3);
+    while (shown->running() && shown->pagesShown() < 3)
+        QCoreApplication::processEvents();
+    QVERIFY(shown->running());
     if (escape) {
         QTest::keyClick(shown, Qt::Key_Escape);
     } else {
@@ -325,7 +349,9 @@ void TestReportRun::closingMidRunIsSafe()
     fillFilters();
     QPointer<report::ReportPreview> shown = startPreview();
     QVERIFY(shown && shown->running());
-    QTest::qWait(20);
+    for (int step = 0; step < 5; ++step)
+        QCoreApplication::processEvents();
+    QVERIFY(shown->running());
     if (closePreview) {
         QVERIFY(shown->parentWidget()->close());
         QTRY_VERIFY(!shown);
@@ -467,6 +493,37 @@ void TestReportRun::printShowsProgress()
     }
 }
 
+// A printer set up before the report runs, as a run without a window has it: the pages are
+// written as they are laid out, under the layout's progress, each with the whole report's count.
+void TestReportRun::printSetUpInAdvanceWritesAsItLaysOut()
+{
+    QVERIFY(open(QStringLiteral("sqlite")));
+    fillFilters();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+    dialogs().presetPdf = pdf;
+    QWidget *button = m_screen.component("sbtPrint");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(dialogs().shown.size(), 1);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("preset print"));
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QList<ScriptedDialogs::ProgressUpdate> &updates = dialogs().progress;
+    QVERIFY(updates.size() > 3);
+    for (const ScriptedDialogs::ProgressUpdate &update : updates)
+        QCOMPARE(update.text, QStringLiteral("Gerando... %1 páginas").arg(brazil.toString(update.done)));
+    const int pages = pdfPageCount(pdf);
+    QCOMPARE(pages, int(updates.constLast().done));
+    QCOMPARE(filesIn(out), QStringList { QStringLiteral("printed.pdf") });
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    QVERIFY(text.waitForFinished(60000));
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    for (int page : { 1, pages / 2, pages })
+        QVERIFY2(
+            all.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages)), qPrintable(QString::number(page)));
+}
+
 // Stopped while the PDF is written: no file, not even a part of one.
 void TestReportRun::cancelledWhileWritingLeavesNoFile()
 {
@@ -487,29 +544,45 @@ void TestReportRun::cancelledWhileWritingLeavesNoFile()
     QVERIFY(QDir(out.path()).isEmpty());
 }
 
+void TestReportRun::cancelledProgressPrintsNothing_data()
+{
+    addPrintPaths();
+}
+
+// Stopped mid-run: nothing printed, not even a part of a file, whether or not pages went out.
 void TestReportRun::cancelledProgressPrintsNothing()
 {
+    QFETCH(bool, preset);
     QVERIFY(open(QStringLiteral("sqlite")));
     fillFilters();
     QTemporaryDir out;
-    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
-    dialogs().cancelProgressAt = 1;
+    (preset ? dialogs().presetPdf : dialogs().printAnswers.emplaceBack()) = out.filePath(QStringLiteral("printed.pdf"));
+    dialogs().cancelProgressAt = 3;
     QWidget *button = m_screen.component("sbtPrint");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QCOMPARE(dialogs().progress.size(), 1);
-    QVERIFY(dialogs().shown.isEmpty());
-    QVERIFY(QDir(out.path()).isEmpty());
+    QCOMPARE(dialogs().progress.size(), 3);
+    QVERIFY(dialogs().progress.constLast().done > 0);
+    for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
+        QVERIFY(shown.kind != QLatin1String("print"));
+    QVERIFY(dialogs().messages().isEmpty());
+    QCOMPARE(filesIn(out), QStringList());
     QVERIFY(previews().isEmpty());
+}
+
+void TestReportRun::printFailingMidRunPrintsNothing_data()
+{
+    addPrintPaths();
 }
 
 // Part of a report on paper would pass for the whole: a read that fails mid-run prints nothing
 // and says why.
 void TestReportRun::printFailingMidRunPrintsNothing()
 {
+    QFETCH(bool, preset);
     QVERIFY(open(QStringLiteral("sqlite")));
     fillFilters();
     QTemporaryDir out;
-    dialogs().printAnswers = { out.filePath(QStringLiteral("printed.pdf")) };
+    (preset ? dialogs().presetPdf : dialogs().printAnswers.emplaceBack()) = out.filePath(QStringLiteral("printed.pdf"));
     dialogs().progressHandler = [](const ScriptedDialogs::ProgressUpdate &) { host::dtmDBGeral->adcGeral->Close(); };
     QWidget *button = m_screen.component("sbtPrint");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -522,7 +595,7 @@ void TestReportRun::printFailingMidRunPrintsNothing()
         qPrintable(messages.constFirst()));
     for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
         QVERIFY(shown.kind != QLatin1String("print"));
-    QVERIFY(QDir(out.path()).isEmpty());
+    QCOMPARE(filesIn(out), QStringList());
 }
 
 QTEST_MAIN(TestReportRun)

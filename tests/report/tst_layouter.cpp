@@ -3,6 +3,7 @@
 #include "report/QueryRunner.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRegister.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ QString groupsAndTotals()
 QStringList dump(const ReportDocument &doc, int page)
 {
     QStringList out;
-    for (int i = 0; i < doc.pages[size_t(page)].size(); ++i) {
+    for (int i = 0; i < doc.page(page).size(); ++i) {
         const PlacedElement e = doc.element(page, i);
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                    .arg(int(e.kind))
@@ -210,7 +211,7 @@ private Q_SLOTS:
         ReportLayouter layouter(definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed });
         std::vector<QStringList> seen;
         int steps = 0;
-        while (!layouter.step(std::chrono::milliseconds(0))) {
+        while (!layouter.step({ std::chrono::hours(1), 1 })) {
             ++steps;
             const ReportDocument &doc = layouter.document();
             QVERIFY(!doc.complete);
@@ -255,13 +256,13 @@ private Q_SLOTS:
         ReportLayouter layouter(
             definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(5000, 17, -1, &released));
         while (layouter.pagesDone() < 3)
-            QVERIFY(!layouter.step(std::chrono::milliseconds(0)));
+            QVERIFY(!layouter.step({ std::chrono::hours(1), 1 }));
         const int pages = layouter.document().pageCount();
         layouter.cancel();
         QVERIFY(layouter.finished() && layouter.cancelled());
         QVERIFY(released);
         QVERIFY(layouter.error().isEmpty());
-        QVERIFY(layouter.step(std::chrono::milliseconds(0)));
+        QVERIFY(layouter.step({ std::chrono::hours(1), 1 }));
         const ReportDocument doc = layouter.takeDocument();
         QVERIFY(doc.complete && doc.cancelled);
         QCOMPARE(doc.pageCount(), pages);
@@ -281,7 +282,7 @@ private Q_SLOTS:
         bool released = false;
         ReportLayouter layouter(
             definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(5000, 17, 400, &released));
-        while (!layouter.step(std::chrono::milliseconds(5))) { }
+        while (!layouter.step({ std::chrono::hours(1), 50 })) { }
         QVERIFY(released);
         QVERIFY2(
             layouter.error().contains(QStringLiteral("server closed the connection")), qPrintable(layouter.error()));
@@ -325,15 +326,100 @@ private Q_SLOTS:
         QVERIFY(now.secsTo(before) < 60 && now <= QDateTime::currentDateTime());
     }
 
-    // A slice ends when its time is up, not at the end of the report.
-    void stepKeepsToItsBudget()
+    // A step lays out the rows it is given, or stops once the pages asked for are done, or when
+    // its time is up; never at the end of the report here.
+    void stepKeepsToItsSize()
     {
         ReportLayouter layouter(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(2'000'000, 17));
-        QVERIFY(!layouter.step(std::chrono::milliseconds(20)));
+        QVERIFY(!layouter.step({ std::chrono::hours(1), 7 }));
+        QCOMPARE(layouter.document().rows, qint64(7));
+        QVERIFY(!layouter.step({ std::chrono::hours(1), 0, 3 }));
+        QCOMPARE(layouter.pagesDone(), 3);
+        QCOMPARE(layouter.document().pageCount(), 4);
         const qint64 rows = layouter.document().rows;
-        QVERIFY(rows > 0 && rows < 2'000'000);
-        QVERIFY(!layouter.step(std::chrono::milliseconds(1)));
+        QVERIFY(!layouter.step({ std::chrono::milliseconds(1) }));
         QVERIFY(layouter.document().rows > rows);
+    }
+
+    // A run tells every page once, in order, as soon as it is done, then how it ended, once:
+    // whether it is cancelled between steps or by a listener mid-step, or its rows fail. Seven
+    // rows a step.
+    void runTellsPagesThenItsEnd_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("cancelAt"); // pages done; -1: no cancel
+        QTest::addColumn<bool>("byListener");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("to its end") << -1 << -1 << false << QStringLiteral("finished");
+        QTest::newRow("cancelled between steps") << -1 << 3 << false << QStringLiteral("cancelled");
+        QTest::newRow("cancelled by a listener") << -1 << 3 << true << QStringLiteral("cancelled");
+        QTest::newRow("rows failing") << 400 << -1 << false
+                                      << QStringLiteral("failed: server closed the connection unexpectedly");
+    }
+    void runTellsPagesThenItsEnd()
+    {
+        QFETCH(int, failAt);
+        QFETCH(int, cancelAt);
+        QFETCH(bool, byListener);
+        QFETCH(QString, end);
+        const int rows = 900;
+        ReportRun run(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(rows, 17, failAt));
+        run.setStep({ std::chrono::hours(1), 7 });
+        int told = 0;
+        QStringList ends;
+        connect(&run, &ReportRun::pagesAdded, this, [&](int first, int count) {
+            QVERIFY(ends.isEmpty());
+            QCOMPARE(first, told);
+            QVERIFY(count > 0);
+            told += count;
+            QCOMPARE(told, run.pagesDone());
+            if (byListener && told >= cancelAt)
+                run.cancel();
+        });
+        connect(&run, &ReportRun::finished, this, [&] { ends << QStringLiteral("finished"); });
+        connect(&run, &ReportRun::cancelled, this, [&] { ends << QStringLiteral("cancelled"); });
+        connect(&run, &ReportRun::failed, this, [&](const QString &message) { ends << "failed: " + message; });
+        int steps = 1;
+        for (; !run.advance(); ++steps) {
+            QCOMPARE(run.document().rows, qint64(7 * steps));
+            if (!byListener && cancelAt >= 0 && run.pagesDone() >= cancelAt)
+                run.cancel();
+        }
+        if (end == QLatin1String("finished"))
+            QCOMPARE(steps, rows / 7 + 1);
+        QCOMPARE(ends, QStringList { end });
+        QCOMPARE(told, run.document().pageCount());
+        QVERIFY(run.isOver());
+        QCOMPARE(run.wasCancelled(), cancelAt >= 0);
+        if (cancelAt >= 0)
+            QCOMPARE(told, cancelAt + 1); // the page under way is closed and kept
+        // Over is over: nothing more is told.
+        QVERIFY(run.advance());
+        run.cancel();
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(told, run.document().pageCount());
+    }
+
+    // A writer lets each page go once it is told: the run holds only the page under way, and the
+    // pages go on numbered and counted as when all are kept.
+    void releasedPagesKeepTheirNumbers()
+    {
+        const auto def = definition(groupsAndTotals());
+        GeneratedCursor wholeRows(900, 17);
+        const ReportDocument whole = layoutReport(*def, wholeRows);
+        ReportRun run(definition(groupsAndTotals()), std::make_unique<GeneratedCursor>(900, 17));
+        run.setStep({ std::chrono::hours(1), 5 });
+        QStringList last;
+        connect(&run, &ReportRun::pagesAdded, this, [&](int first, int count) {
+            QCOMPARE(run.document().firstPage, first);
+            last = dump(run.document(), first + count - 1);
+            run.releasePagesBefore(first + count);
+            QVERIFY(run.document().pages.size() <= 1);
+        });
+        while (!run.advance()) { }
+        QCOMPARE(run.document().pageCount(), whole.pageCount());
+        QCOMPARE(run.document().rows, whole.rows);
+        QCOMPARE(last, dump(whole, whole.pageCount() - 1));
     }
 };
 

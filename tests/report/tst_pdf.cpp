@@ -1,3 +1,4 @@
+#include "ScriptedDialogs.h"
 #include "report/PdfWriter.h"
 #include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
@@ -5,6 +6,7 @@
 #include "report/ReportPreview.h"
 #include "report/ReportRegister.h"
 #include "report/ReportRender.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QDir>
@@ -25,18 +27,25 @@ namespace {
 class ListCursor : public RowCursor
 {
 public:
-    ListCursor(QStringList columns, QList<QVariantList> rows)
+    ListCursor(QStringList columns, QList<QVariantList> rows, int failAt = -1)
         : m_columns(std::move(columns))
         , m_rows(std::move(rows))
+        , m_failAt(failAt)
     {
     }
     QStringList columns() const override { return m_columns; }
-    bool next() override { return ++m_row < m_rows.size(); }
+    bool next() override
+    {
+        if (++m_row == m_failAt)
+            throw vcl::EDatabaseError(QStringLiteral("server closed the connection unexpectedly"));
+        return m_row < m_rows.size();
+    }
     QVariant value(int column) const override { return m_rows[m_row].value(column); }
 
 private:
     QStringList m_columns;
     QList<QVariantList> m_rows;
+    int m_failAt;
     qsizetype m_row = -1;
 };
 
@@ -106,9 +115,9 @@ std::unique_ptr<TReportDefinition> definition(const QString &bands)
 
 // A quote list: a repeated header with a rule, one row per client in three styles and a page
 // count at the foot; `detailHeight` sets how many rows a page holds.
-ReportDocument quotes(int rows, double detailHeight = 6)
+std::unique_ptr<TReportDefinition> quoteList(double detailHeight = 6)
 {
-    const auto def = definition(
+    return definition(
         band(QStringLiteral("btPageHeader"), 14,
             element(QStringLiteral("TReportText"), QRectF(10, 0, 190, 8),
                 QStringLiteral("      Caption = 'Orçamentos'\n      Alignment = taCenter\n      Font.Size = 14\n"
@@ -134,12 +143,22 @@ ReportDocument quotes(int rows, double detailHeight = 6)
         + band(QStringLiteral("btPageFooter"), 6,
             element(QStringLiteral("TReportSystem"), QRectF(150, 0, 50, 5),
                 QStringLiteral("      Data = sdPageOfPages\n      Alignment = taRightJustify\n"))));
+}
+
+// Its rows; the row `failAt` (from 0), when given, fails as a connection lost mid-read.
+std::unique_ptr<RowCursor> quoteRows(int rows, int failAt = -1)
+{
     QList<QVariantList> data;
     const QStringList situations { QStringLiteral("Aprovado"), QStringLiteral("Em negociação") };
     for (int i = 1; i <= rows; ++i)
         data.append({ QStringLiteral("São João %1").arg(i, 5, 10, QLatin1Char('0')), situations[i % 2], i * 10.5 });
-    ListCursor cursor({ QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR") }, data);
-    return layoutReport(*def, cursor);
+    return std::make_unique<ListCursor>(
+        QStringList { QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR") }, data, failAt);
+}
+
+ReportDocument quotes(int rows, double detailHeight = 6)
+{
+    return layoutReport(*quoteList(detailHeight), *quoteRows(rows));
 }
 
 // The PDF's words and their boxes in millimetres, as pdftotext finds them on `page` (from 1).
@@ -568,6 +587,120 @@ private slots:
                                  .out;
         QVERIFY2(text.contains(QStringLiteral("São João %1").arg(rows, 5, 10, QLatin1Char('0'))), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(last)));
+    }
+
+    // A run written as it is laid out reads as the PDF of the whole document, the page count on
+    // every page though no page waited for it; each page goes once written.
+    void runWrittenAsItIsLaidOut()
+    {
+        const ReportDocument doc = quotes(200);
+        QVERIFY(doc.pageCount() >= 4);
+        QTemporaryDir out;
+        const QString whole = out.filePath(QStringLiteral("inteiro.pdf"));
+        QVERIFY(writePdf(doc, whole));
+
+        ReportRun layout(quoteList(), quoteRows(200));
+        layout.setStep({ std::chrono::hours(1), 5 });
+        connect(&layout, &ReportRun::pagesAdded, this, [&](int first, int) {
+            // Those told before are written and gone.
+            QCOMPARE(layout.document().firstPage, first);
+        });
+        const QString streamed = out.filePath(QStringLiteral("corrido.pdf"));
+        QVERIFY(writePdfRun(layout, streamed, QStringLiteral("Orçamentos")));
+        QVERIFY(layout.document().pages.empty());
+        const Run check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), streamed });
+        QVERIFY2(check.status == 0, qPrintable(check.out));
+        const QString text
+            = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), streamed, QStringLiteral("-") }).out;
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(doc.pageCount())));
+        QCOMPARE(text, run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), whole, QStringLiteral("-") }).out);
+        for (int page : { 1, doc.pageCount() }) {
+            const auto placed = [&](const QString &pdf) {
+                QStringList boxes;
+                for (const auto &[word, box] : words(pdf, page))
+                    boxes
+                        << QStringLiteral("%1 %2 %3").arg(word).arg(box.left(), 0, 'f', 1).arg(box.right(), 0, 'f', 1);
+                return boxes;
+            };
+            QCOMPARE(placed(streamed), placed(whole));
+        }
+    }
+
+    // A run that does not end leaves no file, not even a partial one: stopped by the user, its rows
+    // failing (their error raised), or a file that cannot be made (told with its name, the run
+    // stopped).
+    void runNotEndedLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("stopAt"); // progress update; 0: none
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("stopped") << 3 << -1 << QStringLiteral("parcial.pdf") << QString();
+        QTest::newRow("rows failing") << 0 << 120 << QStringLiteral("parcial.pdf")
+                                      << QStringLiteral("server closed the connection unexpectedly");
+        QTest::newRow("no folder") << 0 << -1 << QStringLiteral("nao-existe/parcial.pdf")
+                                   << QStringLiteral("nao-existe/parcial.pdf");
+    }
+    void runNotEndedLeavesNoFile()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(int, failAt);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        ScriptedDialogs::Scope scripted;
+        (*scripted).cancelProgressAt = stopAt;
+        QTemporaryDir out;
+        ReportRun layout(quoteList(), quoteRows(200, failAt));
+        layout.setStep({ std::chrono::hours(1), 5 });
+        QString raised;
+        try {
+            QCOMPARE(writePdfRun(layout, out.filePath(name), QStringLiteral("Orçamentos")), false);
+        } catch (const vcl::Exception &e) {
+            raised = e.Message();
+        }
+        QVERIFY2(error.isEmpty() ? raised.isEmpty() : raised.contains(error), qPrintable(raised));
+        QVERIFY(layout.isOver());
+        QVERIFY(layout.document().rows < 200);
+        if (stopAt > 0)
+            QCOMPARE((*scripted).progress.size(), stopAt);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Every printable character of ASCII and Latin-1 reads back as written: the glyph numbers go
+    // as bytes of a literal string, among them those a string must escape.
+    void everyCharacterReadsBack()
+    {
+        QString ascii, latin;
+        for (char16_t c = 0x21; c < 0x7F; ++c)
+            ascii += QChar(c);
+        for (char16_t c = 0xC0; c <= 0xFF; ++c)
+            latin += QChar(c);
+        ReportDocument doc;
+        doc.title = QStringLiteral("Caracteres");
+        doc.pageSize = QSizeF(297, 210);
+        doc.fonts.push_back({ QStringLiteral("DejaVu Sans"), 8, {} });
+        doc.fonts.push_back({ QStringLiteral("DejaVu Sans"), 8, TFontStyles(TReportEnums::fsBold) });
+        doc.pages.resize(1);
+        PlacedElement e;
+        e.left = 10;
+        e.width = 280;
+        e.height = 5;
+        for (quint16 font : { 0, 1 }) {
+            e.font = font;
+            for (const QString &text : { ascii, latin }) {
+                e.top += 10;
+                e.text = text;
+                doc.pages[0].add(e);
+            }
+        }
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("caracteres.pdf"));
+        QVERIFY(writePdf(doc, pdf));
+        QCOMPARE(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).status, 0);
+        const QStringList lines = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+                                      .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .filter(QRegularExpression(QStringLiteral("\\S")));
+        QCOMPARE(lines.mid(0, 4), (QStringList { ascii, latin, ascii, latin }));
     }
 };
 

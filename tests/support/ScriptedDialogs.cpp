@@ -180,6 +180,19 @@ bool ScriptedDialogs::printDialog(QPrinter &printer)
     return true;
 }
 
+bool ScriptedDialogs::presetPrinter(QPrinter &printer)
+{
+    if (presetPdf.isEmpty())
+        return false;
+    Shown entry;
+    entry.kind = QStringLiteral("preset print");
+    entry.text = printer.docName();
+    record(entry);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(presetPdf);
+    return true;
+}
+
 namespace {
 
 class ScriptedProgress : public vcl::Progress

@@ -15,7 +15,7 @@ public:
     struct Shown
     {
         QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu",
-                      // "save", "print"
+                      // "save", "print", "preset print"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         // A message's or question's text, an input's prompt, a pick's headings ("|" between them),
@@ -39,6 +39,8 @@ public:
     bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
     // Recorded as "print" with the printer's document name as text.
     bool printDialog(QPrinter &printer) override;
+    // Recorded as "preset print" when presetPdf is set, as a run without a window sets it.
+    bool presetPrinter(QPrinter &printer) override;
     // Progress updates go to `progress`, apart from the dialogs shown.
     std::unique_ptr<vcl::Progress> beginProgress(const QString &title) override;
 
@@ -60,6 +62,8 @@ public:
     QStringList saveAnswers;
     // A PDF file per print dialog: the printer prints into it.
     QStringList printAnswers;
+    // A PDF file the printer prints into, set up before the report runs; empty: the print dialog asks.
+    QString presetPdf;
 
     struct ProgressUpdate
     {

@@ -6,6 +6,7 @@
 #include "host/db/Secrets.h"
 
 #include <QSqlDriver>
+#include <cerrno>
 #include <poll.h>
 #include <vector>
 
@@ -125,6 +126,35 @@ pg::Connection pg::openSession(const QByteArray &info, QString &error)
     // saves. A server without JIT has nothing to turn off.
     pg::Result(PQexec(conn.get(), "SET jit = off"));
     return conn;
+}
+
+pg::Result pg::execStoppable(PGconn *conn, const QByteArray &statement, const std::atomic<bool> &stop)
+{
+    if (stop || !PQsendQuery(conn, statement.constData()))
+        return {};
+    // The stop is looked at between short waits for the server. A cancel that reached the server
+    // before the statement did is lost: it is sent again while the server says nothing.
+    constexpr int Glance = 20;
+    constexpr int Patience = 200;
+    const pg::Cancel cancel(PQgetCancel(conn));
+    bool cancelled = false;
+    while (PQisBusy(conn)) {
+        pollfd p { PQsocket(conn), POLLIN, 0 };
+        const int ready = ::poll(&p, 1, cancelled ? Patience : Glance);
+        if (ready < 0 && errno != EINTR)
+            return {};
+        if (ready > 0 && !PQconsumeInput(conn))
+            return {};
+        if (stop && cancel && (!cancelled || ready == 0)) {
+            char error[256];
+            PQcancel(cancel.get(), error, sizeof error);
+            cancelled = true;
+        }
+    }
+    pg::Result last;
+    while (PGresult *next = PQgetResult(conn))
+        last.reset(next);
+    return stop ? pg::Result() : std::move(last);
 }
 
 QByteArray PgCursorHost::connectionInfo() const

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -29,8 +30,13 @@ struct ClearResult
 {
     void operator()(PGresult *result) const noexcept { PQclear(result); }
 };
+struct FreeCancel
+{
+    void operator()(PGcancel *cancel) const noexcept { PQfreeCancel(cancel); }
+};
 using Connection = std::unique_ptr<PGconn, FinishConnection>;
 using Result = std::unique_ptr<PGresult, ClearResult>;
+using Cancel = std::unique_ptr<PGcancel, FreeCancel>;
 
 // Whether the server ended the session of QtSql's PostgreSQL connection `db` (a restart,
 // pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
@@ -48,6 +54,11 @@ QVariant value(const PGresult *result, int row, int column);
 // A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
 // values read as text read as they do there; none, with `error` set, when it cannot be opened.
 Connection openSession(const QByteArray &info, QString &error);
+
+// Runs `statement` on `conn` and returns its last result, whatever its status; none once `stop`
+// is set (from any thread) before it ends: then the server is asked to cancel the statement, so
+// that a read that is stopped never waits for the rows the statement was reading.
+Result execStoppable(PGconn *conn, const QByteArray &statement, const std::atomic<bool> &stop);
 
 } // namespace pg
 

@@ -142,8 +142,9 @@ public:
         const pg::Connection conn = pg::openSession(m_info, error);
         if (!conn)
             return error;
+        // Every statement gives way to a stop: closing the list never waits for the rows it reads.
         auto run = [&](const QByteArray &statement, ExecStatusType expected) {
-            pg::Result result(PQexec(conn.get(), statement.constData()));
+            pg::Result result = pg::execStoppable(conn.get(), statement, stop);
             if (PQresultStatus(result.get()) != expected) {
                 error = QString::fromUtf8(PQerrorMessage(conn.get())).trimmed();
                 return pg::Result();
@@ -191,7 +192,8 @@ public:
                 break;
             count = Rows;
         }
-        run("COMMIT", PGRES_COMMAND_OK);
+        if (!stop)
+            run("COMMIT", PGRES_COMMAND_OK);
         return {};
     }
 

@@ -151,17 +151,16 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
 
 SelectionList::~SelectionList()
 {
+    // The readers hand their rows here: they end first, promptly once told to stop.
     m_stop = true;
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_tailReader.joinable())
-        m_tailReader.join();
+    m_workers.wait();
 }
 
 void SelectionList::startReader(const QString &sql, int skip)
 {
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_reader = std::thread([this, sql, columns, skip] {
+    m_reading = true;
+    m_workers.startWaiting([this, sql, columns, skip] {
         const Hand hand = [this](std::shared_ptr<const Block> block) {
             bool post = false;
             {
@@ -192,11 +191,11 @@ bool SelectionList::ReadTail()
 {
     if (m_tailAsked)
         return true;
-    if (!m_loading || m_reversedSql.isEmpty() || !m_reader.joinable())
+    if (!m_loading || m_reversedSql.isEmpty() || !m_reading)
         return false;
     m_tailAsked = true;
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_tailReader = std::thread([this, sql = m_reversedSql, columns] {
+    m_workers.startWaiting([this, sql = m_reversedSql, columns] {
         std::shared_ptr<const Block> reversed;
         const Hand hand = [&reversed](std::shared_ptr<const Block> block) { reversed = std::move(block); };
         BlockMaker blocks(hand, INT_MAX);
@@ -210,7 +209,7 @@ bool SelectionList::ReadTail()
                     reversed->start[size_t(r) + 1] - reversed->start[size_t(r)]);
             }
             tail->start.push_back(uint32_t(tail->text.size()));
-        } else if (!error.isEmpty()) {
+        } else if (!error.isEmpty() && !m_stop) {
             // End goes on as without the last rows: to the last row read, following the end.
             qCWarning(lcSelection) << "reading the last rows failed:" << error;
         }
@@ -293,7 +292,7 @@ void SelectionList::drain()
 
 void SelectionList::WaitForAll()
 {
-    if (m_reader.joinable()) {
+    if (m_reading) {
         while (m_loading) {
             {
                 std::unique_lock lock(m_mutex);

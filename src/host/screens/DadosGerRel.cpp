@@ -5,11 +5,11 @@
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
 #include "report/ReportPreview.h"
+#include "report/ReportRun.h"
 #include "vcl/data/ParamBinding.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QShortcut>
@@ -212,58 +212,36 @@ void TfrmDadosGerRel::runReport(bool preview)
     requireReport();
     const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
     QSettings().setValue(settingsKey(), title);
-    std::unique_ptr<report::ReportLayouter> run;
+    const QString file = report::reportFile(rpddPadrao->ReportDirectory(), title);
+    std::unique_ptr<report::ReportRun> run;
     try {
         std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
-        run = std::make_unique<report::ReportLayouter>(std::move(definition), std::move(rows));
+        run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows));
     } catch (...) {
-        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+        reportFailed(title, file);
     }
-    const vcl::TCursor cursor = vcl::Screen->Cursor();
-    vcl::Screen->SetCursor(vcl::crHourGlass);
-    auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
-
     if (preview) {
         // The preview opens with its first page and lays out the rest while it is shown; it owns
         // the run from here, so closing this screen leaves it going.
-        while (!run->finished() && run->pagesDone() < 1)
-            run->step(report::ReportLayouter::slice());
-        restore.dismiss();
-        vcl::Screen->SetCursor(cursor);
+        {
+            const vcl::TCursor cursor = vcl::Screen->Cursor();
+            vcl::Screen->SetCursor(vcl::crHourGlass);
+            const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+            run->advanceTo(1);
+        }
         report::ReportPreview::open(std::move(run));
         return;
     }
-
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    bool stopped = false;
-    {
-        const std::unique_ptr<vcl::Progress> progress = vcl::DialogService::instance().beginProgress(title);
-        // Every step reports, the last one too: a stop asked for at the end still prints nothing.
-        for (bool done = false; !done;) {
-            done = run->step(report::ReportLayouter::slice());
-            const int pages = run->document().pageCount();
-            if (!progress->update(pages, tr("Laying out... %1 pages").arg(brazil.toString(pages)))) {
-                run->cancel();
-                stopped = true;
-                break;
-            }
-        }
-    }
-    restore.dismiss();
-    vcl::Screen->SetCursor(cursor);
     // Part of a report on paper would pass for the whole: a cancelled or failed run prints nothing.
-    if (stopped || run->cancelled())
-        return;
-    if (run->failure()) {
-        try {
-            std::rethrow_exception(run->failure());
-        } catch (...) {
-            reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
-        }
+    try {
+        report::printRun(*run, title);
+    } catch (...) {
+        if (run->failure())
+            reportFailed(title, file);
+        throw;
     }
-    report::printWithDialog(run->takeDocument());
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *Sender)

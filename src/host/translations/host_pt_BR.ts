@@ -286,10 +286,6 @@
         <translation>%1: disponível numa próxima versão.</translation>
     </message>
     <message>
-        <source>Laying out... %1 pages</source>
-        <translation>Gerando... %1 páginas</translation>
-    </message>
-    <message>
         <source>Report &quot;%1&quot;: %2</source>
         <translation>Relatório &quot;%1&quot;: %2</translation>
     </message>

@@ -188,6 +188,13 @@
     </message>
 </context>
 <context>
+    <name>report::ReportRun</name>
+    <message>
+        <source>Laying out... %1 pages</source>
+        <translation>Gerando... %1 páginas</translation>
+    </message>
+</context>
+<context>
     <name>report::TReportDefinition</name>
     <message>
         <source>&apos;%1&apos; is not a report definition (TReportDefinition)</source>

@@ -264,6 +264,12 @@ bool DialogService::printDialog(QPrinter &printer)
     return false;
 }
 
+bool DialogService::presetPrinter(QPrinter &printer)
+{
+    Q_UNUSED(printer)
+    return false;
+}
+
 namespace {
 
 class SilentProgress : public Progress

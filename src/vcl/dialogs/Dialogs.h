@@ -94,6 +94,10 @@ public:
     // Lets the user choose a printer and its settings for `printer`; false when cancelled, and
     // then nothing may be printed. This default cancels.
     virtual bool printDialog(QPrinter &printer);
+    // Sets up `printer` before anything is laid out, where no one is to be asked (a run without a
+    // window, printing to a file), so that the pages go out as they are laid out. False, as this
+    // default, when the print dialog asks once the report is whole.
+    virtual bool presetPrinter(QPrinter &printer);
     // Starts telling the progress of a task titled `title`. This default shows nothing and never
     // stops the task.
     virtual std::unique_ptr<Progress> beginProgress(const QString &title);

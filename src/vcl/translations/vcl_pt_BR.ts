@@ -131,10 +131,6 @@
         <translation>&amp;Inverter</translation>
     </message>
     <message>
-        <source>Loading...</source>
-        <translation>Carregando...</translation>
-    </message>
-    <message>
         <source>Searching...</source>
         <translation>Procurando...</translation>
     </message>
@@ -191,6 +187,13 @@
             <numerusform>Carregando... %Ln linha lida</numerusform>
             <numerusform>Carregando... %Ln linhas lidas</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vcl::PickViewModel</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Carregando...</translation>
     </message>
 </context>
 <context>
