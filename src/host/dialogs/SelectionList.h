@@ -15,6 +15,7 @@
 
 namespace host {
 
+class ApartReader;
 class TADOIBDataSet;
 
 // The rows of a lookup as a selection dialog lists them: the visible fields and the key, held
@@ -67,15 +68,6 @@ public:
         int rows() const { return int(start.size()) - 1; }
     };
 
-    // Where a reader thread reads from: an SQLite file, or a PostgreSQL server.
-    struct Source
-    {
-        bool postgres = false;
-        QString file;
-        QString options;
-        QByteArray connectionInfo; // holds the password: never logged or shown
-    };
-
 private:
     void addBlock(std::shared_ptr<const Block> block);
     void drain();
@@ -93,7 +85,8 @@ private:
     int m_rows = 0;
     bool m_loading = false;
     QString m_error;
-    Source m_source;
+    // Where a reader thread reads from, when the rows are read apart.
+    std::unique_ptr<ApartReader> m_source;
     QString m_reversedSql; // empty when the end cannot be read apart
 
     // The readers, on worker threads; the reader of the rows hands over its blocks here.

@@ -9,25 +9,6 @@
     </message>
 </context>
 <context>
-    <name>report::QueryRunner</name>
-    <message>
-        <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
-        <translation>Parâmetro &apos;%1&apos;: a seleção deve ter as chaves entre apóstrofos, separadas por vírgulas, como &apos;001&apos;,&apos;017&apos;.</translation>
-    </message>
-    <message>
-        <source>The parameter &apos;%1&apos; was not declared.</source>
-        <translation>O parâmetro &apos;%1&apos; não foi declarado.</translation>
-    </message>
-    <message>
-        <source>The parameter &apos;%1&apos; has no value.</source>
-        <translation>O parâmetro &apos;%1&apos; está sem valor.</translation>
-    </message>
-    <message>
-        <source>The list parameter &apos;%1&apos; must stand alone inside IN (...).</source>
-        <translation>O parâmetro de lista &apos;%1&apos; deve estar sozinho dentro de IN (...). Corrija a consulta do relatório.</translation>
-    </message>
-</context>
-<context>
     <name>report::ReportDirectory</name>
     <message>
         <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>
