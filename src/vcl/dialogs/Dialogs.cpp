@@ -25,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -264,6 +266,12 @@ bool DialogService::printDialog(QPrinter &printer)
     return false;
 }
 
+bool DialogService::printerSetup(QPrinter &printer)
+{
+    Q_UNUSED(printer)
+    return false;
+}
+
 bool DialogService::presetPrinter(QPrinter &printer)
 {
     Q_UNUSED(printer)
@@ -395,6 +403,24 @@ bool QtDialogService::printDialog(QPrinter &printer)
         }
     }
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogService::printerSetup(QPrinter &printer)
+{
+    // The print dialog chooses the printer only here: nothing is printed, to a file or a range.
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(qtText("QPlatformTheme", "OK"));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPageSetupDialog page(&printer, dialogParent());
+    return page.exec() == QDialog::Accepted;
 }
 
 } // namespace vcl
