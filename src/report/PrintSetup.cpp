@@ -87,13 +87,17 @@ PrintSetup PrintSetup::read(const QString &code, const QString &title, QString *
         QList<double> values;
         for (const QString &margin : settings.value(QStringLiteral("margins")).toString().split(QLatin1Char(' '))) {
             const double value = margin.toDouble(&ok);
-            if (ok && value >= 0 && value < std::min(width, height) / 2)
+            if (ok && value >= 0)
                 values << value;
         }
-        if (values.size() == 4)
-            setup.margins = QMarginsF(values[0], values[1], values[2], values[3]);
-        else
+        const QMarginsF margins = values.size() == 4 ? QMarginsF(values[0], values[1], values[2], values[3]) : QMarginsF();
+        // Margins that leave no room on the sheet would lay nothing out.
+        if (values.size() != 4
+            || (setup.hasPage()
+                && (margins.left() + margins.right() >= width || margins.top() + margins.bottom() >= height)))
             wrong << tr("margins");
+        else
+            setup.margins = margins;
     }
     setup.copies = settings.value(QStringLiteral("copies"), 1).toString().toInt(&ok);
     if (!ok || setup.copies < 1 || setup.copies > 999)
@@ -119,17 +123,20 @@ void PrintSetup::write(const QString &code, const QString &title) const
     QSettings settings;
     settings.remove(groupOf(code, title));
     settings.beginGroup(groupOf(code, title));
-    const QSizeF size = paper.size(QPageSize::Millimeter);
     settings.setValue(QStringLiteral("printer"), printer);
-    settings.setValue(QStringLiteral("paper"), paper.key());
-    settings.setValue(QStringLiteral("paperWidth"), number(size.width()));
-    settings.setValue(QStringLiteral("paperHeight"), number(size.height()));
-    settings.setValue(QStringLiteral("orientation"),
-        orientation == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    settings.setValue(QStringLiteral("margins"),
-        QStringList { number(margins.left()), number(margins.top()), number(margins.right()),
-            number(margins.bottom()) }
-            .join(QLatin1Char(' ')));
+    if (hasPage()) {
+        const QSizeF size = paper.size(QPageSize::Millimeter);
+        // The name is for a person reading the file; the size is what is read back.
+        settings.setValue(QStringLiteral("paper"), paper.key());
+        settings.setValue(QStringLiteral("paperWidth"), number(size.width()));
+        settings.setValue(QStringLiteral("paperHeight"), number(size.height()));
+        settings.setValue(QStringLiteral("orientation"),
+            orientation == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        settings.setValue(QStringLiteral("margins"),
+            QStringList { number(margins.left()), number(margins.top()), number(margins.right()),
+                number(margins.bottom()) }
+                .join(QLatin1Char(' ')));
+    }
     settings.setValue(QStringLiteral("copies"), QString::number(copies));
     for (const auto &[mode, name] : duplexNames) {
         if (mode == duplex)
