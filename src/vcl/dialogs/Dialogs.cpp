@@ -407,9 +407,9 @@ bool QtDialogService::printDialog(QPrinter &printer)
 
 bool QtDialogService::printerSetup(QPrinter &printer)
 {
-    // The print dialog chooses the printer only here: nothing is printed, to a file or a range.
+    // The print dialog chooses the printer only here: no range is printed. Its file printer stays
+    // offered, so that a system without printers still goes on to the page; it keeps no printer.
     QPrintDialog dialog(&printer, dialogParent());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
