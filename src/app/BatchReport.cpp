@@ -318,12 +318,12 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("batch",
-        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, or prints it. The filters are "
-        "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
-        "the screen's default.\n"
-        "Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the printer or the memory, 2 "
-        "wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the "
-        "screen's checks refused (the message on the standard error).")
+        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, or prints it. The "
+        "filters are those of the screen, which checks them as when a user presses Print; a filter not given "
+        "keeps the screen's default.\n"
+        "Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the "
+        "printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as "
+        "given), 3 a filter the screen's checks refused (the message on the standard error).")
                                          .arg(QStringLiteral("Consulta Orçamento")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
@@ -377,8 +377,8 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
             "(Pendente)."),
         QCoreApplication::translate("batch", "CODES"));
-    for (const QCommandLineOption &option : { database, reports, title, pdf, printer, list, filial, orcamentoDe, orcamentoAte,
-             eventoDe, eventoAte, tiposEvento, clientes, situacoes })
+    for (const QCommandLineOption &option : { database, reports, title, pdf, printer, list, filial, orcamentoDe,
+             orcamentoAte, eventoDe, eventoAte, tiposEvento, clientes, situacoes })
         parser.addOption(option);
     parser.addPositionalArgument(reportCommand, QCoreApplication::translate("batch", "The batch mode."), reportCommand);
 

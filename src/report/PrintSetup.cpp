@@ -15,7 +15,7 @@ namespace {
 
 // One group per report, its code and title percent-encoded so that no character of a title (a
 // slash, a backslash) makes groups of its own. Each value is plain text, so that any later version
-// reads what an earlier one wrote; keys a version does not know are left alone.
+// reads what an earlier one wrote, and one that does not know a key ignores it.
 QString groupOf(const QString &code, const QString &title)
 {
     return QStringLiteral("printSetup/%1/%2")
@@ -90,7 +90,8 @@ PrintSetup PrintSetup::read(const QString &code, const QString &title, QString *
             if (ok && value >= 0)
                 values << value;
         }
-        const QMarginsF margins = values.size() == 4 ? QMarginsF(values[0], values[1], values[2], values[3]) : QMarginsF();
+        const QMarginsF margins
+            = values.size() == 4 ? QMarginsF(values[0], values[1], values[2], values[3]) : QMarginsF();
         // Margins that leave no room on the sheet would lay nothing out.
         if (values.size() != 4
             || (setup.hasPage()

@@ -35,8 +35,8 @@ REPORT_EXPORT bool printWithDialog(const ReportDocument &document, const PrintSe
 
 // Prints a run under the progress service titled `title`, on the printer of its setup. A printer
 // the dialog service sets up in advance as a PDF file gets each page as it is laid out; else the
-// run is laid out whole, then printed. A run that does not end prints nothing: false when the user stopped it or the print
-// dialog was cancelled; the run's error, or the printer's, is raised.
+// run is laid out whole, then printed. A run that does not end prints nothing: false when the user
+// stopped it or the print dialog was cancelled; the run's error, or the printer's, is raised.
 REPORT_EXPORT bool printRun(ReportRun &run, const QString &title);
 
 // A report run on screen: one page at a time, drawn from its placed elements at the zoom chosen,

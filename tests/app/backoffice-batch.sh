@@ -222,7 +222,8 @@ status=0
   --relatorio "Orçamentos por cliente" "${wide[@]}" 2>"$work/noprinter.err" || status=$?
 [ "$status" -eq 2 ] || { echo "noprinter: exit $status, expected 2" >&2; failed=1; }
 expect noprinter err 'não existe a impressora "Impressora que não existe"'
-row both 2 "--pdf e --impressora" --relatorio "Orçamentos por cliente" "${wide[@]}" --impressora "Impressora que não existe"
+row both 2 "--pdf e --impressora" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --impressora "Impressora que não existe"
 
 status=0
 "$program" report --listar --reports "$reports" >"$work/list.out" 2>"$work/list.err" || status=$?

@@ -952,7 +952,8 @@ void TestReports::printerSetupKeptPerReport()
     QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
     QCOMPARE(copies, 3);
     const QString info = run(QStringLiteral("pdfinfo"), { pdf });
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size: +419\\.\\d* x 595\\.\\d* pts"))), qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size: +419\\.\\d* x 595\\.\\d* pts"))), qPrintable(info));
 
     dialogs().printerSetupHandler = [&offered](QPrinter &printer) {
         offered = printer.pageLayout();
@@ -976,8 +977,8 @@ void TestReports::printerGoneOffersTheDefault()
     fillFilters();
     pick(byClient);
     const QString fallback = QPrinterInfo::defaultPrinterName();
-    const QString told = QStringLiteral("A impressora \"%1\" escolhida para este relatório não está mais disponível. ")
-                             .arg(gone)
+    const QString told
+        = QStringLiteral("A impressora \"%1\" escolhida para este relatório não está mais disponível. ").arg(gone)
         + (fallback.isEmpty()
                 ? QStringLiteral("O sistema não tem impressora padrão: escolha uma no diálogo de impressão.")
                 : QStringLiteral("A impressora padrão do sistema, \"%1\", é oferecida no lugar.").arg(fallback));
