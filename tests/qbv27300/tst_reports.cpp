@@ -937,6 +937,14 @@ void TestReports::printerSetupKeptPerReport()
         QVERIFY(element.left >= 15 - 0.01);
         QVERIFY(element.top >= 20 - 0.01);
     }
+    // The preview's own Print goes to the report's printer too.
+    int previewCopies = 0;
+    dialogs().printHandler = [&previewCopies](QPrinter &printer) {
+        previewCopies = printer.copyCount();
+        return false;
+    };
+    shown->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    QCOMPARE(previewCopies, 3);
     closePreviews(m_area);
 
     QTemporaryDir out;
