@@ -25,7 +25,6 @@ struct REPORT_EXPORT PrintSetup
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
 
     bool hasPage() const { return paper.isValid(); }
-    bool isChosen() const { return hasPage() || !printer.isEmpty() || copies != 1 || duplex != QPrinter::DuplexNone; }
 
     // What the printer and page dialogs left in `printer`.
     static PrintSetup of(const QPrinter &printer);
