@@ -295,8 +295,6 @@ public:
     QString toText() const;
 
 private:
-    void check(const QString &source, int line) const;
-
     QString m_title;
     TPaperSize m_paperSize = TReportEnums::psA4;
     TPageOrientation m_orientation = TReportEnums::poPortrait;
