@@ -255,7 +255,8 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *paren
     for (const auto &[key, move] : keys) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, move] { (this->*move)(); });
+        // Copied, not captured: clang 14 cannot capture a structured binding.
+        connect(shortcut, &QShortcut::activated, this, [this, turn = move] { (this->*turn)(); });
     }
 
     // A zero interval: the next slice runs as soon as the events waiting are served.
