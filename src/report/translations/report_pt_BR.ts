@@ -289,6 +289,10 @@
         <source>the group footer &apos;%1&apos; has no group header for %2</source>
         <translation>o rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para %2</translation>
     </message>
+    <message>
+        <source>the total &apos;%1&apos; sums no field (FieldName)</source>
+        <translation>o total &apos;%1&apos; não soma campo algum (FieldName)</translation>
+    </message>
 </context>
 <context>
     <name>report::TReportDesignerDialog</name>
