@@ -193,14 +193,18 @@ public:
         const QList<TReportBand *> bands = m_def.Bands();
         if (bands.size() > MaxBands)
             fail(m_source, m_lines.of(bands.at(MaxBands)),
-                QCoreApplication::translate("report::TReportDefinition", "the report has more than %1 bands").arg(MaxBands));
+                QCoreApplication::translate("report::TReportDefinition", "the report has more than %1 bands")
+                    .arg(MaxBands));
         int elements = 0;
         for (const TReportBand *band : bands) {
             checkBand(band);
             elements += int(band->Elements().size());
             if (elements > MaxReportElements)
                 fail(m_source, m_lines.of(band),
-                    QCoreApplication::translate("report::TReportDefinition", "the report has more than %1 elements (band '%2')").arg(MaxReportElements).arg(band->objectName()));
+                    QCoreApplication::translate(
+                        "report::TReportDefinition", "the report has more than %1 elements (band '%2')")
+                        .arg(MaxReportElements)
+                        .arg(band->objectName()));
         }
         checkRowCost(bands);
     }
@@ -210,21 +214,24 @@ private:
 
     void checkMargins() const
     {
-        const std::pair<QStringView, double> margins[] = { { u"LeftMargin", m_def.LeftMargin() },
-            { u"TopMargin", m_def.TopMargin() }, { u"RightMargin", m_def.RightMargin() },
-            { u"BottomMargin", m_def.BottomMargin() } };
+        const std::pair<QStringView, double> margins[]
+            = { { u"LeftMargin", m_def.LeftMargin() }, { u"TopMargin", m_def.TopMargin() },
+                  { u"RightMargin", m_def.RightMargin() }, { u"BottomMargin", m_def.BottomMargin() } };
         for (const auto &[name, value] : margins) {
             if (value < 0)
                 fail(m_source, m_lines.of(&m_def, name),
-                    QCoreApplication::translate("report::TReportDefinition", "the margin %1 is negative (%2 mm)").arg(name.toString(), mm(value)));
+                    QCoreApplication::translate("report::TReportDefinition", "the margin %1 is negative (%2 mm)")
+                        .arg(name.toString(), mm(value)));
         }
         if (m_def.LeftMargin() + m_def.RightMargin() >= m_sheet.width())
             fail(m_source, m_lines.of(&m_def, u"RightMargin"),
-                QCoreApplication::translate("report::TReportDefinition", "the left and right margins (%1 and %2 mm) leave no room on a sheet %3 mm wide")
+                QCoreApplication::translate("report::TReportDefinition",
+                    "the left and right margins (%1 and %2 mm) leave no room on a sheet %3 mm wide")
                     .arg(mm(m_def.LeftMargin()), mm(m_def.RightMargin()), mm(m_sheet.width())));
         if (m_def.TopMargin() + m_def.BottomMargin() >= m_sheet.height())
             fail(m_source, m_lines.of(&m_def, u"BottomMargin"),
-                QCoreApplication::translate("report::TReportDefinition", "the top and bottom margins (%1 and %2 mm) leave no room on a sheet %3 mm high")
+                QCoreApplication::translate("report::TReportDefinition",
+                    "the top and bottom margins (%1 and %2 mm) leave no room on a sheet %3 mm high")
                     .arg(mm(m_def.TopMargin()), mm(m_def.BottomMargin()), mm(m_sheet.height())));
     }
 
@@ -232,12 +239,15 @@ private:
     {
         if (band->Height() > printableHeight())
             fail(m_source, m_lines.of(band, u"Height"),
-                QCoreApplication::translate("report::TReportDefinition", "the band '%1' is %2 mm high, more than the page holds (%3 mm)")
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "the band '%1' is %2 mm high, more than the page holds (%3 mm)")
                     .arg(band->objectName(), mm(band->Height()), mm(printableHeight())));
         const QList<TReportElement *> elements = band->Elements();
         if (elements.size() > MaxBandElements)
             fail(m_source, m_lines.of(elements.at(MaxBandElements)),
-                QCoreApplication::translate("report::TReportDefinition", "the band '%1' has more than %2 elements").arg(band->objectName()).arg(MaxBandElements));
+                QCoreApplication::translate("report::TReportDefinition", "the band '%1' has more than %2 elements")
+                    .arg(band->objectName())
+                    .arg(MaxBandElements));
         for (const TReportElement *element : elements)
             checkElement(element);
     }
@@ -251,19 +261,22 @@ private:
             outside(e, u"Width", r.width(), m_sheet.width());
         if (left < 0 || left + r.width() > m_sheet.width())
             fail(m_source, m_lines.of(e, u"Left"),
-                QCoreApplication::translate("report::TReportDefinition", "the element '%1' (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm "
-                   "and the sheet is %5 mm wide")
+                QCoreApplication::translate("report::TReportDefinition",
+                    "the element '%1' (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm "
+                    "and the sheet is %5 mm wide")
                     .arg(e->objectName(), mm(r.left()), mm(r.width()), mm(m_def.LeftMargin()), mm(m_sheet.width())));
         if (r.height() < 0 || r.height() > m_sheet.height())
             outside(e, u"Height", r.height(), m_sheet.height());
         if (r.top() < 0 || r.top() + r.height() > m_sheet.height())
             fail(m_source, m_lines.of(e, u"Top"),
-                QCoreApplication::translate("report::TReportDefinition", "the element '%1' (Top = %2, Height = %3 mm) does not fit a sheet %4 mm high")
+                QCoreApplication::translate("report::TReportDefinition",
+                    "the element '%1' (Top = %2, Height = %3 mm) does not fit a sheet %4 mm high")
                     .arg(e->objectName(), mm(r.top()), mm(r.height()), mm(m_sheet.height())));
         const double size = e->Font()->Size();
         if (size < MinFontSize || size > MaxFontSize)
             fail(m_source, m_lines.of(e, u"Font.Size"),
-                QCoreApplication::translate("report::TReportDefinition", "the font size of '%1' is %2 points; it goes from %3 to %4")
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "the font size of '%1' is %2 points; it goes from %3 to %4")
                     .arg(e->objectName(), mm(size), mm(MinFontSize), mm(MaxFontSize)));
         if (auto *total = qobject_cast<const TReportTotal *>(e);
             total && total->Kind() == TReportEnums::tkSum && total->FieldName().trimmed().isEmpty())
@@ -279,7 +292,8 @@ private:
         const qsizetype most = caption ? MaxCaptionLength : MaxDisplayFormatLength;
         if (text.size() > most)
             fail(m_source, m_lines.of(e, caption ? u"Caption" : u"DisplayFormat"),
-                QCoreApplication::translate("report::TReportDefinition", "the %1 of '%2' has %3 characters, more than %4")
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "the %1 of '%2' has %3 characters, more than %4")
                     .arg(caption ? QStringLiteral("Caption") : QStringLiteral("DisplayFormat"), e->objectName())
                     .arg(text.size())
                     .arg(most));
@@ -349,8 +363,9 @@ private:
         const qint64 cost = perRow + (perPage + rowsPerPage - 1) / rowsPerPage;
         if (cost > MaxRowElements)
             fail(m_source, detail ? m_lines.of(detail) : m_lines.of(&m_def),
-                QCoreApplication::translate("report::TReportDefinition", "every row of data prints %1 elements with the bands around it, more than %2 (a fixed text "
-                   "counts once more for every %3 characters)")
+                QCoreApplication::translate("report::TReportDefinition",
+                    "every row of data prints %1 elements with the bands around it, more than %2 (a fixed text "
+                    "counts once more for every %3 characters)")
                     .arg(cost)
                     .arg(MaxRowElements)
                     .arg(RowTextUnit));
@@ -374,14 +389,17 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
     const vcl::DfmNode node = vcl::parseDfm(text, source);
     if (node.className != QLatin1StringView("TReportDefinition"))
         fail(source, node.line,
-            QCoreApplication::translate("report::TReportDefinition", "'%1' is not a report definition (TReportDefinition)").arg(node.className));
+            QCoreApplication::translate(
+                "report::TReportDefinition", "'%1' is not a report definition (TReportDefinition)")
+                .arg(node.className));
     auto definition = std::make_unique<TReportDefinition>();
     vcl::applyDfm(node, definition.get(), definition.get(), source);
     const Lines lines(node, *definition);
 
     const TReportQuery *query = definition->Query();
     if (!query)
-        fail(source, node.line, QCoreApplication::translate("report::TReportDefinition", "the report has no query (TReportQuery)"));
+        fail(source, node.line,
+            QCoreApplication::translate("report::TReportDefinition", "the report has no query (TReportQuery)"));
     const QString sql = query->SQL()->Text();
     QSet<QString> used;
     for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql))
@@ -389,7 +407,9 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
     for (const QString &name : query->ListParams()->Strings()) {
         if (!used.contains(name.toUpper()))
             fail(source, lines.of(query),
-                QCoreApplication::translate("report::TReportDefinition", "the list parameter %1 is not used in the query").arg(vcl::dfmString(name)));
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "the list parameter %1 is not used in the query")
+                    .arg(vcl::dfmString(name)));
     }
 
     QStringList groups, footers;
@@ -399,7 +419,8 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
             const TReportBand *first = single.value(band->BandType());
             if (first)
                 fail(source, lines.of(band),
-                    QCoreApplication::translate("report::TReportDefinition", "a second band of type %1 ('%2'); the report takes one, '%3'")
+                    QCoreApplication::translate(
+                        "report::TReportDefinition", "a second band of type %1 ('%2'); the report takes one, '%3'")
                         .arg(QString::fromLatin1(
                                  QMetaEnum::fromType<TReportEnums::TBandType>().valueToKey(band->BandType())),
                             band->objectName(), first->objectName()));
@@ -408,22 +429,30 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
         const bool header = band->BandType() == TReportEnums::btGroupHeader;
         const bool footer = band->BandType() == TReportEnums::btGroupFooter;
         if ((header || footer) && band->GroupExpression().trimmed().isEmpty())
-            fail(source, lines.of(band), QCoreApplication::translate("report::TReportDefinition", "the group band '%1' has no GroupExpression").arg(band->objectName()));
+            fail(source, lines.of(band),
+                QCoreApplication::translate("report::TReportDefinition", "the group band '%1' has no GroupExpression")
+                    .arg(band->objectName()));
         QStringList &seen = header ? groups : footers;
         if ((header || footer) && seen.contains(band->GroupExpression(), Qt::CaseInsensitive))
             fail(source, lines.of(band),
-                (header ? QCoreApplication::translate("report::TReportDefinition", "a second group header for %1 ('%2')") : QCoreApplication::translate("report::TReportDefinition", "a second group footer for %1 ('%2')"))
+                (header ? QCoreApplication::translate(
+                     "report::TReportDefinition", "a second group header for %1 ('%2')")
+                        : QCoreApplication::translate(
+                            "report::TReportDefinition", "a second group footer for %1 ('%2')"))
                     .arg(vcl::dfmString(band->GroupExpression()), band->objectName()));
         if (header || footer)
             seen << band->GroupExpression();
         if (band->Height() <= 0)
-            fail(source, lines.of(band, u"Height"), QCoreApplication::translate("report::TReportDefinition", "the band '%1' has no height").arg(band->objectName()));
+            fail(source, lines.of(band, u"Height"),
+                QCoreApplication::translate("report::TReportDefinition", "the band '%1' has no height")
+                    .arg(band->objectName()));
     }
     for (const TReportBand *band : definition->Bands()) {
         if (band->BandType() == TReportEnums::btGroupFooter
             && !groups.contains(band->GroupExpression(), Qt::CaseInsensitive))
             fail(source, lines.of(band),
-                QCoreApplication::translate("report::TReportDefinition", "the group footer '%1' has no group header for %2")
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "the group footer '%1' has no group header for %2")
                     .arg(band->objectName(), vcl::dfmString(band->GroupExpression())));
     }
     Checker(*definition, lines, source).run();

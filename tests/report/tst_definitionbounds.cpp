@@ -80,8 +80,8 @@ private Q_SLOTS:
         auto one = [&](const QString &properties) {
             return definition(detail(element(text, QStringLiteral("txtA"), properties)));
         };
-        QTest::newRow("left far right") << one(QStringLiteral("      Left = 1.0E39\n")) << QStringLiteral("Left = 1.0E39")
-                                        << QStringLiteral("does not fit the sheet");
+        QTest::newRow("left far right") << one(QStringLiteral("      Left = 1.0E39\n"))
+                                        << QStringLiteral("Left = 1.0E39") << QStringLiteral("does not fit the sheet");
         QTest::newRow("left far left") << one(QStringLiteral("      Left = -1.0E39\n"))
                                        << QStringLiteral("Left = -1.0E39") << QStringLiteral("does not fit the sheet");
         QTest::newRow("past the right edge")
@@ -93,28 +93,28 @@ private Q_SLOTS:
                                       << QStringLiteral("does not fit a sheet");
         QTest::newRow("height far up") << one(QStringLiteral("      Height = -1.0E39\n"))
                                        << QStringLiteral("Height = -1.0E39") << QStringLiteral("Height of 'txtA'");
-        QTest::newRow("huge font") << one(QStringLiteral("      Font.Size = 1.0E30\n"))
-                                   << QStringLiteral("Font.Size") << QStringLiteral("font size of 'txtA'");
+        QTest::newRow("huge font") << one(QStringLiteral("      Font.Size = 1.0E30\n")) << QStringLiteral("Font.Size")
+                                   << QStringLiteral("font size of 'txtA'");
         QTest::newRow("no font size") << one(QStringLiteral("      Font.Size = 0.0\n")) << QStringLiteral("Font.Size")
                                       << QStringLiteral("font size of 'txtA'");
-        QTest::newRow("pen") << definition(detail(element(QStringLiteral("TReportShape"), QStringLiteral("linA"),
-                                    QStringLiteral("      PenWidth = -1.0E39\n"))))
+        QTest::newRow("pen") << definition(detail(element(
+            QStringLiteral("TReportShape"), QStringLiteral("linA"), QStringLiteral("      PenWidth = -1.0E39\n"))))
                              << QStringLiteral("PenWidth") << QStringLiteral("PenWidth of 'linA'");
         QTest::newRow("long caption") << one(QStringLiteral("      Caption = '%1'\n").arg(QString(257, u'x')))
                                       << QStringLiteral("Caption") << QStringLiteral("more than 256");
-        QTest::newRow("long format")
-            << definition(detail(element(QStringLiteral("TReportField"), QStringLiteral("fldA"),
-                   QStringLiteral("      FieldName = 'C0'\n      DisplayFormat = '%1'\n").arg(QString(41, u'0')))))
-            << QStringLiteral("DisplayFormat") << QStringLiteral("more than 40");
+        QTest::newRow("long format") << definition(
+            detail(element(QStringLiteral("TReportField"), QStringLiteral("fldA"),
+                QStringLiteral("      FieldName = 'C0'\n      DisplayFormat = '%1'\n").arg(QString(41, u'0')))))
+                                     << QStringLiteral("DisplayFormat") << QStringLiteral("more than 40");
         QTest::newRow("negative margin") << definition(detail({}), QStringLiteral("  TopMargin = -5.0\n"))
                                          << QStringLiteral("TopMargin") << QStringLiteral("margin TopMargin");
         QTest::newRow("margins fill the sheet")
             << definition(detail({}), QStringLiteral("  LeftMargin = 100.0\n  RightMargin = 110.0\n"))
             << QStringLiteral("RightMargin") << QStringLiteral("leave no room");
-        QTest::newRow("band taller than the page")
-            << definition(band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), {},
-                   QStringLiteral("    Height = 1.0E39\n")))
-            << QStringLiteral("Height = 1.0E39") << QStringLiteral("more than the page holds");
+        QTest::newRow("band taller than the page") << definition(
+            band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), {}, QStringLiteral("    Height = 1.0E39\n")))
+                                                   << QStringLiteral("Height = 1.0E39")
+                                                   << QStringLiteral("more than the page holds");
         QTest::newRow("elements in a band")
             << definition(band(QStringLiteral("bndTitulo"), QStringLiteral("btTitle"), fields(65)))
             << QStringLiteral("fld64:") << QStringLiteral("more than 64 elements");
@@ -133,26 +133,27 @@ private Q_SLOTS:
                                << QStringLiteral("more than 32 bands");
         QTest::newRow("detail row") << definition(detail(fields(17))) << QStringLiteral("bndDetalhe:")
                                     << QStringLiteral("prints 17 elements");
-        QTest::newRow("long texts count more")
-            << definition(detail(fields(14) + element(text, QStringLiteral("txtLongo"),
-                                    QStringLiteral("      Left = 160.0\n      Caption = '%1'\n").arg(QString(80, u'x')))))
-            << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
+        QTest::newRow("long texts count more") << definition(detail(fields(14)
+            + element(text, QStringLiteral("txtLongo"),
+                QStringLiteral("      Left = 160.0\n      Caption = '%1'\n").arg(QString(80, u'x')))))
+                                               << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
         // Detail as tall as the page: every row brings the page header along.
-        QTest::newRow("a page a row")
-            << definition(band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(9, QStringLiteral("cab")))
-                + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
-                    QStringLiteral("    Height = 270.0\n")))
-            << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
-        QTest::newRow("sum of no field")
-            << definition(detail(element(QStringLiteral("TReportTotal"), QStringLiteral("totA"))))
-            << QStringLiteral("totA:") << QStringLiteral("the total 'totA' sums no field");
-        QTest::newRow("second summary")
-            << definition(band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), {})
-                   + band(QStringLiteral("bndResumo2"), QStringLiteral("btSummary"), {}))
-            << QStringLiteral("bndResumo2:") << QStringLiteral("a second band of type btSummary ('bndResumo2')");
-        QTest::newRow("second detail")
-            << definition(detail({}) + band(QStringLiteral("bndOutro"), QStringLiteral("btDetail"), {}))
-            << QStringLiteral("bndOutro:") << QStringLiteral("a second band of type btDetail");
+        QTest::newRow("a page a row") << definition(
+            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(9, QStringLiteral("cab")))
+            + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
+                QStringLiteral("    Height = 270.0\n")))
+                                      << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
+        QTest::newRow("sum of no field") << definition(
+            detail(element(QStringLiteral("TReportTotal"), QStringLiteral("totA"))))
+                                         << QStringLiteral("totA:") << QStringLiteral("the total 'totA' sums no field");
+        QTest::newRow("second summary") << definition(band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), {})
+            + band(QStringLiteral("bndResumo2"), QStringLiteral("btSummary"), {}))
+                                        << QStringLiteral("bndResumo2:")
+                                        << QStringLiteral("a second band of type btSummary ('bndResumo2')");
+        QTest::newRow("second detail") << definition(
+            detail({}) + band(QStringLiteral("bndOutro"), QStringLiteral("btDetail"), {}))
+                                       << QStringLiteral("bndOutro:")
+                                       << QStringLiteral("a second band of type btDetail");
         const QString group = QStringLiteral("    GroupExpression = 'C0'\n");
         QTest::newRow("second group footer")
             << definition(band(QStringLiteral("bndCab"), QStringLiteral("btGroupHeader"), {}, group)
@@ -160,15 +161,14 @@ private Q_SLOTS:
                    + band(QStringLiteral("bndRod2"), QStringLiteral("btGroupFooter"), {}, group))
             << QStringLiteral("bndRod2:") << QStringLiteral("a second group footer for 'C0' ('bndRod2')");
         // Written back, a name that is no identifier would not read.
-        QTest::newRow("objectName") << one(QStringLiteral("      objectName = 'x y'\n"))
-                                    << QStringLiteral("objectName") << QStringLiteral("unknown property 'objectName'");
-        QTest::newRow("NUL in a value")
-            << definition(band(QStringLiteral("bndRod"), QStringLiteral("btGroupFooter"), {},
-                   QStringLiteral("    GroupExpression = 'A'#0'B'\n")))
-            << QStringLiteral("bndRod:") << QStringLiteral("for 'A'#0'B'");
-        QTest::newRow("NUL in the text")
-            << definition(detail({}), QStringLiteral("  Title = 'a'\n  ") + QChar(0) + QStringLiteral(" = 1\n"))
-            << QStringLiteral(" = 1") << QStringLiteral("unexpected character #0");
+        QTest::newRow("objectName") << one(QStringLiteral("      objectName = 'x y'\n")) << QStringLiteral("objectName")
+                                    << QStringLiteral("unknown property 'objectName'");
+        QTest::newRow("NUL in a value") << definition(band(QStringLiteral("bndRod"), QStringLiteral("btGroupFooter"),
+            {}, QStringLiteral("    GroupExpression = 'A'#0'B'\n")))
+                                        << QStringLiteral("bndRod:") << QStringLiteral("for 'A'#0'B'");
+        QTest::newRow("NUL in the text") << definition(
+            detail({}), QStringLiteral("  Title = 'a'\n  ") + QChar(0) + QStringLiteral(" = 1\n"))
+                                         << QStringLiteral(" = 1") << QStringLiteral("unexpected character #0");
     }
 
     void refused()
@@ -194,20 +194,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("elements");
         QTest::newRow("a full row") << definition(detail(fields(16))) << 16;
         // The band starts at the margin: an element may reach the sheet's edges on both sides.
-        QTest::newRow("edge to edge")
-            << definition(detail(element(QStringLiteral("TReportText"), QStringLiteral("txtA"),
-                   QStringLiteral("      Left = -10.0\n      Width = 210.0\n      Top = 0.0\n      Height = 297.0\n"
-                                  "      Font.Size = 144.0\n      Caption = '%1'\n")
-                       .arg(QString(256, u'x')))))
-            << 1;
-        QTest::newRow("page bands shared by the rows")
-            << definition(band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(16, QStringLiteral("cab")))
-                + detail(fields(15)))
-            << 31;
-        QTest::newRow("title and summary print once")
-            << definition(band(QStringLiteral("bndTitulo"), QStringLiteral("btTitle"), fields(64, QStringLiteral("tit")))
-                + band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), fields(64, QStringLiteral("res"))) + detail({}))
-            << 128;
+        QTest::newRow("edge to edge") << definition(
+            detail(element(QStringLiteral("TReportText"), QStringLiteral("txtA"),
+                QStringLiteral("      Left = -10.0\n      Width = 210.0\n      Top = 0.0\n      Height = 297.0\n"
+                               "      Font.Size = 144.0\n      Caption = '%1'\n")
+                    .arg(QString(256, u'x')))))
+                                      << 1;
+        QTest::newRow("page bands shared by the rows") << definition(
+            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(16, QStringLiteral("cab")))
+            + detail(fields(15))) << 31;
+        QTest::newRow("title and summary print once") << definition(
+            band(QStringLiteral("bndTitulo"), QStringLiteral("btTitle"), fields(64, QStringLiteral("tit")))
+            + band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), fields(64, QStringLiteral("res")))
+            + detail({})) << 128;
     }
 
     void withinBounds()
@@ -231,8 +230,8 @@ private Q_SLOTS:
         QTest::newRow("text at +inf") << int(PlacedElement::Kind::Text) << std::numeric_limits<float>::infinity();
         QTest::newRow("line at -inf") << int(PlacedElement::Kind::HorizontalLine)
                                       << -std::numeric_limits<float>::infinity();
-        QTest::newRow("rectangle at NaN") << int(PlacedElement::Kind::Rectangle)
-                                          << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("rectangle at NaN")
+            << int(PlacedElement::Kind::Rectangle) << std::numeric_limits<float>::quiet_NaN();
         QTest::newRow("line beyond any sheet") << int(PlacedElement::Kind::VerticalLine) << 1e30f;
     }
 
@@ -281,11 +280,11 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             headers += element(QStringLiteral("TReportText"), QStringLiteral("txt%1").arg(i),
                 QStringLiteral("      Left = %1\n      Caption = '%2'\n").arg(i * 11).arg(QString(39, u'T')));
-        QTest::newRow("a page a row")
-            << definition(band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), headers)
-                   + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
-                       QStringLiteral("    Height = 200.0\n")))
-            << 100'000 << true;
+        QTest::newRow("a page a row") << definition(
+            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), headers)
+            + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
+                QStringLiteral("    Height = 200.0\n")))
+                                      << 100'000 << true;
         QTest::newRow("three times the rows") << fullRow << 300'000 << false;
     }
 
