@@ -278,11 +278,14 @@ private:
                 QCoreApplication::translate(
                     "report::TReportDefinition", "the font size of '%1' is %2 points; it goes from %3 to %4")
                     .arg(e->objectName(), mm(size), mm(MinFontSize), mm(MaxFontSize)));
-        if (auto *total = qobject_cast<const TReportTotal *>(e);
-            total && total->Kind() == TReportEnums::tkSum && total->FieldName().trimmed().isEmpty())
-            fail(m_source, m_lines.of(e),
-                QCoreApplication::translate("report::TReportDefinition", "the total '%1' sums no field (FieldName)")
-                    .arg(e->objectName()));
+        // A field shows a column, a sum adds one up; only a count may go without.
+        if (auto *field = qobject_cast<const TReportField *>(e); field && field->FieldName().trimmed().isEmpty()) {
+            auto *total = qobject_cast<const TReportTotal *>(e);
+            if (!total || total->Kind() == TReportEnums::tkSum)
+                fail(m_source, m_lines.of(e),
+                    QCoreApplication::translate("report::TReportDefinition", "'%1' names no column (FieldName)")
+                        .arg(e->objectName()));
+        }
         if (auto *shape = qobject_cast<const TReportShape *>(e)) {
             if (shape->PenWidth() < 0 || shape->PenWidth() > MaxPenWidth)
                 outside(e, u"PenWidth", shape->PenWidth(), MaxPenWidth);

@@ -143,9 +143,13 @@ private Q_SLOTS:
             + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
                 QStringLiteral("    Height = 270.0\n")))
                                       << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
-        QTest::newRow("sum of no field") << definition(
-            detail(element(QStringLiteral("TReportTotal"), QStringLiteral("totA"))))
-                                         << QStringLiteral("totA:") << QStringLiteral("the total 'totA' sums no field");
+        QTest::newRow("sum of no column")
+            << definition(detail(element(QStringLiteral("TReportTotal"), QStringLiteral("totA"))))
+            << QStringLiteral("totA:") << QStringLiteral("'totA' names no column");
+        QTest::newRow("field of no column")
+            << definition(detail(element(QStringLiteral("TReportField"), QStringLiteral("fldA"),
+                   QStringLiteral("      FieldName = ' '\n"))))
+            << QStringLiteral("fldA:") << QStringLiteral("'fldA' names no column");
         QTest::newRow("second summary") << definition(band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), {})
             + band(QStringLiteral("bndResumo2"), QStringLiteral("btSummary"), {}))
                                         << QStringLiteral("bndResumo2:")

@@ -290,8 +290,8 @@
         <translation>o rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para %2</translation>
     </message>
     <message>
-        <source>the total &apos;%1&apos; sums no field (FieldName)</source>
-        <translation>o total &apos;%1&apos; não soma campo algum (FieldName)</translation>
+        <source>&apos;%1&apos; names no column (FieldName)</source>
+        <translation>&apos;%1&apos; não indica coluna alguma (FieldName)</translation>
     </message>
 </context>
 <context>
