@@ -48,15 +48,16 @@ private:
     int m_row = -1;
 };
 
+// The columns the definition names, as a query that gives them all would name them.
 QStringList columnsOf(const report::TReportDefinition &definition)
 {
     QStringList columns;
     for (const report::TReportBand *band : definition.Bands()) {
-        if (!band->GroupExpression().isEmpty())
-            columns << band->GroupExpression();
+        if (!band->GroupExpression().trimmed().isEmpty())
+            columns << band->GroupExpression().trimmed();
         for (const report::TReportElement *e : band->Elements()) {
             if (auto *field = qobject_cast<const report::TReportField *>(e); field && !field->FieldName().isEmpty())
-                columns << field->FieldName();
+                columns << field->FieldName().trimmed(); // as a query names its columns
         }
     }
     columns.removeDuplicates();
