@@ -5,12 +5,14 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <libpq-fe.h>
 
 static void initDemoResources()
 {
@@ -106,54 +108,165 @@ double money(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-// Inserts rows many to a statement: one round trip per batch on a server.
+// PostgreSQL's connection under QtSql's, for COPY; none on another engine.
+PGconn *serverHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// A value in COPY's text form: \N for NULL; a backslash, tab, line break or carriage return in
+// a text escaped.
+void appendCopyValue(QByteArray &line, const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        line += "\\N";
+        return;
+    case QMetaType::Double:
+        line += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        line += QByteArray::number(v.toLongLong());
+        return;
+    default:
+        break;
+    }
+    for (const char c : v.toString().toUtf8()) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
+    }
+}
+
+// Inserts rows in batches: many to an INSERT on SQLite, a COPY each on PostgreSQL (a server
+// parses a long INSERT of bound values much more slowly than it takes COPY's rows).
 class Inserter
 {
 public:
     Inserter(host::TADOConnection *connection, const QString &table, const QStringList &columns)
         : m_connection(connection)
         , m_db(connection->Database())
+        , m_server(serverHandle(m_db))
         , m_table(table)
         , m_columns(columns)
-        , m_perStatement(std::max(1, std::min(500, 30000 / int(columns.size()))))
+        , m_perStatement(m_server ? 5000 : std::max(1, std::min(500, 30000 / int(columns.size()))))
     {
     }
     ~Inserter() = default;
     // Rows this table's keys refer to go in first.
-    void after(Inserter *parent) { m_parent = parent; }
+    void after(Inserter *parent)
+    {
+        m_parent = parent;
+        parent->m_children << this;
+    }
 
     void add(QVariantList row)
     {
         m_rows << std::move(row);
-        if (m_rows.size() == m_perStatement)
-            flush();
+        // Rows that refer to rows still held wait for them: they go out in whole batches after
+        // those, and no short statement is compiled on the way.
+        if (m_rows.size() >= m_perStatement && (!m_parent || m_parent->m_rows.isEmpty()))
+            write(false);
     }
 
+    // Everything still held, the rows this table refers to first.
     void flush()
     {
-        if (m_rows.isEmpty())
-            return;
         if (m_parent)
             m_parent->flush();
-        QSqlQuery *query = m_rows.size() == m_perStatement ? &m_full : &m_partial;
+        write(true);
+    }
+
+private:
+    // Writes the whole batches held, and with `all` the rest too; then what waited for them.
+    void write(bool all)
+    {
+        qsizetype at = 0;
+        for (; m_rows.size() - at >= m_perStatement; at += m_perStatement)
+            insert(at, m_perStatement);
+        if (all && at < m_rows.size()) {
+            insert(at, int(m_rows.size() - at));
+            at = m_rows.size();
+        }
+        m_rows.remove(0, at);
+        if (!m_rows.isEmpty())
+            return;
+        for (Inserter *child : std::as_const(m_children)) {
+            if (child->m_rows.size() >= child->m_perStatement)
+                child->write(false);
+        }
+    }
+
+    void insert(qsizetype from, int count)
+    {
+        if (m_server) {
+            copy(from, count);
+            return;
+        }
+        QSqlQuery *query = count == m_perStatement ? &m_full : &m_partial;
         if (query == &m_partial || !m_fullPrepared) {
             *query = QSqlQuery(m_db);
-            if (!query->prepare(statement(int(m_rows.size()))))
+            if (!query->prepare(statement(count)))
                 m_connection->RaiseError(
                     QStringLiteral("Erro ao preparar a carga de %1").arg(m_table), query->lastError().text());
             if (query == &m_full)
                 m_fullPrepared = true;
         }
-        for (const QVariantList &row : std::as_const(m_rows)) {
-            for (const QVariant &v : row)
+        for (qsizetype r = from; r < from + count; ++r) {
+            for (const QVariant &v : std::as_const(m_rows.at(r)))
                 query->addBindValue(v);
         }
         if (!query->exec())
             m_connection->RaiseError(QStringLiteral("Erro ao gravar em %1").arg(m_table), query->lastError().text());
-        m_rows.clear();
     }
 
-private:
+    void copy(qsizetype from, int count)
+    {
+        QByteArray data;
+        for (qsizetype r = from; r < from + count; ++r) {
+            const QVariantList &row = m_rows.at(r);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c > 0)
+                    data += '\t';
+                appendCopyValue(data, row.at(c));
+            }
+            data += '\n';
+        }
+        const QByteArray command
+            = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
+        PGresult *start = PQexec(m_server, command.constData());
+        const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
+        PQclear(start);
+        bool ok = copying && PQputCopyData(m_server, data.constData(), int(data.size())) == 1
+            && PQputCopyEnd(m_server, nullptr) == 1;
+        // The COPY's outcome, and nothing left over for the next statement.
+        while (PGresult *result = PQgetResult(m_server)) {
+            ok = ok && PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        if (!ok)
+            m_connection->RaiseError(QStringLiteral("Erro ao gravar em %1").arg(m_table),
+                QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
+    }
+
     QString statement(int rows) const
     {
         QString one = QStringLiteral("(") + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
@@ -164,6 +277,7 @@ private:
 
     host::TADOConnection *m_connection;
     QSqlDatabase m_db;
+    PGconn *m_server;
     QString m_table;
     QStringList m_columns;
     int m_perStatement;
@@ -172,6 +286,7 @@ private:
     QSqlQuery m_partial;
     bool m_fullPrepared = false;
     Inserter *m_parent = nullptr;
+    QList<Inserter *> m_children;
 };
 
 void exec(host::TADOConnection *connection, const QString &sql)
@@ -459,6 +574,51 @@ private:
 
 } // namespace
 
+namespace {
+
+struct Schema
+{
+    QStringList tables;
+    QStringList afterRows;
+};
+
+// The schema in the order a dump loads it: the tables with their own keys first, the other
+// indexes once the rows are in (an index built once costs less than one kept up row by row,
+// and a server's key checks, planned while a table made in the same transaction is empty and
+// without statistics, may pick an index on the first key column alone: one of 12 branches, a
+// twelfth of the quotes read for every item). On a server the foreign keys come last too:
+// checked once each, with a join, instead of a query for every row.
+Schema loadingOrder(const QStringList &statements, bool server)
+{
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression table(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression foreignKey(
+        QStringLiteral(
+            ",\\s*(CONSTRAINT\\s+\\w+\\s+FOREIGN\\s+KEY\\s*\\([^)]*\\)\\s*REFERENCES\\s+\\w+\\s*\\([^)]*\\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    Schema schema;
+    QStringList keys;
+    for (QString statement : statements) {
+        if (index.match(statement).hasMatch()) {
+            schema.afterRows << statement;
+            continue;
+        }
+        const QRegularExpressionMatch name = table.match(statement);
+        if (server && name.hasMatch()) {
+            for (auto m = foreignKey.globalMatch(statement); m.hasNext();)
+                keys << QStringLiteral("ALTER TABLE %1 ADD %2").arg(name.captured(1), m.next().captured(1));
+            statement.remove(foreignKey);
+        }
+        schema.tables << statement;
+    }
+    schema.afterRows << keys;
+    return schema;
+}
+
+} // namespace
+
 QStringList schemaStatements()
 {
     initDemoResources();
@@ -509,9 +669,21 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
             for (const QString &table : demoTables)
                 exec(&connection, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
         }
-        for (const QString &statement : schemaStatements())
+        // The collation the schema's names sort by: the rules the program registers on every
+        // SQLite connection (ICU, pt_BR, primary strength), with PostgreSQL's byte tie-break of a
+        // deterministic collation, whatever locale the database was made with. A second run
+        // finds it there, without a notice.
+        if (!sqlite) {
+            exec(&connection, QStringLiteral("SET LOCAL client_min_messages = warning"));
+            exec(&connection,
+                QStringLiteral("CREATE COLLATION IF NOT EXISTS PTBR (provider = icu, locale = 'pt-BR-u-ks-level1')"));
+        }
+        const Schema schema = loadingOrder(schemaStatements(), !sqlite);
+        for (const QString &statement : schema.tables)
             exec(&connection, statement);
         Generator(&connection, options, progress).run();
+        for (const QString &statement : schema.afterRows)
+            exec(&connection, statement);
         if (!db.commit())
             connection.RaiseError(
                 QStringLiteral("Não foi possível gravar o banco de demonstração"), db.lastError().text());

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev libgl-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libglx-dev libegl-dev libvulkan-dev
-  sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev
+  sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev libicu-dev
   xvfb xauth x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation2
   libfreetype-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
 )

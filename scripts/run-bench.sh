@@ -59,3 +59,4 @@ if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi
 "$build/bin/bench_search"
+bash bench/demodb.sh "$build"

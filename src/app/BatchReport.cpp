@@ -3,6 +3,10 @@
 #include "app/BatchDialogs.h"
 #include "app/MainWindow.h"
 #include "host/db/DBGeral.h"
+#include "report/PartialFile.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportDirectory.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
@@ -15,10 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryFile>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -117,35 +121,76 @@ bool openDatabase(const QString &url)
     }
 }
 
-// Fills the screen's filters as a user would type and click them. Returns false, after telling
-// why, when an option holds what no field of the screen can take.
-bool fill(QObject *form, vcl::Package *package, const BatchOptions &options)
+// A wrong command line found once the screen is open: a title it does not list, a value it cannot
+// hold.
+class UsageError : public vcl::Exception
+{
+public:
+    using vcl::Exception::Exception;
+};
+
+// A title the screen does not list is a wrong command line, unless its file is there and does not
+// read: that is a failure of the file, told as the reader tells it (the file and the line).
+[[noreturn]] void unknownTitle(QObject *form, const QString &title, const QStringList &names)
+{
+    if (auto *designer = qobject_cast<report::TReportDesignerDialog *>(part(form, "rpddPadrao"))) {
+        QString file;
+        try {
+            file = report::reportFile(designer->ReportDirectory(), title);
+        } catch (const vcl::EReadError &) {
+            // Not a title at all: the message below says which there are.
+        }
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            designer->LoadReport(title);
+    }
+    throw UsageError(QCoreApplication::translate("batch",
+        "The report \"%1\" does not exist. The reports of this screen are:\n%2\n"
+        "Run backoffice report --listar to list them.")
+                         .arg(title,
+                             names.isEmpty() ? QCoreApplication::translate("batch", "(none)")
+                                             : names.join(QLatin1Char('\n'))));
+}
+
+// Types an option's value into an edit of the screen. A value the edit cannot hold whole (longer
+// than it takes, not of its mask's form) would run the report on something else than was asked:
+// it is refused, quoted as given. Blanks around the value are none of it; unfilled places of a
+// mask read as blanks, and the case a mask sets is no change of the value.
+void enter(QObject *form, const char *name, const QString &option, const QString &value, bool date)
+{
+    setProperty(form, name, "Text", value.trimmed());
+    const QString held = part(form, name)->property("Text").toString();
+    if (held.trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    // Apart: lupdate stops on a string among the arguments of a numerus text.
+    const int length = part(form, name)->property("MaxLength").toInt();
+    const QString expected = date ? QCoreApplication::translate("batch", "a date as dd/mm/yyyy")
+                                  : QCoreApplication::translate("batch", "at most %n characters", nullptr, length);
+    throw UsageError(QCoreApplication::translate("batch", "--%1 '%2': the screen cannot take this value (%3).")
+                         .arg(option, value, expected));
+}
+
+// Fills the screen's filters as a user would type and click them.
+void fill(QObject *form, vcl::Package *package, const BatchOptions &options)
 {
     const QStringList names = titles(form);
     const int index = int(names.indexOf(options.title));
-    if (index < 0) {
-        tell(QCoreApplication::translate("batch",
-            "The report \"%1\" does not exist. The reports of this screen are:\n%2\n"
-            "Run backoffice report --listar to list them.")
-                 .arg(options.title,
-                     names.isEmpty() ? QCoreApplication::translate("batch", "(none)") : names.join(QLatin1Char('\n'))));
-        return false;
-    }
+    if (index < 0)
+        unknownTitle(form, options.title, names);
     setProperty(form, "cbbReportNames", "ItemIndex", index);
 
     if (options.filial)
-        setProperty(form, "medCdFilial", "Text", *options.filial);
+        enter(form, "medCdFilial", QStringLiteral("filial"), *options.filial, false);
     if (options.orcamentoDe) {
-        setProperty(form, "medDeIntervalo", "Text", *options.orcamentoDe);
+        enter(form, "medDeIntervalo", QStringLiteral("orcamento-de"), *options.orcamentoDe, false);
         // Leaving the field proposes the same number as the end of the range.
         runHandler(form, "medDeIntervaloExit", part(form, "medDeIntervalo"));
     }
     if (options.orcamentoAte)
-        setProperty(form, "medAteIntervalo", "Text", *options.orcamentoAte);
+        enter(form, "medAteIntervalo", QStringLiteral("orcamento-ate"), *options.orcamentoAte, false);
     if (options.eventoDe)
-        setProperty(form, "depDeEvento", "Text", *options.eventoDe);
+        enter(form, "depDeEvento", QStringLiteral("evento-de"), *options.eventoDe, true);
     if (options.eventoAte)
-        setProperty(form, "depAteEvento", "Text", *options.eventoAte);
+        enter(form, "depAteEvento", QStringLiteral("evento-ate"), *options.eventoAte, true);
 
     if (options.tiposEvento) {
         setProperty(form, "rbtLTipoEven", "Checked", true);
@@ -162,37 +207,24 @@ bool fill(QObject *form, vcl::Package *package, const BatchOptions &options)
         // The status codes 1 to 8, in the order of the screen's boxes.
         static const char *const boxes[] = { "chbPendente", "chbAprovado", "chbFechado", "chbProducao", "chbMateriais",
             "chbTotalmente", "chbEncerrado", "chbCancelado" };
-        bool wanted[8] = {};
-        for (const QString &code : splitList(*options.situacoes)) {
-            bool number = false;
-            const int value = code.toInt(&number);
-            if (!number || value < 1 || value > 8) {
-                tell(QCoreApplication::translate("batch",
-                    "Unknown status \"%1\" in --situacoes: use the codes 1 (Pendente) to 8 (Cancelado), "
-                    "separated by commas.")
-                         .arg(code));
-                return false;
-            }
-            wanted[value - 1] = true;
-        }
         for (int i = 0; i < 8; ++i)
-            setProperty(form, boxes[i], "Checked", wanted[i]);
+            setProperty(form, boxes[i], "Checked", options.situacoes->contains(i + 1));
     }
-    return true;
 }
 
-// The PDF goes to a file beside the target and takes its name only when whole.
-bool commit(const QString &partial, const QString &target)
+QString outOfMemory()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(partial).constData(), 0666 & ~mask);
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
-                 .arg(QDir::toNativeSeparators(target), qt_error_string(errno)));
-        return false;
-    }
-    return true;
+    return QCoreApplication::translate("batch", "There is not enough memory to run the report.");
+}
+
+// The file at `path` as the system knows it; none when there is no file. A PDF written takes the
+// name with a file of its own, so an old one left in place is told from a new one.
+std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
 }
 
 int printReport(MainWindow &window, const BatchOptions &options)
@@ -208,17 +240,20 @@ int printReport(MainWindow &window, const BatchOptions &options)
                  .arg(QDir::toNativeSeparators(options.pdf)));
         return batch::Failed;
     }
-    // Removed by itself on every path but success.
-    QTemporaryFile partial(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
-    if (!partial.open()) {
-        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
-                 .arg(QDir::toNativeSeparators(target.absoluteFilePath()), partial.errorString()));
-        return batch::Failed;
+    // A folder that cannot take the PDF is told before the report runs, not after; opening a
+    // partial file also clears what killed runs left there.
+    {
+        report::PartialFile probe(target.absoluteFilePath());
+        if (!probe.open(QIODevice::WriteOnly)) {
+            tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
+                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
+            return batch::Failed;
+        }
     }
-    partial.close();
+    const auto before = identity(target.absoluteFilePath());
 
-    auto *dialogs = new BatchDialogs(partial.fileName());
+    // The PDF writer writes beside the target and gives it the name only when whole.
+    auto *dialogs = new BatchDialogs(target.absoluteFilePath());
     std::unique_ptr<vcl::DialogService> previous
         = vcl::DialogService::install(std::unique_ptr<vcl::DialogService>(dialogs));
     const auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
@@ -229,23 +264,26 @@ int printReport(MainWindow &window, const BatchOptions &options)
     if (!form)
         return batch::Failed;
     try {
-        if (!fill(form, window.package(), options))
-            return batch::Refused;
+        fill(form, window.package(), options);
         runHandler(form, "sbtPrintClick", part(form, "sbtPrint"));
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "backoffice: %s\n", qPrintable(e.Message()));
+        return batch::Usage;
     } catch (const vcl::EAbort &) {
         // A check of the screen refused: its message is out already.
         return batch::Refused;
+    } catch (const std::bad_alloc &) {
+        tell(outOfMemory());
+        return batch::Failed;
     } catch (const std::exception &e) {
         tell(vcl::ExceptionMessage(e));
         return batch::Failed;
     }
-    if (!dialogs->printAsked() || QFileInfo(partial.fileName()).size() == 0) {
+    const auto after = identity(target.absoluteFilePath());
+    if (!dialogs->printAsked() || !after || after == before) {
         tell(QCoreApplication::translate("batch", "The report printed nothing; no PDF was written."));
         return batch::Failed;
     }
-    if (!commit(partial.fileName(), target.absoluteFilePath()))
-        return batch::Failed;
-    partial.setAutoRemove(false);
     return batch::Ok;
 }
 
@@ -263,8 +301,9 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         "Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
         "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
         "the screen's default.\n"
-        "Exit status: 0 written, 1 failure of the database or the file, 2 wrong command line, 3 an input "
-        "refused (the message on the standard error).")
+        "Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 "
+        "wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the "
+        "screen's checks refused (the message on the standard error).")
                                          .arg(QStringLiteral("Consulta Orçamento")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
@@ -356,30 +395,59 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
     options.eventoAte = optional(eventoAte);
     options.tiposEvento = optional(tiposEvento);
     options.clientes = optional(clientes);
-    options.situacoes = optional(situacoes);
+    if (parser.isSet(situacoes)) {
+        options.situacoes.emplace();
+        for (const QString &code : splitList(parser.value(situacoes))) {
+            bool number = false;
+            const int value = code.toInt(&number);
+            if (!number || value < 1 || value > 8)
+                return usage(QCoreApplication::translate("batch",
+                    "Unknown status \"%1\" in --situacoes: use the codes 1 (Pendente) to 8 (Cancelado), "
+                    "separated by commas.")
+                                 .arg(code));
+            options.situacoes->append(value);
+        }
+    }
     return std::nullopt;
 }
 
 int runBatch(const BatchOptions &options)
 {
     vcl::DialogService::install(std::make_unique<ConsoleDialogs>());
-    MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
-    int status = batch::Failed;
-    if (options.list) {
-        if (!options.database.isEmpty() && !openDatabase(options.database))
-            return batch::Failed;
-        if (QObject *form = openScreen(window)) {
-            try {
-                for (const QString &name : titles(form))
-                    std::printf("%s\n", qPrintable(name));
-                status = batch::Ok;
-            } catch (const std::exception &e) {
-                tell(vcl::ExceptionMessage(e));
-            }
+    // Memory that runs out inside a handler ends in the event guard, which would go on: the run
+    // has failed all the same.
+    bool memoryFailed = false;
+    vcl::EventGuard::setExceptionHandler([&memoryFailed](const std::exception &e) {
+        if (dynamic_cast<const std::bad_alloc *>(&e)) {
+            memoryFailed = true;
+            tell(outOfMemory());
+        } else {
+            vcl::Application->HandleException(e);
         }
-    } else {
-        status = printReport(window, options);
+    });
+    const auto detach = qScopeGuard([] {
+        vcl::EventGuard::setExceptionHandler([](const std::exception &e) { vcl::Application->HandleException(e); });
+    });
+    int status = batch::Failed;
+    try {
+        MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
+        if (options.list) {
+            if (options.database.isEmpty() || openDatabase(options.database)) {
+                if (QObject *form = openScreen(window)) {
+                    for (const QString &name : titles(form))
+                        std::printf("%s\n", qPrintable(name));
+                    status = batch::Ok;
+                }
+            }
+        } else {
+            status = printReport(window, options);
+        }
+    } catch (const std::bad_alloc &) {
+        tell(outOfMemory());
+        return batch::Failed;
+    } catch (const std::exception &e) {
+        tell(vcl::ExceptionMessage(e));
+        return batch::Failed;
     }
-    window.unloadPackages();
-    return status;
+    return memoryFailed ? batch::Failed : status;
 }

@@ -15,15 +15,17 @@ struct BatchOptions
     bool list = false;
     // Each filter as given; absent leaves the screen's default.
     std::optional<QString> filial, orcamentoDe, orcamentoAte, eventoDe, eventoAte;
-    std::optional<QString> tiposEvento, clientes, situacoes;
+    std::optional<QString> tiposEvento, clientes;
+    // The status codes 1 to 8, checked when read.
+    std::optional<QList<int>> situacoes;
 };
 
 // The exit statuses of a batch run.
 namespace batch {
 constexpr int Ok = 0;
-constexpr int Failed = 1; // the database, the package or the PDF file failed
-constexpr int Usage = 2; // the command line is wrong
-constexpr int Refused = 3; // the screen (or the title) refused an input: its message is on stderr
+constexpr int Failed = 1; // the database, a report definition, the package, the PDF file or the memory failed
+constexpr int Usage = 2; // the command line is wrong: an option, a title or a value the screen cannot hold
+constexpr int Refused = 3; // a check of the screen refused a filter: its message is on stderr
 } // namespace batch
 
 // True when the command line asks for the batch mode.

@@ -5,6 +5,8 @@
 
 class QIcon;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 
 namespace vcl {
 class Package;
@@ -33,14 +35,21 @@ public:
     // Closes the package's screens, then finalizes and unloads it.
     void unloadPackages();
 
+    // The "Janela" menu: arranging the windows, and every open window to go to.
+    QMenu *windowMenu() const { return m_windowMenu; }
+    void updateWindowMenu();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateTitle();
     void iconScreens();
+    void fitIntoView(QMdiSubWindow *window);
 
     QString m_packageFile;
     vcl::Package *m_package = nullptr;
     QMdiArea *m_mdiArea = nullptr;
+    QMenu *m_windowMenu = nullptr;
 };

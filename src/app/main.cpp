@@ -11,6 +11,7 @@
 #include "vcl/widgets/Forms.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
@@ -264,7 +265,8 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         MainWindow window(vcl::libraryDirectory() + QStringLiteral("/Pkg_qbv27300.so"));
-        window.resize(1000, 700);
+        // No larger than the display: a window past its edges would hide the screens' own.
+        window.resize(QSize(1000, 700).boundedTo(window.screen()->availableGeometry().size()));
         window.show();
         // Started by the user, the program takes the keyboard: without this, a display with no
         // window manager sends keys to a window Qt holds inactive, and focus moves run no exit checks.

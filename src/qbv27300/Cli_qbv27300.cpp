@@ -36,6 +36,15 @@ bool ConsOrcaCriado = false;
 QString ListaTipoEven;
 QString ListaCliente;
 
+namespace {
+
+// The names of what the lists hold, for the hints beside them; kept with the lists, which outlive
+// the screen. Empty when a list was set without the dialog (its keys are shown instead).
+QStringList NomesTipoEven;
+QStringList NomesCliente;
+
+} // namespace
+
 TfrmConsOrca::TfrmConsOrca(QWidget *parent)
     : host::TfrmDadosGerRel(parent)
 {
@@ -71,6 +80,8 @@ void TfrmConsOrca::bindComponents()
     rbtTCliente = component<vcl::TRadioButton>("rbtTCliente");
     rbtLCliente = component<vcl::TRadioButton>("rbtLCliente");
     sbtCliente = component<host::TButtonFlat>("sbtCliente");
+    lblQtTipoEven = component<vcl::TLabel>("lblQtTipoEven");
+    lblQtCliente = component<vcl::TLabel>("lblQtCliente");
     grbSituacao = component<vcl::TGroupBox>("grbSituacao");
     chbPendente = component<vcl::TCheckBox>("chbPendente");
     chbAprovado = component<vcl::TCheckBox>("chbAprovado");
@@ -89,6 +100,17 @@ void TfrmConsOrca::bindComponents()
     dtsTipoEvento_ = component<vcl::TDataSource>("dtsTipoEvento_");
     qryCliente = component<host::TADOIBQuery>("qryCliente");
     dtsCliente_ = component<vcl::TDataSource>("dtsCliente_");
+
+    // The filters' parameters and the controls they come from: a value a report's query cannot
+    // take is refused there, named by the control's label.
+    SetParamControl(QStringLiteral("P_CDFILIAL"), medCdFilial);
+    SetParamControl(QStringLiteral("P_NRORCAEVENTOINI"), medDeIntervalo);
+    SetParamControl(QStringLiteral("P_NRORCAEVENTOFIN"), medAteIntervalo);
+    SetParamControl(QStringLiteral("P_DTINICIAL"), depDeEvento);
+    SetParamControl(QStringLiteral("P_DTFINAL"), depAteEvento);
+    SetParamControl(QStringLiteral("P_CLIENTE"), rbtLCliente);
+    SetParamControl(QStringLiteral("P_TIPOEVENTO"), rbtLTipoEven);
+    SetParamControl(QStringLiteral("P_IDSITUORCEVE"), chbPendente);
 }
 
 void TfrmConsOrca::FormCreate(QObject *Sender)
@@ -96,6 +118,7 @@ void TfrmConsOrca::FormCreate(QObject *Sender)
     host::TfrmDadosGerRel::FormCreate(Sender);
     depDeEvento->Clear();
     depAteEvento->Clear();
+    mostraListas();
 }
 
 void TfrmConsOrca::FormClose(QObject *Sender, vcl::TCloseAction &Action)
@@ -196,12 +219,14 @@ void TfrmConsOrca::rbtTTipoEvenClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     sbtTipoEven->SetEnabled(rbtLTipoEven->Checked());
+    mostraListas();
 }
 
 void TfrmConsOrca::rbtTClienteClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     sbtCliente->SetEnabled(!rbtTCliente->Checked());
+    mostraListas();
 }
 
 void TfrmConsOrca::rbtLClienteClick(QObject *Sender)
@@ -227,7 +252,8 @@ void TfrmConsOrca::rbtLClienteKeyDown(QObject *Sender, quint16 &Key, vcl::TShift
 }
 
 void TfrmConsOrca::selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *source, const QString &keyField,
-    const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection)
+    const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection,
+    const QString &nameField, QStringList &names)
 {
     // A query that cannot be opened leaves the focus where it is.
     query->Open();
@@ -235,21 +261,46 @@ void TfrmConsOrca::selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *so
         if (query->IsEmpty())
             MensErro(msgPadrao->Msg(emptyKey), true);
     });
-    host::PesquisaLista(source, keyField, msgPadrao->Msg(titleKey), false, selection);
+    QStringList picked;
+    if (host::PesquisaLista(source, keyField, msgPadrao->Msg(titleKey), false, selection, nameField, picked))
+        names = picked;
+    mostraListas();
 }
 
 void TfrmConsOrca::sbtTipoEvenClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     selecionaLista(qryTipoEvento, dtsTipoEvento_, QStringLiteral("CDTIPOEVENTO"), QStringLiteral("EVENTO"),
-        QStringLiteral("Even"), rbtLTipoEven, ListaTipoEven);
+        QStringLiteral("Even"), rbtLTipoEven, ListaTipoEven, QStringLiteral("NMTIPOEVENTO"), NomesTipoEven);
 }
 
 void TfrmConsOrca::sbtClienteClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     selecionaLista(qryCliente, dtsCliente_, QStringLiteral("CDCLIENTE"), QStringLiteral("CLIENTE"),
-        QStringLiteral("CLIE"), rbtLCliente, ListaCliente);
+        QStringLiteral("CLIE"), rbtLCliente, ListaCliente, QStringLiteral("NMFANTCLIE"), NomesCliente);
+}
+
+// Beside each "Lista", how many it holds, their names in the hint; greyed while "Todos" is
+// checked, when the list does not apply.
+void TfrmConsOrca::mostraListas()
+{
+    auto show = [](vcl::TLabel *label, const QStringList &keys, const QStringList &names, bool applies,
+                    const QString &count) {
+        const QStringList &shown = names.size() == keys.size() ? names : keys;
+        constexpr int Listed = 15;
+        QString hint = shown.mid(0, Listed).join(QLatin1Char('\n'));
+        if (shown.size() > Listed)
+            hint += QLatin1Char('\n') + tr("and %n more", nullptr, int(shown.size()) - Listed);
+        label->SetCaption(keys.isEmpty() ? QString() : count);
+        label->SetHint(hint);
+        label->SetEnabled(applies);
+    };
+    const QStringList tipos = host::SplitKeys(ListaTipoEven);
+    show(lblQtTipoEven, tipos, NomesTipoEven, rbtLTipoEven->Checked(),
+        tr("%n event type(s)", nullptr, int(tipos.size())));
+    const QStringList clientes = host::SplitKeys(ListaCliente);
+    show(lblQtCliente, clientes, NomesCliente, rbtLCliente->Checked(), tr("%n client(s)", nullptr, int(clientes.size())));
 }
 
 // Every action checks the branch again, then the other inputs, and only then runs the base action
@@ -367,6 +418,8 @@ void Cli_qbv27300_Finalization()
     ListaTipoEven.squeeze();
     ListaCliente.clear();
     ListaCliente.squeeze();
+    NomesTipoEven.clear();
+    NomesCliente.clear();
 }
 
 extern "C" void IniProc()

@@ -403,6 +403,21 @@ inherited frmConsOrca: TfrmConsOrca
         ShowHint = True
         OnClick = sbtTipoEvenClick
       end
+      object lblQtTipoEven: TLabel
+        Left = 24
+        Top = 63
+        Width = 126
+        Height = 13
+        AutoSize = False
+        Font.Charset = DEFAULT_CHARSET
+        Font.Color = clWindowText
+        Font.Height = -11
+        Font.Name = 'MS Sans Serif'
+        Font.Style = []
+        ParentFont = False
+        ParentShowHint = False
+        ShowHint = True
+      end
     end
     object grbCliente: TGroupBox
       Left = 162
@@ -501,6 +516,21 @@ inherited frmConsOrca: TfrmConsOrca
         ParentShowHint = False
         ShowHint = True
         OnClick = sbtClienteClick
+      end
+      object lblQtCliente: TLabel
+        Left = 24
+        Top = 63
+        Width = 126
+        Height = 13
+        AutoSize = False
+        Font.Charset = DEFAULT_CHARSET
+        Font.Color = clWindowText
+        Font.Height = -11
+        Font.Name = 'MS Sans Serif'
+        Font.Style = []
+        ParentFont = False
+        ParentShowHint = False
+        ShowHint = True
       end
     end
     object grbSituacao: TGroupBox

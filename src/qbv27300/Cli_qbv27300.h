@@ -52,8 +52,11 @@ private:
     void runChecked(QObject *Sender, void (host::TfrmDadosGerRel::*action)(QObject *));
     // One selection lookup: the rows of `query` offered in the selection dialog, the picks left in
     // `selection`. No rows: the message of `emptyKey` and the focus on `listButton`.
+    // The names of the rows picked go to `names` (the text of `nameField`), for the hint.
     void selecionaLista(host::TADOIBQuery *query, vcl::TDataSource *source, const QString &keyField,
-        const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection);
+        const QString &titleKey, const QString &emptyKey, vcl::TRadioButton *listButton, QString &selection,
+        const QString &nameField, QStringList &names);
+    void mostraListas();
 
     vcl::TLabel *lblFilial = nullptr;
     vcl::TMaskEdit *medCdFilial = nullptr;
@@ -73,6 +76,8 @@ private:
     vcl::TRadioButton *rbtTCliente = nullptr;
     vcl::TRadioButton *rbtLCliente = nullptr;
     host::TButtonFlat *sbtCliente = nullptr;
+    vcl::TLabel *lblQtTipoEven = nullptr;
+    vcl::TLabel *lblQtCliente = nullptr;
     vcl::TGroupBox *grbSituacao = nullptr;
     vcl::TCheckBox *chbPendente = nullptr;
     vcl::TCheckBox *chbAprovado = nullptr;

@@ -1,20 +1,17 @@
 #include "report/PdfWriter.h"
 
+#include "report/FontFaces.h"
+#include "report/PartialFile.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include <hb-subset.h>
@@ -108,89 +105,6 @@ QByteArray deflate(const QByteArray &data, int level)
     return out;
 }
 
-// One font file as embedded: its metrics, the glyphs met so far and their advances.
-struct Face
-{
-    QByteArray file;
-    int index = 0;
-    FT_Face ft = nullptr;
-    int unitsPerEm = 1000;
-    size_t number = 0; // in the writer's list
-    int objectNumber = 0; // the Type0 font, reserved when the face is first drawn
-    QByteArray resourceName;
-    // Per BMP code point: glyph << 16 | advance in font units; unknown until first drawn.
-    std::vector<quint32> bmp;
-    QHash<char32_t, quint32> astral;
-    std::vector<char32_t> unicodeOf; // per glyph: the code point it shows, for the ToUnicode map
-    std::vector<quint16> advanceOf; // per glyph; 0xFFFF while unused
-
-    static constexpr quint32 unknown = 0xFFFFFFFFu;
-
-    quint32 glyph(char32_t code)
-    {
-        quint32 *slot = code < 0x10000 ? &bmp[code] : nullptr;
-        if (slot && *slot != unknown)
-            return *slot;
-        if (!slot) {
-            auto it = astral.constFind(code);
-            if (it != astral.constEnd())
-                return *it;
-        }
-        const FT_UInt gid = FT_Get_Char_Index(ft, code);
-        FT_Fixed advance = 0;
-        FT_Get_Advance(ft, gid, FT_LOAD_NO_SCALE, &advance);
-        const quint32 value = (quint32(gid) << 16) | quint32(std::clamp<FT_Fixed>(advance, 0, 0xFFFE));
-        if (gid < unicodeOf.size()) {
-            if (gid != 0 && unicodeOf[gid] == 0)
-                unicodeOf[gid] = code;
-            advanceOf[gid] = quint16(value & 0xFFFF);
-        }
-        if (slot)
-            *slot = value;
-        else
-            astral.insert(code, value);
-        return value;
-    }
-};
-
-// The family as fontconfig finds it (regular, bold, italic: the family's own style files); an empty
-// file name when nothing scalable answers to it.
-std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool italic)
-{
-    FcPattern *pattern = FcPatternCreate();
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8 *>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    std::pair<QByteArray, int> found;
-    if (!match)
-        return found;
-    // fontconfig always answers with something; only the family asked for counts.
-    bool sameFamily = false;
-    FcChar8 *value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        sameFamily = sameFamily
-            || QString::fromUtf8(reinterpret_cast<const char *>(value)).compare(family, Qt::CaseInsensitive) == 0;
-    FcChar8 *format = nullptr;
-    const bool trueType = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch
-        && qstrcmp(reinterpret_cast<const char *>(format), "TrueType") == 0;
-    FcChar8 *file = nullptr;
-    int index = 0;
-    if (sameFamily && trueType && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        found = { QByteArray(reinterpret_cast<const char *>(file)), index };
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-
 } // namespace
 
 struct PdfWriter::Private
@@ -205,20 +119,20 @@ struct PdfWriter::Private
     static constexpr int catalogObject = 1, pagesObject = 2, infoObject = 3;
     std::vector<int> pageObjects;
 
-    FT_Library library = nullptr;
-    std::vector<std::unique_ptr<Face>> faces;
-    struct Resolved
+    FontFaces fonts;
+    // Per face of `fonts`: its Type0 font, reserved when the face is first drawn, and its name on
+    // the pages.
+    struct Embedding
     {
-        QString family;
-        bool bold, italic;
-        Face *face;
+        int objectNumber = 0;
+        QByteArray resourceName;
     };
-    std::vector<Resolved> resolved;
+    std::vector<Embedding> embeddings;
 
     // The page being drawn and the graphics state its content has set so far.
     QByteArray content;
     std::vector<bool> pageUsesFace;
-    const Face *currentFace = nullptr;
+    const FontFace *currentFace = nullptr;
     double currentSize = -1;
     double currentLineWidth = -1;
     bool inPage = false;
@@ -271,52 +185,15 @@ struct PdfWriter::Private
         write(QByteArrayLiteral("\nendstream\nendobj\n"));
     }
 
-    Face *faceFor(const FontSpec &spec)
+    FontFace *faceFor(const FontSpec &spec)
     {
-        const bool bold = spec.style.testFlag(TReportEnums::fsBold);
-        const bool italic = spec.style.testFlag(TReportEnums::fsItalic);
-        for (const Resolved &r : resolved) {
-            if (r.bold == bold && r.italic == italic && r.family == spec.family)
-                return r.face;
+        FontFace *face = fonts.faceFor(
+            spec.family, spec.style.testFlag(TReportEnums::fsBold), spec.style.testFlag(TReportEnums::fsItalic));
+        while (embeddings.size() <= face->number) {
+            embeddings.push_back({ 0, "F" + QByteArray::number(embeddings.size() + 1) });
+            pageUsesFace.push_back(false);
         }
-        auto [file, index] = matchFont(spec.family, bold, italic);
-        if (file.isEmpty())
-            std::tie(file, index) = matchFont(QStringLiteral("DejaVu Sans"), bold, italic);
-        if (file.isEmpty())
-            throw vcl::Exception(QCoreApplication::translate("report::ReportRender",
-                "no font file for the family '%1' nor for DejaVu Sans; install the fonts-dejavu-core package")
-                                     .arg(spec.family));
-        Face *face = nullptr;
-        for (const auto &f : faces) {
-            if (f->file == file && f->index == index)
-                face = f.get();
-        }
-        if (!face)
-            face = openFace(file, index);
-        resolved.push_back({ spec.family, bold, italic, face });
         return face;
-    }
-
-    Face *openFace(const QByteArray &file, int index)
-    {
-        if (!library && FT_Init_FreeType(&library) != 0)
-            throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the font library did not start"));
-        auto face = std::make_unique<Face>();
-        face->file = file;
-        face->index = index;
-        if (FT_New_Face(library, file.constData(), index, &face->ft) != 0 || !FT_IS_SFNT(face->ft))
-            throw vcl::Exception(
-                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
-                    .arg(QString::fromLocal8Bit(file)));
-        face->unitsPerEm = std::max<int>(face->ft->units_per_EM, 1);
-        face->bmp.assign(0x10000, Face::unknown);
-        face->unicodeOf.assign(size_t(face->ft->num_glyphs), 0);
-        face->advanceOf.assign(size_t(face->ft->num_glyphs), 0xFFFF);
-        face->number = faces.size();
-        face->resourceName = "F" + QByteArray::number(faces.size() + 1);
-        faces.push_back(std::move(face));
-        pageUsesFace.push_back(false);
-        return faces.back().get();
     }
 
     void setLineWidth(double width)
@@ -330,7 +207,8 @@ struct PdfWriter::Private
 
     void drawText(const PlacedElement &element, const FontSpec &spec)
     {
-        Face *face = faceFor(spec);
+        FontFace *face = faceFor(spec);
+        Embedding &embedding = embeddings[face->number];
         QString normalized;
         QStringView text = element.text;
         // Decomposed accents (from outside input) are composed so each letter is one glyph.
@@ -371,14 +249,14 @@ struct PdfWriter::Private
         const double top = element.top * ptPerMm;
         const double baseline = pageHeight - (top + (element.height * ptPerMm - (ascent + descent)) / 2 + ascent);
 
-        if (!face->objectNumber)
-            face->objectNumber = reserveObject();
+        if (!embedding.objectNumber)
+            embedding.objectNumber = reserveObject();
         pageUsesFace[face->number] = true;
         content.append("BT");
         if (face != currentFace || size != currentSize) {
             currentFace = face;
             currentSize = size;
-            content.append(" /").append(face->resourceName).append(' ');
+            content.append(" /").append(embedding.resourceName).append(' ');
             appendNumber(content, size);
             content.append(" Tf");
         }
@@ -402,7 +280,7 @@ struct PdfWriter::Private
         }
     }
 
-    void writeFont(Face &face)
+    void writeFont(const FontFace &face, int objectNumber)
     {
         // The subset keeps the glyph numbers, so the page contents written earlier stay valid.
         hb_blob_t *blob = hb_blob_create_from_file_or_fail(face.file.constData());
@@ -444,7 +322,7 @@ struct PdfWriter::Private
         // The subset's tag: six capitals from the glyphs it holds, so different subsets differ.
         size_t seed = qHash(QByteArrayView(reinterpret_cast<const char *>(face.advanceOf.data()),
                                 qsizetype(face.advanceOf.size() * sizeof(quint16))),
-            size_t(face.objectNumber));
+            size_t(objectNumber));
         QByteArray tag;
         for (int i = 0; i < 6; ++i, seed /= 26)
             tag.append(char('A' + seed % 26));
@@ -543,7 +421,7 @@ struct PdfWriter::Private
         t.append(" 0 R] /ToUnicode ");
         appendInt(t, cmapObject);
         t.append(" 0 R >>");
-        writeObject(face.objectNumber, t);
+        writeObject(objectNumber, t);
     }
 };
 
@@ -559,13 +437,7 @@ PdfWriter::PdfWriter(QIODevice &out, QSizeF pageSize, const QString &title, cons
     d->content.reserve(64 * 1024);
 }
 
-PdfWriter::~PdfWriter()
-{
-    for (const auto &face : d->faces)
-        FT_Done_Face(face->ft);
-    if (d->library)
-        FT_Done_FreeType(d->library);
-}
+PdfWriter::~PdfWriter() = default;
 
 bool PdfWriter::ok() const
 {
@@ -630,10 +502,10 @@ void PdfWriter::endPage()
     d->writeStream(contentObject, d->content, {}, 1);
     const int pageObject = d->reserveObject();
     QByteArray page("<< /Type /Page /Parent 2 0 R /Resources << /ProcSet [/PDF /Text] /Font <<");
-    for (size_t i = 0; i < d->faces.size(); ++i) {
+    for (size_t i = 0; i < d->embeddings.size(); ++i) {
         if (d->pageUsesFace[i]) {
-            page.append(" /").append(d->faces[i]->resourceName).append(' ');
-            appendInt(page, d->faces[i]->objectNumber);
+            page.append(" /").append(d->embeddings[i].resourceName).append(' ');
+            appendInt(page, d->embeddings[i].objectNumber);
             page.append(" 0 R");
         }
     }
@@ -650,9 +522,9 @@ void PdfWriter::finish()
         beginPage(0);
         endPage();
     }
-    for (const auto &face : d->faces) {
-        if (face->objectNumber)
-            d->writeFont(*face);
+    for (size_t i = 0; i < d->embeddings.size(); ++i) {
+        if (d->embeddings[i].objectNumber)
+            d->writeFont(*d->fonts.faces()[i], d->embeddings[i].objectNumber);
     }
 
     QByteArray pages("<< /Type /Pages /MediaBox [0 0 ");
@@ -700,7 +572,7 @@ void PdfWriter::finish()
 bool writePdfPages(
     const ReportDocument &document, const QString &path, int first, int last, const PdfProgress &progress)
 {
-    QSaveFile file(path);
+    PartialFile file(path);
     QString why;
     if (file.open(QIODevice::WriteOnly)) {
         first = std::max(first, 0);

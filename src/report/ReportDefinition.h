@@ -16,6 +16,7 @@
 //     PaperSize = psA4                      (psA4, psLetter, psLegal)
 //     Orientation = poPortrait              (poPortrait, poLandscape)
 //     LeftMargin = 10.0                     (margins in millimetres)
+//     EmptyText = 'Nenhum orçamento para estes filtros.'   (printed when the query gives no rows)
 //     object qryRelatorio: TReportQuery
 //       SQL.Strings = ( 'SELECT ... WHERE O.CDFILIAL = :P_CDFILIAL' ... )
 //       Params = < item Name = 'P_DTINICIAL' DataType = ftDateTime end ... >
@@ -28,6 +29,7 @@
 //         Left = 0.0  Top = 0.0  Width = 20.0  Height = 4.5   (millimetres, within the band)
 //         FieldName = 'NRORCAEVENTO'  DisplayFormat = '#,##0.00'  Alignment = taRightJustify
 //         Font.Name = 'DejaVu Sans'  Font.Size = 8.0  Font.Style = [fsBold]
+//         WordWrap = True                     (further lines rather than an ellipsis)
 //       end
 //     end
 //   end
@@ -154,6 +156,10 @@ class REPORT_EXPORT TReportElement : public QObject
     Q_PROPERTY(double Height MEMBER m_height)
     Q_PROPERTY(vcl::TAlignmentEnums::TAlignment Alignment MEMBER m_alignment)
     Q_PROPERTY(report::TReportFont *Font READ Font)
+    // A text too long for its width goes on further lines, the band growing to hold them; without
+    // it the text is shortened with an ellipsis. A number is neither: too wide, it fills its box
+    // with '#'. Shapes have no text.
+    Q_PROPERTY(bool WordWrap MEMBER m_wordWrap)
 public:
     explicit TReportElement(QObject *parent = nullptr);
     QRectF Rect() const { return QRectF(m_left, m_top, m_width, m_height); }
@@ -161,6 +167,8 @@ public:
     vcl::TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(vcl::TAlignment alignment) { m_alignment = alignment; }
     TReportFont *Font() const { return m_font; }
+    bool WordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool wrap) { m_wordWrap = wrap; }
 
 private:
     double m_left = 0;
@@ -169,6 +177,7 @@ private:
     double m_height = 4;
     vcl::TAlignment m_alignment = vcl::TAlignmentEnums::taLeftJustify;
     TReportFont *m_font;
+    bool m_wordWrap = false;
 };
 
 class REPORT_EXPORT TReportText : public TReportElement
@@ -265,6 +274,9 @@ class REPORT_EXPORT TReportDefinition : public QObject, public vcl::ComponentRoo
     Q_PROPERTY(double TopMargin MEMBER m_topMargin)
     Q_PROPERTY(double RightMargin MEMBER m_rightMargin)
     Q_PROPERTY(double BottomMargin MEMBER m_bottomMargin)
+    // The line a report with no rows prints in place of its column headings and summary; empty,
+    // such a report prints them with nothing between.
+    Q_PROPERTY(QString EmptyText MEMBER m_emptyText)
 public:
     explicit TReportDefinition(QObject *parent = nullptr);
     ~TReportDefinition() override;
@@ -280,6 +292,8 @@ public:
     double TopMargin() const { return m_topMargin; }
     double RightMargin() const { return m_rightMargin; }
     double BottomMargin() const { return m_bottomMargin; }
+    QString EmptyText() const { return m_emptyText; }
+    void SetEmptyText(const QString &text) { m_emptyText = text; }
     // The sheet in millimetres, turned for landscape.
     QSizeF PageSize() const;
 
@@ -303,6 +317,7 @@ private:
     double m_topMargin = 10;
     double m_rightMargin = 10;
     double m_bottomMargin = 10;
+    QString m_emptyText;
 };
 
 } // namespace report

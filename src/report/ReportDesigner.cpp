@@ -83,12 +83,10 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
     const TReportQuery *query = definition.Query();
     if (!query)
         throw vcl::EDatabaseError(
-            QCoreApplication::translate("report::TReportDesignerDialog", "The report '%1' has no query.")
-                .arg(definition.Title()));
+            QCoreApplication::translate("report::TReportDesignerDialog", "The report has no query."));
     if (!m_runner)
-        throw vcl::EDatabaseError(QCoreApplication::translate(
-            "report::TReportDesignerDialog", "No database is connected to run the report '%1'.")
-                                      .arg(definition.Title()));
+        throw vcl::EDatabaseError(
+            QCoreApplication::translate("report::TReportDesignerDialog", "No database is connected to run the report."));
     const QString sql = query->SQL()->Text();
 
     // A fresh list each run: the declared types, then the names the text uses in their order.
@@ -117,8 +115,8 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
             for (const vcl::TParam *param : std::as_const(unset))
                 names << param->Name();
             throw vcl::EDatabaseError(
-                QCoreApplication::translate("report::TReportDesignerDialog", "The report '%1' needs a value for: %2.")
-                    .arg(definition.Title(), names.join(QStringLiteral(", "))));
+                QCoreApplication::translate("report::TReportDesignerDialog", "The report needs a value for: %1.")
+                    .arg(names.join(QStringLiteral(", "))));
         }
         QList<vcl::PromptField> fields;
         for (const vcl::TParam *param : std::as_const(unset))
@@ -134,9 +132,10 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
     try {
         return m_runner->open(bound.statement, bound.values);
     } catch (const vcl::EDatabaseError &e) {
+        // The caller names the report as the user asked for it, and its file.
         throw vcl::EDatabaseError(
-            QCoreApplication::translate("report::TReportDesignerDialog", "The query of the report '%1' failed: %2")
-                .arg(definition.Title(), e.Message()));
+            QCoreApplication::translate("report::TReportDesignerDialog", "The report's query failed: %1")
+                .arg(e.Message()));
     }
 }
 

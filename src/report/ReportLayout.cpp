@@ -1,5 +1,6 @@
 #include "report/ReportLayout.h"
 
+#include "report/FontFaces.h"
 #include "report/QueryRunner.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -67,7 +68,7 @@ const QString &ReportDocument::pageCountMarker()
 QString ReportDocument::pageCountText() const
 {
     const QString count = QString::number(pageCount());
-    return complete ? count : count + QChar(0x2026);
+    return complete && !interrupted ? count : count + QChar(0x2026);
 }
 
 PlacedElement ReportDocument::element(int page, int index) const
@@ -188,6 +189,132 @@ QString DisplayFormat::apply(const QVariant &value) const
 
 namespace {
 
+constexpr char32_t ellipsisCode = 0x2026;
+// Room for the rounding of widths summed in floats.
+constexpr double fitTolerance = 0.01; // mm
+
+// Widths as the PDF draws a text: each character's advance in its font, without kerning; the
+// preview and the printer draw the same font, within its box.
+struct TextMeasure
+{
+    FontFace *face = nullptr;
+    double scale = 0; // millimetres per font unit
+
+    static char32_t next(QStringView text, qsizetype &i)
+    {
+        const char16_t c = text[i++].unicode();
+        if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text[i++].unicode());
+        return c;
+    }
+
+    double advance(char32_t code) const
+    {
+        // The page count is known only when the page is drawn: room for seven digits.
+        if (code == ReportDocument::pageCountMarker().at(0).unicode())
+            return 7 * advance(U'0');
+        if (code == U'\n' || code == U'\r' || code == U'\t')
+            code = U' '; // drawn on one line, as a space
+        return (face->glyph(code) & 0xFFFF) * scale;
+    }
+
+    double width(QStringView text) const
+    {
+        double total = 0;
+        for (qsizetype i = 0; i < text.size();)
+            total += advance(next(text, i));
+        return total;
+    }
+
+    // The text on one line within `width`: whole when it fits, else shortened with an ellipsis. A
+    // number is never shortened, which would show another number: it fills its box with '#'.
+    QString line(const QString &text, double width, bool number) const
+    {
+        if (this->width(text) <= width + fitTolerance)
+            return text;
+        if (number)
+            return QString(qsizetype(std::max(0.0, (width + fitTolerance) / advance(U'#'))), QLatin1Char('#'));
+        const double room = width + fitTolerance - advance(ellipsisCode);
+        if (room < 0)
+            return QString();
+        double used = 0;
+        qsizetype cut = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            used += advance(next(text, i));
+            if (used > room)
+                break;
+            cut = i;
+        }
+        QString shortened = text.left(cut);
+        while (!shortened.isEmpty() && shortened.back().isSpace())
+            shortened.chop(1);
+        return shortened + QChar(ellipsisCode);
+    }
+
+    // The text in lines within `width`, broken at spaces (a word longer than a line anywhere) and
+    // at its own line breaks; at most `maxLines`, the last shortened when more would follow.
+    QStringList lines(const QString &text, double width, int maxLines) const
+    {
+        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+        const bool breaks = std::any_of(text.begin(), text.end(), isBreak);
+        if (!breaks && this->width(text) <= width + fitTolerance)
+            return { text };
+        QStringList out;
+        QStringList paragraphs { text };
+        if (breaks)
+            paragraphs = QString(text)
+                             .replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"))
+                             .replace(u'\r', u'\n')
+                             .split(u'\n');
+        for (const QString &paragraph : paragraphs) {
+            qsizetype start = 0, lastSpace = -1;
+            double used = 0;
+            for (qsizetype i = 0; i < paragraph.size() && out.size() <= maxLines;) {
+                const qsizetype at = i;
+                const char32_t code = next(paragraph, i);
+                const double w = advance(code);
+                if (used + w > width + fitTolerance && at > start && code != U' ') {
+                    const qsizetype end = lastSpace > start ? lastSpace : at;
+                    out << paragraph.mid(start, end - start);
+                    i = start = end;
+                    while (start < paragraph.size() && paragraph.at(start) == u' ')
+                        i = ++start;
+                    used = 0;
+                    lastSpace = -1;
+                    continue;
+                }
+                if (code == U' ')
+                    lastSpace = at;
+                used += w;
+            }
+            if (out.size() > maxLines)
+                break;
+            QString rest = paragraph.mid(start);
+            while (!rest.isEmpty() && rest.back().isSpace())
+                rest.chop(1);
+            out << rest;
+        }
+        for (QString &l : out) {
+            while (!l.isEmpty() && l.back().isSpace())
+                l.chop(1);
+        }
+        if (out.size() > maxLines) {
+            const QString last = out.mid(maxLines - 1).join(u' ');
+            out.resize(maxLines);
+            out.last() = line(last, width, false);
+            // More follows: the last line says so even when the words left would fit on it.
+            QString &l = out.last();
+            while (!l.endsWith(QChar(ellipsisCode))) {
+                if (this->width(l) + advance(ellipsisCode) <= width + fitTolerance || l.isEmpty())
+                    l += QChar(ellipsisCode);
+                else
+                    l.chop(1);
+            }
+        }
+        return out;
+    }
+};
+
 struct Compiled
 {
     enum class Kind { Text, Field, Total, System, Shape };
@@ -196,6 +323,7 @@ struct Compiled
     int column = -1;
     int slot = -1; // totals
     quint16 font = 0;
+    TextMeasure measure;
     DisplayFormat format; // fields and totals
 };
 
@@ -222,12 +350,11 @@ public:
         : m_definition(definition)
         , m_rows(&rows)
         , m_ownedRows(std::move(owned))
-        , m_options(std::move(options))
+        , m_printTime(options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime())
     {
         m_doc.title = definition.Title();
         m_doc.complete = false;
         m_doc.pageSize = definition.PageSize();
-        m_printTime = options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime();
         const QStringList columns = rows.columns();
         for (int i = 0; i < columns.size(); ++i)
             m_columns.emplace(columns[i].toUpper(), i);
@@ -287,10 +414,15 @@ public:
             return true;
         const auto deadline = std::chrono::steady_clock::now() + budget;
         try {
-            if (m_doc.pages.empty())
-                newPage();
             do {
-                if (!m_rows->next()) {
+                const bool row = m_rows->next();
+                if (!m_started) {
+                    m_started = true;
+                    // A report with no rows and a text for that case prints it alone.
+                    m_empty = !row && !m_definition.EmptyText().isEmpty();
+                    newPage();
+                }
+                if (!row) {
                     finishRows();
                     return true;
                 }
@@ -312,6 +444,7 @@ public:
         if (m_done)
             return;
         m_doc.cancelled = cancelled;
+        m_doc.interrupted = true;
         if (m_doc.pages.empty())
             m_doc.pages.emplace_back();
         else
@@ -340,13 +473,19 @@ private:
         }
         if (m_any)
             closeGroups(changed);
+        m_headersFrom = npos;
         for (int g = changed; g < int(m_groupHeaders.size()); ++g)
             openGroup(g);
         accumulate();
-        ensureSpace(m_detail.height());
-        m_keepFrom = m_doc.pages.back().size();
-        m_keepTop = m_y;
-        place(m_detail, m_values);
+        double height = prepare(m_detail, m_values, m_pending);
+        if (ensureSpace(height))
+            height = prepare(m_detail, m_values, m_pending); // on the new page's number
+        // A footer that carries this row to the next page takes the headers just opened above it.
+        const bool withHeaders = m_headersFrom != npos && m_headersPage == m_doc.pages.size();
+        m_keepFrom = withHeaders ? m_headersFrom : m_doc.pages.back().size();
+        m_keepTop = withHeaders ? m_headersTop : m_y;
+        m_keepGroups = withHeaders ? changed : int(m_groupHeaders.size());
+        put(m_pending, height);
         m_any = true;
         ++m_doc.rows;
     }
@@ -357,10 +496,10 @@ private:
             m_previous = m_values;
             closeGroups(0);
         }
-        if (m_summary.band) {
-            ensureSpace(m_summary.height());
-            place(m_summary, m_previous);
-        }
+        if (m_empty)
+            placeEmptyText();
+        else if (m_summary.band)
+            placeWhereItFits(m_summary, m_previous);
         finishPage();
         end();
     }
@@ -407,12 +546,23 @@ private:
 
     quint16 fontIndex(const TReportFont *font)
     {
-        const FontSpec spec { font->Name(), font->Size(), font->Style() };
+        return fontIndex(FontSpec { font->Name(), font->Size(), font->Style() });
+    }
+
+    quint16 fontIndex(const FontSpec &spec)
+    {
         const auto it = std::find(m_doc.fonts.begin(), m_doc.fonts.end(), spec);
         if (it != m_doc.fonts.end())
             return quint16(it - m_doc.fonts.begin());
         m_doc.fonts.push_back(spec);
         return quint16(m_doc.fonts.size() - 1);
+    }
+
+    TextMeasure measureOf(const FontSpec &spec)
+    {
+        FontFace *face = m_faces.faceFor(
+            spec.family, spec.style.testFlag(TReportEnums::fsBold), spec.style.testFlag(TReportEnums::fsItalic));
+        return { face, spec.size / face->unitsPerEm * 25.4 / 72 };
     }
 
     CompiledBand compile(const TReportBand *band, int footerGroup)
@@ -423,6 +573,7 @@ private:
             Compiled c;
             c.element = element;
             c.font = fontIndex(element->Font());
+            c.measure = measureOf(m_doc.fonts[c.font]);
             if (auto *total = qobject_cast<const TReportTotal *>(element)) {
                 c.kind = Compiled::Kind::Total;
                 if (!total->FieldName().trimmed().isEmpty())
@@ -467,9 +618,18 @@ private:
                 slot.count = 0;
             }
         }
-        // A header does not stay alone at the foot of a page: it goes with the first row.
-        ensureSpace(m_groupHeaders[size_t(group)].height() + m_detail.height());
-        place(m_groupHeaders[size_t(group)], m_values);
+        // A header does not stay alone at the foot of a page: it goes with the first row, as tall
+        // as its wrapped texts make it.
+        const CompiledBand &header = m_groupHeaders[size_t(group)];
+        double height = prepare(header, m_values, m_pending);
+        if (ensureSpace(height + prepare(m_detail, m_values, m_firstRow)))
+            height = prepare(header, m_values, m_pending);
+        if (m_headersFrom == npos || m_headersPage != m_doc.pages.size()) {
+            m_headersFrom = m_doc.pages.back().size();
+            m_headersTop = m_y;
+            m_headersPage = m_doc.pages.size();
+        }
+        put(m_pending, height);
         m_openGroups = group + 1;
     }
 
@@ -480,11 +640,17 @@ private:
             m_openGroups = g + 1;
             const CompiledBand &footer = m_groupFooters[size_t(g)];
             if (footer.band) {
-                if (m_y + footer.height() > limit() && m_keepTop > m_bodyTop && m_keepFrom != npos)
+                double height = prepare(footer, m_previous, m_pending);
+                bool moved = false;
+                if (m_y + height > limit() && m_keepTop > m_bodyTop && m_keepFrom != npos) {
                     carryToNewPage();
-                else
-                    ensureSpace(footer.height());
-                place(footer, m_previous);
+                    moved = true;
+                } else {
+                    moved = ensureSpace(height);
+                }
+                if (moved)
+                    height = prepare(footer, m_previous, m_pending);
+                put(m_pending, height);
             }
             m_openGroups = g;
         }
@@ -498,7 +664,11 @@ private:
         const double height = m_y - m_keepTop;
         const double oldTop = m_keepTop;
         m_y = m_keepTop;
+        // Headers carried along with their first row are not repeated above it.
+        const int open = m_openGroups;
+        m_openGroups = std::min(m_openGroups, m_keepGroups);
         newPage();
+        m_openGroups = open;
         const float shift = float(m_y - oldTop);
         m_keepFrom = m_doc.pages.back().size();
         m_keepTop = m_y;
@@ -542,11 +712,15 @@ private:
 
     double limit() const { return m_doc.pageSize.height() - m_definition.BottomMargin() - m_pageFooter.height(); }
 
-    void ensureSpace(double height)
+    // Starts a new page unless `height` fits on this one; true when it did.
+    bool ensureSpace(double height)
     {
         // A band taller than a page goes on a page of its own rather than looping.
-        if (m_y + height > limit() && m_y > m_bodyTop)
+        if (m_y + height > limit() && m_y > m_bodyTop) {
             newPage();
+            return true;
+        }
+        return false;
     }
 
     void newPage()
@@ -559,9 +733,10 @@ private:
         place(m_pageHeader, m_values);
         if (m_doc.pages.size() == 1)
             place(m_title, m_values);
-        place(m_columnHeader, m_values);
+        if (!m_empty)
+            place(m_columnHeader, m_values);
         for (int g = 0; g < m_openGroups; ++g)
-            place(m_groupHeaders[size_t(g)], m_headerValues[size_t(g)]);
+            place(m_groupHeaders[size_t(g)], m_headerValues[size_t(g)], true);
         m_bodyTop = m_y;
     }
 
@@ -574,31 +749,72 @@ private:
         m_doc.pages.back().squeeze();
     }
 
-    void place(const CompiledBand &band, const std::vector<QVariant> &values)
+    void place(const CompiledBand &band, const std::vector<QVariant> &values, bool continued = false)
     {
+        put(m_scratch, prepare(band, values, m_scratch, continued));
+    }
+
+    // Places a band on this page if it fits, else on a new one.
+    void placeWhereItFits(const CompiledBand &band, const std::vector<QVariant> &values)
+    {
+        double height = prepare(band, values, m_pending);
+        if (ensureSpace(height))
+            height = prepare(band, values, m_pending);
+        put(m_pending, height);
+    }
+
+    // Adds elements placed from the band's top to the page at the current line.
+    void put(const std::vector<PlacedElement> &elements, double height)
+    {
+        ReportPage &page = m_doc.pages.back();
+        for (PlacedElement e : elements) {
+            e.top = float(m_y + e.top);
+            page.add(e);
+        }
+        m_y += height;
+    }
+
+    // The band's elements for these values, from the band's top, each text fitted to its box;
+    // returns the band's height, grown by the further lines of wrapped texts. A group header
+    // repeated on a new page (`continued`) says so after its texts.
+    double prepare(const CompiledBand &band, const std::vector<QVariant> &values, std::vector<PlacedElement> &out,
+        bool continued = false)
+    {
+        out.clear();
         if (!band.band)
-            return;
-        ReportPage &out = m_doc.pages.back();
+            return 0;
         const double x = m_definition.LeftMargin();
+        double height = band.height();
+        double textsRight = -1;
+        const Compiled *firstText = nullptr;
         for (const Compiled &c : band.elements) {
             PlacedElement e;
             const QRectF r = c.element->Rect();
             e.left = float(x + r.left());
-            e.top = float(m_y + r.top());
+            e.top = float(r.top());
             e.width = float(r.width());
             e.height = float(r.height());
             e.font = c.font;
             e.alignment = quint8(c.element->Alignment());
+            bool number = false;
             switch (c.kind) {
             case Compiled::Kind::Text:
                 e.text = static_cast<const TReportText *>(c.element)->Caption();
                 break;
-            case Compiled::Kind::Field:
-                e.text = values.empty() ? QString() : c.format.apply(values[size_t(c.column)]);
+            case Compiled::Kind::Field: {
+                if (values.empty())
+                    break;
+                const QVariant &value = values[size_t(c.column)];
+                e.text = c.format.apply(value);
+                const int type = value.metaType().id();
+                number = c.format.isNumber() || type == QMetaType::Int || type == QMetaType::LongLong
+                    || type == QMetaType::Double || type == QMetaType::UInt || type == QMetaType::ULongLong;
                 break;
+            }
             case Compiled::Kind::Total: {
                 const TotalSlot &slot = m_slots[size_t(c.slot)];
                 e.text = c.format.apply(slot.kind == TReportEnums::tkCount ? QVariant(slot.count) : QVariant(slot.sum));
+                number = true;
                 break;
             }
             case Compiled::Kind::System:
@@ -610,12 +826,70 @@ private:
                 e.kind = shape->Shape() == TReportEnums::shRectangle ? PlacedElement::Kind::Rectangle
                     : shape->Shape() == TReportEnums::shVerticalLine ? PlacedElement::Kind::VerticalLine
                                                                      : PlacedElement::Kind::HorizontalLine;
-                break;
+                out.push_back(std::move(e));
+                continue;
             }
             }
-            out.add(e);
+            if (!firstText)
+                firstText = &c;
+            textsRight = std::max(textsRight, r.right());
+            if (e.text.isEmpty()) {
+                out.push_back(std::move(e));
+                continue;
+            }
+            if (!c.element->WordWrap() || number || r.height() <= 0) {
+                e.text = c.measure.line(e.text, r.width(), number);
+                out.push_back(std::move(e));
+                continue;
+            }
+            // Never more lines than a page's body holds.
+            const double body = limit() - m_definition.TopMargin() - m_pageHeader.height() - m_columnHeader.height();
+            const QStringList lines
+                = c.measure.lines(e.text, r.width(), std::max(1, int((body - r.top()) / r.height())));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                PlacedElement line = e;
+                line.top = float(r.top() + double(i) * r.height());
+                line.text = lines[i];
+                out.push_back(std::move(line));
+            }
+            height = std::max(height, band.height() + double(lines.size() - 1) * r.height());
         }
-        m_y += band.height();
+        if (continued && firstText) {
+            const QRectF r = firstText->element->Rect();
+            const double gap = 1.5;
+            const double left = x + textsRight + gap;
+            const double right = m_doc.pageSize.width() - m_definition.RightMargin();
+            if (right > left) {
+                PlacedElement e;
+                e.left = float(left);
+                e.top = float(r.top());
+                e.width = float(right - left);
+                e.height = float(r.height());
+                e.font = firstText->font;
+                e.text = firstText->measure.line(
+                    QCoreApplication::translate("report::ReportLayout", "(continued)"), right - left, false);
+                out.push_back(std::move(e));
+            }
+        }
+        return height;
+    }
+
+    // The definition's line for a report without rows, across the page's width.
+    void placeEmptyText()
+    {
+        const FontSpec spec;
+        const quint16 font = fontIndex(spec);
+        const double width = m_doc.pageSize.width() - m_definition.LeftMargin() - m_definition.RightMargin();
+        const double height = 6;
+        PlacedElement e;
+        e.left = float(m_definition.LeftMargin());
+        e.top = 1;
+        e.width = float(width);
+        e.height = float(height);
+        e.font = font;
+        e.text = measureOf(spec).line(m_definition.EmptyText(), width, false);
+        ensureSpace(height + 2);
+        put({ e }, height + 2);
     }
 
     QString systemText(const TReportSystem *system) const
@@ -652,10 +926,12 @@ private:
     const TReportDefinition &m_definition;
     RowCursor *m_rows;
     std::unique_ptr<RowCursor> m_ownedRows;
-    LayoutOptions m_options;
     ReportDocument m_doc;
     QDateTime m_printTime;
     std::map<QString, int> m_columns;
+    FontFaces m_faces;
+    // A band's elements before they go on the page; m_firstRow only measures a group's first row.
+    std::vector<PlacedElement> m_pending, m_scratch, m_firstRow;
     CompiledBand m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::vector<CompiledBand> m_groupHeaders, m_groupFooters;
     std::vector<int> m_groupColumns;
@@ -668,6 +944,13 @@ private:
     double m_y = 0;
     double m_bodyTop = 0;
     int m_keepFrom = npos;
+    int m_keepGroups = 0; // the groups whose headers a carried row leaves behind
+    // Where the headers opened for the current row begin.
+    int m_headersFrom = npos;
+    double m_headersTop = 0;
+    size_t m_headersPage = 0;
+    bool m_started = false;
+    bool m_empty = false; // no rows: the definition's text instead of headings and summary
     bool m_any = false;
     bool m_done = false;
     QString m_error;

@@ -78,6 +78,9 @@ struct REPORT_EXPORT ReportDocument
     std::vector<ReportPage> pages;
     qint64 rows = 0; // detail rows printed
     bool cancelled = false;
+    // The layout ended before its last row, cancelled or stopped by an error: the pages are part of
+    // a report whose total is not known.
+    bool interrupted = false;
     // False while the layout goes on: the page count is not known yet.
     bool complete = true;
 
@@ -85,7 +88,7 @@ struct REPORT_EXPORT ReportDocument
     // The texts of a page, top to bottom and left to right, a line per row of elements.
     QStringList pageTexts(int page) const;
     // An element of a page as drawn: a "page count" text shows the final count, or the pages
-    // known so far and an ellipsis while the layout goes on.
+    // known so far and an ellipsis while the layout goes on or once it was interrupted.
     PlacedElement element(int page, int index) const;
     // What a "page count" text shows now.
     QString pageCountText() const;
@@ -99,9 +102,10 @@ struct LayoutOptions
     QDateTime printTime;
 };
 
-// Streams the cursor's rows through the definition's bands into pages, a slice at a time. Group
-// headers repeat at the top of a new page, a group footer never starts a page without the row
-// before it, and totals count per group and per report. The pages done are readable between
+// Streams the cursor's rows through the definition's bands into pages, a slice at a time. Every
+// text is fitted to its element's box, measured in the font the PDF embeds. Group headers repeat
+// at the top of a new page, saying the group goes on, a group footer never starts a page without
+// the row before it, and totals count per group and per report. The pages done are readable between
 // steps. A column the definition names but the query lacks raises EDatabaseError from the
 // constructor; a cursor that fails later stops the layout, which keeps the pages done and the
 // database's message.
@@ -159,6 +163,7 @@ public:
     DisplayFormat() = default;
     explicit DisplayFormat(const QString &format);
     QString apply(const QVariant &value) const;
+    bool isNumber() const { return m_kind == Kind::Number; }
 
 private:
     enum class Kind : quint8 { Plain, Number, Moment };

@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -207,20 +206,28 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportLayouter> run, QWidget *paren
     m_busy->setTextVisible(false);
     m_progressText = new QLabel(m_progress);
     m_progressText->setObjectName(QStringLiteral("lblProgress"));
-    auto *cancelButton = new QPushButton(tr("Cancel"), m_progress);
-    cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel = new QPushButton(tr("Cancel"), m_progress);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
     // A click leaves the focus where the user reads.
-    cancelButton->setFocusPolicy(Qt::NoFocus);
-    connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    connect(m_cancel, &QPushButton::clicked, this, guarded([this] { cancel(); }));
     auto *strip = new QHBoxLayout(m_progress);
     strip->setContentsMargins(6, 3, 6, 3);
     strip->addWidget(m_busy);
     strip->addWidget(m_progressText);
     strip->addStretch(1);
-    strip->addWidget(cancelButton);
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_escape, &QShortcut::activated, this, guarded([this] { cancel(); }));
+    strip->addWidget(m_cancel);
+    // Esc stops a run; once the report is whole or stopped, it closes the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, guarded([this] {
+        if (m_run)
+            cancel();
+        else if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    }));
     bar->addSeparator();
     bar->addAction(m_findBar->action());
 
@@ -370,15 +377,20 @@ void ReportPreview::updateControls()
     const int pages = pagesShown();
     m_pageBox->setRange(1, std::max(1, pages));
     m_pageBox->setValue(m_page + 1);
-    // Until the end the total is not known: the pages so far, and an ellipsis.
-    m_pageCount->setText(tr(" of %1 ").arg(m_run ? QString::number(pages) + QChar(0x2026) : QString::number(pages)));
-    m_progressText->setText(m_run
-            ? tr("Laying out... %1 pages").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages))
-            : QString());
-    m_progress->setVisible(m_run != nullptr);
-    m_escape->setEnabled(m_run != nullptr);
+    // Until the end the total is not known, nor ever after a run that did not end: the pages so
+    // far, and an ellipsis.
+    const bool whole = !m_run && !m_document.interrupted;
+    m_pageCount->setText(tr(" of %1 ").arg(whole ? QString::number(pages) : QString::number(pages) + QChar(0x2026)));
+    const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pages);
+    m_progressText->setText(m_run ? tr("Laying out... %1 pages").arg(count)
+            : whole               ? QString()
+                                  : tr("Report interrupted: %1 pages of an unknown total").arg(count));
+    m_progress->setVisible(!whole);
+    m_busy->setVisible(m_run != nullptr);
+    m_cancel->setVisible(m_run != nullptr);
+    // Part of a report on paper or in a file would pass for the whole: only a whole one goes out.
     for (QAction *action : std::as_const(m_whenDone))
-        action->setEnabled(m_run == nullptr);
+        action->setEnabled(whole);
     const QSignalBlocker blockZoom(m_zoomBox);
     if (m_zoomMode == ZoomMode::FitWidth)
         m_zoomBox->setCurrentIndex(0);
@@ -459,17 +471,16 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 
 void ReportPreview::print()
 {
-    if (m_run)
+    if (m_run || m_document.interrupted)
         return;
     printWithDialog(m_document);
 }
 
 void ReportPreview::exportPdf()
 {
-    if (m_run)
+    if (m_run || m_document.interrupted)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = QDir(folder).filePath(m_document.title + QStringLiteral(".pdf"));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(m_document.title + QStringLiteral(".pdf"));
     if (!vcl::DialogService::instance().saveFileName(tr("Export PDF"), tr("PDF documents (*.pdf)"), name))
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -12,8 +12,8 @@ class QComboBox;
 class QLabel;
 class QPrinter;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
-class QShortcut;
 class QSpinBox;
 class QTimer;
 
@@ -110,7 +110,7 @@ private:
     QWidget *m_progress = nullptr; // the strip below the pages while the layout runs
     QLabel *m_progressText = nullptr;
     QProgressBar *m_busy = nullptr;
-    QShortcut *m_escape = nullptr;
+    QPushButton *m_cancel = nullptr;
     QList<QAction *> m_whenDone; // print and export: the whole report only
 };
 

@@ -53,6 +53,9 @@ void QPainterPagePainter::draw(const PlacedElement &element, const FontSpec &fon
         f.setBold(font.style.testFlag(TReportEnums::fsBold));
         f.setItalic(font.style.testFlag(TReportEnums::fsItalic));
         f.setUnderline(font.style.testFlag(TReportEnums::fsUnderline));
+        // The widths the layout fitted the text to: design advances, without kerning.
+        f.setKerning(false);
+        f.setHintingPreference(QFont::PreferNoHinting);
         m_painter.setFont(f);
         int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         switch (element.alignment) {

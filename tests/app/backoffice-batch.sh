@@ -5,6 +5,7 @@ set -uo pipefail
 program=$1
 demodb=$2
 reports=$3
+fixtures=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR
@@ -18,7 +19,7 @@ run() {
   local name=$1 expected=$2
   shift 2
   local status=0
-  "$program" report --database "sqlite:$db" --reports "$reports" --pdf "$work/$name.pdf" "$@" \
+  "$program" report --database "sqlite:$db" --reports "${run_reports:-$reports}" --pdf "$work/$name.pdf" "$@" \
     >"$work/$name.out" 2>"$work/$name.err" || status=$?
   if [ "$status" -ne "$expected" ]; then
     echo "$name: exit status $status, expected $expected" >&2
@@ -67,22 +68,69 @@ fi
 run clients 0 --relatorio "Orçamentos por cliente" "${wide[@]}" --clientes 000000000001
 [ -f "$work/clients.pdf" ] || { echo "clients: no PDF written" >&2; failed=1; }
 
-run nobranch 3 --relatorio "Orçamentos por cliente" --filial "" --evento-de 01/01/1990 --evento-ate 31/12/2099
-expect nobranch err "Filial deve ser informada."
-nopdf nobranch
+# Blanks around a value, as a shell's quotes may leave them, are not part of it.
+run blanks 0 --relatorio "Orçamentos por cliente" --filial " 0001" --evento-de "01/01/1990 " \
+  --evento-ate 31/12/2099 --situacoes 1,2,3,4,5,6,7,8
+[ -f "$work/blanks.pdf" ] || { echo "blanks: no PDF written" >&2; failed=1; }
 
-run order 3 --relatorio "Orçamentos por cliente" --filial 0001 --evento-de 31/12/2020 --evento-ate 01/01/2020
-expect order err "Data inicial do evento deve ser menor ou igual a data final."
-nopdf order
-
-run notitle 3 --relatorio "Relatório que não existe" "${wide[@]}"
-expect notitle err 'O relatório "Relatório que não existe" não existe.'
+# The exit statuses, one case a line: its name, the status, a part of the message on standard
+# error, and the options after the database and the PDF. 3 is a filter the screen's checks refuse;
+# 2 a wrong command line, values the screen could not hold as given among them; 1 a failure of
+# the database, a definition or the memory. None leaves a PDF.
+# The reports folder holds the samples and definitions that fail in their own ways (their title
+# inside differs from their file's: a message names the title asked for).
+mkdir -p "$work/reports/QBV273"
+cp "$reports"/QBV273/*.rpt "$fixtures"/*.rpt "$work/reports/QBV273/"
+dates=(--evento-de 01/01/1990 --evento-ate 31/12/2099)
+row() {
+  local name=$1 expected=$2 message=$3
+  shift 3
+  run_reports=$work/reports run "$name" "$expected" "$@"
+  expect "$name" err "$message"
+  nopdf "$name"
+}
+row nobranch 3 "Filial deve ser informada." --relatorio "Orçamentos por cliente" --filial "" "${dates[@]}"
+row order 3 "Data inicial do evento deve ser menor ou igual a data final." \
+  --relatorio "Orçamentos por cliente" --filial 0001 --evento-de 31/12/2020 --evento-ate 01/01/2020
+row notitle 2 'O relatório "Relatório que não existe" não existe.' --relatorio "Relatório que não existe" "${wide[@]}"
+row status 2 "--situacoes" --relatorio "Orçamentos por cliente" "${wide[@]/1,2,3,4,5,6,7,8/9}"
+row longbranch 2 "--filial '00012'" --relatorio "Orçamentos por cliente" "${wide[@]/0001/00012}"
+row longquote 2 "--orcamento-de '00000000150'" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --orcamento-de 00000000150
+row longquoteend 2 "--orcamento-ate '12345678901'" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --orcamento-ate 12345678901
+row isodate 2 "--evento-de '2024-03-31'" --relatorio "Orçamentos por cliente" "${wide[@]/01\/01\/1990/2024-03-31}"
+row unreadable 1 "Quebrado.rpt, linha 3" --relatorio "Quebrado" "${wide[@]}"
+row badquery 1 "Relatório \"Consulta com erro\" ($work/reports/QBV273/Consulta com erro.rpt)" \
+  --relatorio "Consulta com erro" "${wide[@]}"
+row midrun 1 "Relatório \"Falha no meio\" ($work/reports/QBV273/Falha no meio.rpt)" \
+  --relatorio "Falha no meio" "${wide[@]}"
+# A report's query that writes is refused and the database stays as it was.
+cp "$db" "$work/before-writes.sqlite"
+row writes 1 "Relatório \"Zera os valores\" ($work/reports/QBV273/Zera os valores.rpt)" \
+  --relatorio "Zera os valores" "${wide[@]}"
+expect writes err "A consulta do relatório só pode ler dados."
+cmp -s "$db" "$work/before-writes.sqlite" || { echo "writes: the database changed" >&2; failed=1; }
 expect notitle err "Orçamentos por data do evento"
-nopdf notitle
+expect badquery err "TABELA_QUE_NAO_EXISTE"
+for name in badquery midrun writes; do
+  if grep -qF "Título interno" "$work/$name.err"; then
+    echo "$name: the message names the title inside the file:" >&2
+    cat "$work/$name.err" >&2
+    failed=1
+  fi
+done
 
-run status 3 --relatorio "Orçamentos por cliente" "${wide[@]/1,2,3,4,5,6,7,8/9}"
-expect status err "--situacoes"
-nopdf status
+# Memory that runs out, in the database or in the program, is a failure told in words.
+for limit in 1500000 2000000; do
+  (failed=0; ulimit -v "$limit" && row "memory$limit" 1 "backoffice: erro: " --relatorio "Sem memória" "${wide[@]}"
+    exit "$failed") || failed=1
+  if grep -qF "bad_alloc" "$work/memory$limit.err"; then
+    echo "memory$limit: the message is the library's:" >&2
+    cat "$work/memory$limit.err" >&2
+    failed=1
+  fi
+done
 
 # A PDF that cannot be written is a failure, not a success.
 status=0
@@ -90,6 +138,51 @@ status=0
   --relatorio "Orçamentos por cliente" "${wide[@]}" 2>"$work/nofolder.err" || status=$?
 [ "$status" -eq 1 ] || { echo "nofolder: exit $status, expected 1" >&2; failed=1; }
 expect nofolder err "no-such-folder"
+
+# A full disk: the message names the PDF asked for, not the hidden file written first, and says
+# why; the old PDF stays as it was. A small file system of its own, where one can be mounted.
+if unshare -rm true 2>/dev/null; then
+  mkdir -p "$work/small"
+  status=0
+  unshare -rm bash -c '
+    dir=$1
+    shift
+    mount -t tmpfs -o size=16k tmpfs "$dir" || exit 99
+    echo old >"$dir/full.pdf"
+    "$@"
+    status=$?
+    [ "$(cat "$dir/full.pdf")" = old ] || { echo "the old PDF was not kept" >&2; exit 98; }
+    [ -z "$(ls -A "$dir" | grep -v "^full.pdf$")" ] || { echo "left behind: $(ls -A "$dir")" >&2; exit 97; }
+    exit "$status"' _ "$work/small" \
+    "$program" report --database "sqlite:$db" --reports "$reports" --pdf "$work/small/full.pdf" \
+    --relatorio "Orçamentos por cliente" "${wide[@]}" 2>"$work/fulldisk.err" || status=$?
+  [ "$status" -eq 1 ] || { echo "fulldisk: exit $status, expected 1" >&2; failed=1; }
+  expect fulldisk err "'$work/small/full.pdf'"
+  expect fulldisk err "o disco está cheio"
+  if grep -qF -e ".part" -e "Erro desconhecido" "$work/fulldisk.err"; then
+    echo "fulldisk: the message names the partial file or no reason:" >&2
+    cat "$work/fulldisk.err" >&2
+    failed=1
+  fi
+else
+  echo "fulldisk: skipped, no file system can be mounted here (unshare -rm fails)"
+fi
+
+# A run killed while writing leaves its partial file; the next run to the folder removes those of
+# its own making that nobody wrote to for long, and nothing else.
+mkdir -p "$work/kept"
+stale=$work/kept/.full.pdf.Ab12Cd.backoffice.part
+fresh=$work/kept/.other.pdf.Xy34Zw.backoffice.part
+foreign=$work/kept/.full.pdf.part
+touch "$stale" "$fresh" "$foreign"
+touch -d "2 hours ago" "$stale" "$foreign"
+status=0
+"$program" report --database "sqlite:$db" --reports "$reports" --pdf "$work/kept/full.pdf" \
+  --relatorio "Orçamentos por cliente" "${wide[@]}" 2>"$work/kept.err" || status=$?
+[ "$status" -eq 0 ] || { echo "kept: exit $status" >&2; cat "$work/kept.err" >&2; failed=1; }
+[ ! -e "$stale" ] || { echo "kept: the stale partial file remains" >&2; failed=1; }
+[ -e "$fresh" ] || { echo "kept: a partial file still being written was removed" >&2; failed=1; }
+[ -e "$foreign" ] || { echo "kept: another program's file was removed" >&2; failed=1; }
 
 status=0
 "$program" report --listar --reports "$reports" >"$work/list.out" 2>"$work/list.err" || status=$?

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/utils/Utils.h"
 #include "vcl/packages/Packages.h"
 #include "vcl/widgets/Forms.h"
 
@@ -19,7 +20,13 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTreeView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -179,24 +186,29 @@ private Q_SLOTS:
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
         QCOMPARE(QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat), QStringLiteral("15/03/2026"));
         QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
-        // Every layer linked into the program brought its texts.
-        QCOMPARE(QDir(QStringLiteral(":/i18n")).entryList(),
-            QStringList({ "app_pt_BR.qm", "host_pt_BR.qm", "report_pt_BR.qm", "vcl_pt_BR.qm" }));
+        // Every layer linked into the program brought its texts (and the package its own, once an
+        // earlier test loaded it).
+        const QStringList texts = QDir(QStringLiteral(":/i18n")).entryList();
+        for (const char *layer : { "app_pt_BR.qm", "host_pt_BR.qm", "report_pt_BR.qm", "vcl_pt_BR.qm" })
+            QVERIFY2(texts.contains(QLatin1String(layer)), layer);
 
         ScriptedDialogs::Scope dialogs;
         MainWindow window(QStringLiteral(SCREEN_PACKAGE));
         QMdiSubWindow *sub = openedScreen(window);
         QVERIFY(sub);
+        // The package loaded at run time speaks Portuguese too.
+        QCOMPARE(QCoreApplication::translate("TfrmConsOrca", "%n client(s)", nullptr, 3), QStringLiteral("3 clientes"));
         QStringList windowMenu;
         for (const QAction *action : sub->systemMenu()->actions())
             windowMenu << action->text();
+        // The screen has a fixed size: no "Tamanho", which would do nothing.
         QVERIFY2(windowMenu.contains(QStringLiteral("&Restaurar")) && windowMenu.contains(QStringLiteral("&Mover"))
-                && windowMenu.contains(QStringLiteral("&Tamanho")) && windowMenu.contains(QStringLiteral("Fe&char")),
+                && !windowMenu.contains(QStringLiteral("&Tamanho")) && windowMenu.contains(QStringLiteral("Fe&char")),
             qPrintable(windowMenu.join(QLatin1String(", "))));
         QStringList menus;
         for (const QAction *menu : window.menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, QStringList({ "&Arquivo", "&Relatórios" }));
+        QCOMPARE(menus, QStringList({ "&Arquivo", "&Relatórios", "&Janela" }));
         window.close();
 
         // A message of the program around one of the platform's, both in Portuguese.
@@ -296,6 +308,249 @@ private Q_SLOTS:
         vcl::QtDialogService service;
         QVERIFY(!service.pickRows(request, rows));
         QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(QLatin1String(", "))));
+    }
+
+    // The screen in a main window smaller than it: it opens with its title bar and close button
+    // in sight, clear of the scroll bar that reaches the rest.
+    void screenOpensWithinReach_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrower and shorter") << QSize(300, 260);
+        QTest::newRow("shorter only") << QSize(460, 300);
+    }
+
+    void screenOpensWithinReach()
+    {
+        QFETCH(QSize, size);
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.resize(size);
+        QMdiSubWindow *screen = openedScreen(window);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMdiArea *area = window.mdiArea();
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        const QRect view = area->viewport()->rect();
+        QCOMPARE(screen->y(), 0);
+        if (screen->width() > view.width()) {
+            QCOMPARE(screen->x(), 0);
+            QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        } else {
+            QVERIFY2(screen->geometry().right() <= view.right(),
+                qPrintable(QStringLiteral("%1 past %2").arg(screen->geometry().right()).arg(view.right())));
+        }
+        window.close();
+    }
+
+    // Windows opened as a preview opens (added, then made nine tenths of the area) open inside
+    // the area, however many; one larger than the area and free to be resized is made to fit.
+    void previewsOpenWithinReach()
+    {
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMdiArea *area = window.mdiArea();
+        const QRect view = area->viewport()->rect();
+        for (int i = 0; i < 3; ++i) {
+            QMdiSubWindow *frame = area->addSubWindow(new QWidget);
+            frame->resize(i < 2 ? area->size() * 0.9 : area->size() * 2);
+            frame->show();
+            QVERIFY2(view.contains(frame->geometry()),
+                qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                        .arg(i)
+                        .arg(frame->x())
+                        .arg(frame->y())
+                        .arg(frame->width())
+                        .arg(frame->height())
+                        .arg(view.width())
+                        .arg(view.height())));
+        }
+        window.close();
+    }
+
+    // "Janela": arranging the windows and going to any of them.
+    void windowMenuListsTheWindows()
+    {
+        ScriptedDialogs::Scope dialogs;
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        window.updateWindowMenu();
+        auto texts = [&] {
+            window.updateWindowMenu();
+            QStringList list;
+            for (const QAction *action : window.windowMenu()->actions()) {
+                if (!action->isSeparator())
+                    list << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            }
+            return list;
+        };
+        QCOMPARE(texts(), QStringList({ "&Cascata (off)", "&Lado a lado (off)", "&Próxima (off)" }));
+        QVERIFY(openedScreen(window));
+        QMdiSubWindow *other = window.mdiArea()->addSubWindow(new QWidget);
+        other->setWindowTitle(QStringLiteral("Visualização"));
+        other->show();
+        window.mdiArea()->setActiveSubWindow(other);
+        QCOMPARE(texts(),
+            QStringList({ "&Cascata", "&Lado a lado", "&Próxima", "&1 Consulta Orçamento", "&2 Visualização" }));
+        QVERIFY(window.windowMenu()->actions().last()->isChecked());
+
+        auto entry = [&](const QString &text) {
+            window.updateWindowMenu();
+            for (QAction *action : window.windowMenu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+            return static_cast<QAction *>(nullptr);
+        };
+        entry(QStringLiteral("&1 Consulta Orçamento"))->trigger();
+        QCOMPARE(window.mdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("Consulta Orçamento"));
+        QCOMPARE(entry(QStringLiteral("&Próxima"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F6")));
+        entry(QStringLiteral("&Próxima"))->trigger();
+        QCOMPARE(window.mdiArea()->currentSubWindow(), other);
+        entry(QStringLiteral("&Cascata"))->trigger();
+        QVERIFY(other->x() > window.mdiArea()->subWindowList().first()->x());
+        window.close();
+    }
+
+    // The real dialogs, titled by the screen the user works in, with a close button and no
+    // minimise or maximise button.
+    void dialogsAreTitledByTheScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a refusal") << "refusal";
+        QTest::newRow("a failure") << "failure";
+        QTest::newRow("a question") << "question";
+        QTest::newRow("a text asked for") << "text";
+        QTest::newRow("values asked for") << "fields";
+    }
+
+    void dialogsAreTitledByTheScreen()
+    {
+        QFETCH(QString, kind);
+        auto previous = vcl::DialogService::install(nullptr);
+        auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
+        MainWindow window(QStringLiteral(SCREEN_PACKAGE));
+        QVERIFY(openedScreen(window));
+        QString title;
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = QApplication::activeModalWidget()));
+            title = dialog->windowTitle();
+            flags = dialog->windowFlags();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        vcl::DialogService &service = vcl::DialogService::instance();
+        QString text;
+        QList<vcl::PromptField> fields { { QStringLiteral("Número"), vcl::PromptField::Kind::Integer, {} } };
+        if (kind == u"refusal")
+            host::MensErro(QStringLiteral("Filial não cadastrada."), false);
+        else if (kind == u"failure")
+            vcl::Application->HandleException(std::runtime_error("falhou"));
+        else if (kind == u"question")
+            service.confirm(QString(), QStringLiteral("Continuar?"));
+        else if (kind == u"text")
+            service.inputQuery(QString(), QStringLiteral("Título:"), text);
+        else
+            service.promptFields(QString(), fields);
+        QCOMPARE(title, QStringLiteral("Consulta Orçamento"));
+        // The decorations are said, not left to the window manager, which may add the others.
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        window.close();
+    }
+
+    // The progress window is wide enough for its whole title.
+    void progressShowsItsWholeTitle()
+    {
+        const QString title = QStringLiteral("Imprimindo o relatório Orçamentos por data do evento");
+        vcl::QtDialogService service;
+        std::unique_ptr<vcl::Progress> progress = service.beginProgress(title);
+        QProgressDialog *dialog = nullptr;
+        auto shown = [&] {
+            progress->update(1, QStringLiteral("Página 1"));
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if ((dialog = qobject_cast<QProgressDialog *>(top)) && dialog->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        // It shows once the task has lasted a moment.
+        QTRY_VERIFY(shown());
+        QCOMPARE(dialog->windowTitle(), title);
+        QVERIFY(dialog->width() > dialog->fontMetrics().horizontalAdvance(title));
+        QVERIFY(dialog->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    // Saving and printing to a file start in the documents folder, or home when there is none; Qt's
+    // own file dialog names the kinds and dates of files in Portuguese.
+    void fileDialogsStartInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("with a documents folder") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString expected = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pasta de teste")));
+        if (documents) {
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents/Relatórios")));
+        }
+        QCOMPARE(vcl::DialogService::documentsFolder(), expected);
+
+        vcl::QtDialogService service;
+        QString startedIn, kind, date;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
+            startedIn = dialog->directory().absolutePath();
+            auto *view = dialog->findChild<QTreeView *>();
+            QVERIFY(view);
+            QAbstractItemModel *model = view->model();
+            const QString folder = documents ? QStringLiteral("Relatórios") : QStringLiteral("Pasta de teste");
+            // The folder's row, once the model has read the folder.
+            auto readRow = [&] {
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                    const QModelIndex name = model->index(r, 0, view->rootIndex());
+                    if (name.data().toString() == folder) {
+                        kind = name.siblingAtColumn(2).data().toString();
+                        date = name.siblingAtColumn(3).data().toString();
+                        return true;
+                    }
+                }
+                return false;
+            };
+            QTRY_VERIFY(readRow());
+            dialog->reject();
+        });
+        QString name = QDir(vcl::DialogService::documentsFolder()).filePath(QStringLiteral("Relatório.pdf"));
+        QVERIFY(!service.saveFileName(QStringLiteral("Exportar PDF"), QStringLiteral("PDF (*.pdf)"), name));
+        QCOMPARE(startedIn, expected);
+        QCOMPARE(kind, QStringLiteral("Pasta"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch(),
+            qPrintable(date));
+
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = nullptr;
+            QTRY_VERIFY((dialog = QApplication::activeModalWidget()));
+            if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                proposed = file->text();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QPrinter printer;
+        QVERIFY(!service.printDialog(printer));
+        QCOMPARE(QFileInfo(proposed).absolutePath(), expected);
     }
 
     // The program's icon on the main window and on the screen's window, not Qt's placeholder.

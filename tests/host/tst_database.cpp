@@ -2,14 +2,16 @@
 #include "Expect.h"
 #include "HostFixture.h"
 #include "host/db/ADOIBQuery.h"
-#include "vcl/data/ParamBinding.h"
 #include "host/db/DBGeral.h"
+#include "host/db/ReportQueryRunner.h"
 #include "host/dialogs/SelectionList.h"
+#include "vcl/data/ParamBinding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -147,6 +149,9 @@ private Q_SLOTS:
     void readerRunsWithoutJit();
     void readOnlyWalFile_data();
     void readOnlyWalFile();
+    void namesSortInPortuguese_data() { addEngines(); }
+    void namesSortInPortuguese();
+    void demoDataAlikeOnBothEngines();
 };
 
 void TestDatabase::initTestCase()
@@ -902,6 +907,107 @@ void TestDatabase::readOnlyWalFile()
         return list.Error().isEmpty() && list.rowCount() == 100 && list.Key(99) == QLatin1StringView("100");
     });
     QVERIFY(readAll);
+}
+
+// Names sort as a person sorts Portuguese, the same on both engines (the test server's databases
+// are made with the C locale): accents and case folded, then the exact text, also in the rows the
+// selection list reads on a connection of its own.
+void TestDatabase::namesSortInPortuguese()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const QStringList expected = { QStringLiteral("Alberto Souza"), QStringLiteral("Álvaro Dias"),
+        QStringLiteral("Ana Paula"), QStringLiteral("ana paula"), QStringLiteral("Ávila & Filhos"),
+        QStringLiteral("Cliente 10"), QStringLiteral("Cliente 9"), QStringLiteral("Conceicao"),
+        QStringLiteral("Conceição"), QStringLiteral("Eduardo Reis"), QStringLiteral("Érica Lima"),
+        QStringLiteral("Fábio Ramos"), QStringLiteral("Ferreira & Correia") };
+    // Names that come first fill the rows a lookup reads at once: the rest come through the
+    // selection list's own connection.
+    QStringList names;
+    for (int i = 1; i <= TADOIBDataSet::FirstWindow + 8; ++i)
+        names << QStringLiteral("Aaron %1").arg(i, 2, 10, QLatin1Char('0'));
+    const qsizetype fillers = names.size();
+    for (qsizetype i = expected.size() - 1; i >= 0; --i)
+        names << expected.at(i);
+    const auto db = dbtest::smallDemoDatabase(engine, 1);
+    QStringList statements = { QStringLiteral("DELETE FROM ENDECLIE"), QStringLiteral("DELETE FROM CLIENTE") };
+    for (qsizetype i = 0; i < names.size(); ++i)
+        statements << QStringLiteral("INSERT INTO CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE, NMRAZSOCCLIE, "
+                                     "DTCADCLIE) VALUES ('%1', 'F', '%1', '%2', '2020-01-01')")
+                          .arg(i, 3, 10, QLatin1Char('0'))
+                          .arg(names.at(i));
+    dbtest::run(db->url(), statements);
+
+    QueryOn on(db->url(), { QStringLiteral("SELECT NMRAZSOCCLIE FROM CLIENTE ORDER BY NMRAZSOCCLIE") });
+    on.query.Open();
+    SelectionList list(on.query.Rows(), QStringLiteral("NMRAZSOCCLIE"));
+    list.WaitForAll();
+    QVERIFY2(list.Error().isEmpty(), qPrintable(list.Error()));
+    QCOMPARE(list.rowCount(), int(names.size()));
+    QStringList sorted;
+    for (int row = int(fillers); row < list.rowCount(); ++row)
+        sorted << list.Key(row);
+    QCOMPARE(sorted, expected);
+
+    // A report's rows, grouped by name, come in the same order.
+    ReportQueryRunner runner(&on.connection);
+    const auto rows = runner.open(QStringLiteral("SELECT NMRAZSOCCLIE FROM CLIENTE ORDER BY NMRAZSOCCLIE"), {});
+    QStringList printed;
+    while (rows->next())
+        printed << rows->value(0).toString();
+    QCOMPARE(printed.mid(fillers), expected);
+}
+
+// The generator writes the same rows from the same seed into either engine, whichever way each
+// takes them in (many rows to an INSERT, or COPY): texts with accents, NULLs, dates, amounts.
+void TestDatabase::demoDataAlikeOnBothEngines()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    demo::DemoOptions options;
+    options.clients = 300;
+    options.quotes = 600;
+    options.branches = 3;
+    options.seed = 11;
+    dbtest::TestDatabase sqlite(QStringLiteral("sqlite"));
+    dbtest::TestDatabase server(QStringLiteral("postgresql"));
+    demo::createDemoDatabase(sqlite.url(), options);
+    demo::createDemoDatabase(server.url(), options);
+    // Each table by its key; numbers as numbers (SQLite keeps NUMERIC as REAL), the rest as text.
+    const QList<QPair<QString, QString>> tables = { { QStringLiteral("PAIS"), QStringLiteral("CDPAIS") },
+        { QStringLiteral("MUNICIPIO"), QStringLiteral("CDPAIS, SGESTADO, CDMUNICIPIO") },
+        { QStringLiteral("FILIAL"), QStringLiteral("CDFILIAL") },
+        { QStringLiteral("TIPOEVENTO"), QStringLiteral("CDTIPOEVENTO") },
+        { QStringLiteral("SITUORCEVE"), QStringLiteral("IDSITUORCEVE") },
+        { QStringLiteral("CLIENTE"), QStringLiteral("CDCLIENTE") },
+        { QStringLiteral("ENDECLIE"), QStringLiteral("CDCLIENTE, NRSEQENDECLIE") },
+        { QStringLiteral("ORCAEVENTO"), QStringLiteral("CDFILIAL, NRORCAEVENTO") },
+        { QStringLiteral("ITEMORCAEVENTO"), QStringLiteral("CDFILIAL, NRORCAEVENTO, NRITEMORCA") } };
+    auto rows = [](TADOConnection &connection, const QString &table, const QString &key) {
+        QSqlQuery q(connection.Database());
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)))
+            return QStringList { q.lastError().text() };
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c) {
+                const QVariant v = q.value(c);
+                bool number = false;
+                const double d = v.toString().toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("NULL") : number ? QString::number(d, 'f', 3) : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    TADOConnection left;
+    left.SetConnectionString(sqlite.url());
+    TADOConnection right;
+    right.SetConnectionString(server.url());
+    for (const auto &[table, key] : tables) {
+        const QStringList expected = rows(left, table, key);
+        QVERIFY2(expected.size() > 1, qPrintable(table));
+        QCOMPARE(rows(right, table, key), expected);
+    }
 }
 
 QTEST_MAIN(TestDatabase)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void actionsRefuseAnEmptyBranch();
     void inputChecks_data();
     void inputChecks();
+    void refusedControlHasItsTextSelected_data();
+    void refusedControlHasItsTextSelected();
     void actionLooksTheBranchUpAgain_data() { dbtest::addEngines(); }
     void actionLooksTheBranchUpAgain();
     void databaseErrorInTheBranchCheck();
@@ -290,6 +292,51 @@ void TestChecks::inputChecks()
     }
     QVERIFY2(shown.constFirst().contains(message), qPrintable(shown.constFirst()));
     QCOMPARE(focusName(), focus);
+}
+
+void TestChecks::refusedControlHasItsTextSelected_data()
+{
+    QTest::addColumn<QString>("focusFirst");
+    QTest::addColumn<QString>("branch"); // typed into the code before leaving it
+    QTest::addColumn<QString>("action"); // the button clicked; empty: Tab out of the code
+    QTest::addColumn<QString>("atFault");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("unknown branch, on leaving it") << "medCdFilial"
+                                                   << "99" << QString() << "medCdFilial"
+                                                   << "0099";
+    QTest::newRow("dates in the wrong order, from another control") << "medCdFilial" << QString() << "sbtPreview"
+                                                                    << "depDeEvento"
+                                                                    << "15/03/2026";
+    QTest::newRow("dates in the wrong order, the focus already there") << "depDeEvento" << QString() << "sbtPrint"
+                                                                       << "depDeEvento"
+                                                                       << "15/03/2026";
+}
+
+// The control at fault gets the focus with its whole text selected, so that typing replaces it.
+void TestChecks::refusedControlHasItsTextSelected()
+{
+    QFETCH(QString, focusFirst);
+    QFETCH(QString, branch);
+    QFETCH(QString, action);
+    QFETCH(QString, atFault);
+    QFETCH(QString, selected);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillValidInputs();
+    widget<host::TDateEditPlus>("depDeEvento")->SetText(QStringLiteral("15/03/2026"));
+    widget<host::TDateEditPlus>("depAteEvento")->SetText(QStringLiteral("14/03/2026"));
+    auto *start = widget<vcl::TMaskEdit>(qPrintable(focusFirst));
+    start->SetFocus();
+    start->deselect();
+    if (!branch.isEmpty())
+        widget<vcl::TMaskEdit>("medCdFilial")->SetText(branch);
+    dialogs().clear();
+    if (action.isEmpty())
+        QTest::keyClick(start, Qt::Key_Tab);
+    else
+        click(qPrintable(action));
+    QCOMPARE(dialogs().messages().size(), 1);
+    QCOMPARE(focusName(), atFault);
+    QCOMPARE(widget<vcl::TMaskEdit>(qPrintable(atFault))->selectedText(), selected);
 }
 
 // A branch deleted after the exit check passed is refused by the next action.

@@ -281,14 +281,27 @@ void TestReportRun::cancelKeepsThePagesDone()
     QVERIFY(document.cancelled);
     QVERIFY(document.pageCount() >= 3);
     QVERIFY(document.rows < quoteCount(url(QStringLiteral("sqlite"))));
-    QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(document.pageCount()));
-    QCOMPARE(document.pageTexts(0).constLast(), QStringLiteral("Página 1 de %1").arg(document.pageCount()));
-    // Nothing more comes, and what is kept can be printed and exported.
+    // The total stays unknown, on the bar, under the pages and on every page; what is kept is read
+    // on screen only, as it would pass for the whole report on paper or in a file.
     const int pages = document.pageCount();
+    QCOMPARE(pageCountLabel(shown), QStringLiteral("de %1").arg(pages) + ellipsis);
+    auto *progress = shown->findChild<QLabel *>(QStringLiteral("lblProgress"));
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(
+        progress->text(), QStringLiteral("Relatório interrompido: %1 páginas de um total desconhecido").arg(pages));
+    QVERIFY(!shown->findChild<QPushButton *>(QStringLiteral("btnCancel"))->isVisible());
+    for (int page : { 0, pages - 1 })
+        QCOMPARE(document.pageTexts(page).constLast(),
+            QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages) + ellipsis);
+    for (const char *action : { "actPrint", "actPdf" })
+        QVERIFY2(!shown->findChild<QAction *>(QLatin1String(action))->isEnabled(), action);
+    // Nothing more comes; Esc now closes the window.
     QTest::qWait(50);
     QCOMPARE(shown->document().pageCount(), pages);
-    QVERIFY(shown->findChild<QAction *>(QStringLiteral("actPdf"))->isEnabled());
     QVERIFY(dialogs().messages().isEmpty());
+    QPointer<report::ReportPreview> watched = shown;
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(!watched);
 }
 
 void TestReportRun::closingMidRunIsSafe_data()
@@ -418,7 +431,8 @@ void TestReportRun::serverSessionEndedMidRun()
     QVERIFY(document.pageCount() >= 1);
     QVERIFY(document.rows < quoteCount(url(engine)));
     QCOMPARE(document.pageTexts(document.pageCount() - 1).constLast(),
-        QStringLiteral("Página %1 de %1").arg(document.pageCount()));
+        QStringLiteral("Página %1 de %1").arg(document.pageCount()) + ellipsis);
+    QVERIFY(!shown->findChild<QAction *>(QStringLiteral("actPrint"))->isEnabled());
 }
 
 void TestReportRun::printShowsProgress()
@@ -499,8 +513,13 @@ void TestReportRun::printFailingMidRunPrintsNothing()
     dialogs().progressHandler = [](const ScriptedDialogs::ProgressUpdate &) { host::dtmDBGeral->adcGeral->Close(); };
     QWidget *button = m_screen.component("sbtPrint");
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QCOMPARE(dialogs().messages(),
-        QStringList { QStringLiteral("O banco de dados foi fechado enquanto o relatório era lido.") });
+    // Told with the title picked and its file.
+    const QStringList messages = dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Relatório \"Orçamentos por data do evento\" ("))
+            && messages.constFirst().endsWith(QStringLiteral(
+                "/Orçamentos por data do evento.rpt): O banco de dados foi fechado enquanto o relatório era lido.")),
+        qPrintable(messages.constFirst()));
     for (const ScriptedDialogs::Shown &shown : std::as_const(dialogs().shown))
         QVERIFY(shown.kind != QLatin1String("print"));
     QVERIFY(QDir(out.path()).isEmpty());

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScrollArea>
 #include <QSettings>
@@ -44,20 +45,24 @@ QStringList expectedEvents(const QString &url)
     return names;
 }
 
-// Per status of the branch's quotes in the tests' date range: its name and how many quotes.
+// Per status, in code order, its name and how many of the branch's quotes in the tests' date range
+// have it (0 for none): read straight from the tables.
 QList<QPair<QString, int>> expectedStatuses(const QString &url)
 {
     host::TADOConnection connection;
     connection.SetConnectionString(url);
     QSqlQuery query(connection.Database());
-    if (!query.exec(QStringLiteral("SELECT S.NMSITUORCEVE, COUNT(*) FROM ORCAEVENTO O JOIN SITUORCEVE S ON "
-                                   "S.IDSITUORCEVE = O.IDSITUORCEVE WHERE O.CDFILIAL = '0001' AND O.DTEVENTO BETWEEN "
-                                   "'2022-01-01' AND '2026-12-31' GROUP BY S.IDSITUORCEVE, S.NMSITUORCEVE "
-                                   "ORDER BY S.IDSITUORCEVE")))
+    if (!query.exec(QStringLiteral("SELECT IDSITUORCEVE, COUNT(*) FROM ORCAEVENTO WHERE CDFILIAL = '0001' AND DTEVENTO "
+                                   "BETWEEN '2022-01-01' AND '2026-12-31' GROUP BY IDSITUORCEVE")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QHash<QString, int> counts;
+    while (query.next())
+        counts.insert(query.value(0).toString(), query.value(1).toInt());
+    if (!query.exec(QStringLiteral("SELECT IDSITUORCEVE, NMSITUORCEVE FROM SITUORCEVE ORDER BY IDSITUORCEVE")))
         qFatal("%s", qPrintable(query.lastError().text()));
     QList<QPair<QString, int>> statuses;
     while (query.next())
-        statuses.append({ query.value(0).toString(), query.value(1).toInt() });
+        statuses.append({ query.value(1).toString(), counts.value(query.value(0).toString()) });
     return statuses;
 }
 
@@ -155,6 +160,12 @@ private Q_SLOTS:
     void printThroughTheDialog();
     void summaryByStatusMatchesSql_data() { dbtest::addEngines(); }
     void summaryByStatusMatchesSql();
+    void quoteRangeWithOneEnd_data();
+    void quoteRangeWithOneEnd();
+    void emptyResultSaysSo_data();
+    void emptyResultSaysSo();
+    void everyStatusAndGroupsGoingOn_data() { dbtest::addEngines(); }
+    void everyStatusAndGroupsGoingOn();
     void findInThePreview_data() { dbtest::addEngines(); }
     void findInThePreview();
     void cancelledPrintPrintsNothing();
@@ -163,6 +174,11 @@ private Q_SLOTS:
     void pickedTitleRemembered();
     void laterActionsSaySo_data();
     void laterActionsSaySo();
+    void actionKeys_data();
+    void actionKeys();
+    void actionHintsNameTheirKeys();
+    void valueTheQueryCannotTake_data();
+    void valueTheQueryCannotTake();
 
 private:
     bool open(const QString &url);
@@ -170,6 +186,7 @@ private:
     void pick(const QString &title);
     void click(const char *name);
     report::ReportPreview *preview() const { return m_area.findChild<report::ReportPreview *>(); }
+    QStringList previewLines(const QString &title);
     ScriptedDialogs &dialogs() const { return **m_dialogs; }
 
     QMdiArea m_area;
@@ -261,10 +278,13 @@ void TestReports::previewShowsTheQuotes()
     const QStringList events = expectedEvents(url);
     QVERIFY(!events.isEmpty());
     QCOMPARE(document.rows, qint64(events.size()));
+    // The texts in the order they were placed, so that the lines of a wrapped name follow each other.
     QStringList text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text << document.pageTexts(page);
-    const QString all = text.join(u'\n');
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (int i = 0; i < document.pages[size_t(page)].size(); ++i)
+            text << document.element(page, i).text;
+    }
+    const QString all = text.join(u' ');
     for (const QString &event : events)
         QVERIFY2(all.contains(event), qPrintable(event));
     QVERIFY(all.contains(QStringLiteral("Orçamentos por data do evento")));
@@ -303,6 +323,11 @@ void TestReports::previewShowsTheQuotes()
     const QString pdfText = checkedPdfText(pdf);
     QVERIFY2(pdfText.contains(events.constFirst()), qPrintable(pdfText.left(400)));
     QVERIFY(pdfText.contains(QStringLiteral("Orçamentos")));
+
+    // Esc on the whole report closes its window.
+    QPointer<report::ReportPreview> watched = shown;
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(!watched);
 }
 
 void TestReports::printThroughTheDialog()
@@ -327,7 +352,8 @@ void TestReports::printThroughTheDialog()
     QVERIFY(text.contains(QStringLiteral("Orçamentos por cliente")));
 }
 
-// The summary sample: one line per status with its count, in status order, as SQL counts them.
+// The summary sample: one line per status with its count, in status order, as SQL counts them,
+// every status listed, with 0 where none has quotes.
 void TestReports::summaryByStatusMatchesSql()
 {
     QFETCH(QString, engine);
@@ -357,6 +383,155 @@ void TestReports::summaryByStatusMatchesSql()
         QVERIFY2(at < lines.size(), qPrintable(expected + u'\n' + lines.join(u'\n')));
         from = at + 1;
     }
+}
+
+// A range with one end open reaches the last quote numbers the column holds, and the first.
+void TestReports::quoteRangeWithOneEnd_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("numbers");
+    const QStringList engines { QStringLiteral("sqlite"), QStringLiteral("postgresql") };
+    for (const QString &engine : engines) {
+        QTest::addRow("%s, from only", qPrintable(engine))
+            << engine << QStringLiteral("1000000000") << QString()
+            << QStringList { QStringLiteral("1000000000"), QStringLiteral("2147483647") };
+        QTest::addRow("%s, up to only", qPrintable(engine))
+            << engine << QString() << QStringLiteral("999999999")
+            << QStringList { QStringLiteral("5"), QStringLiteral("999999999") };
+        QTest::addRow("%s, both ends", qPrintable(engine))
+            << engine << QStringLiteral("6") << QStringLiteral("2147483647")
+            << QStringList { QStringLiteral("999999999"), QStringLiteral("1000000000"), QStringLiteral("2147483647") };
+    }
+}
+
+void TestReports::quoteRangeWithOneEnd()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, numbers);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const auto db = dbtest::smallDemoDatabase(engine);
+    QStringList inserts;
+    for (const char *number : { "5", "999999999", "1000000000", "2147483647" })
+        inserts << QStringLiteral("INSERT INTO ORCAEVENTO (CDFILIAL, NRORCAEVENTO, DTORCAEVENTO, DTEVENTO, CDCLIENTE, "
+                                  "CDTIPOEVENTO, IDSITUORCEVE, NMEVENTO, NRCONVIDADOS, VLSERVICOS, VLMATERIAIS, "
+                                  "VLDESCONTO, VLTOTALORCA) VALUES ('0001', %1, '2024-01-10', '2024-02-01', "
+                                  "(SELECT MIN(CDCLIENTE) FROM CLIENTE), (SELECT MIN(CDTIPOEVENTO) FROM TIPOEVENTO), "
+                                  "'1', 'Evento %1', 10, 100, 0, 0, 100)")
+                       .arg(QLatin1String(number));
+    dbtest::run(db->url(), inserts);
+    QVERIFY(open(db->url()));
+    fillFilters();
+    m_screen.component<vcl::TMaskEdit>("medDeIntervalo")->SetText(from);
+    m_screen.component<vcl::TMaskEdit>("medAteIntervalo")->SetText(to);
+    pick(byEventDate);
+    click("sbtPreview");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    report::ReportPreview *shown = preview();
+    QVERIFY(shown);
+    QTRY_VERIFY(!shown->running());
+    QStringList events;
+    const QStringList lines = shown->document().pageTexts(0);
+    static const QRegularExpression event(QStringLiteral("Evento (\\d+)"));
+    for (const QString &line : lines) {
+        if (const auto m = event.match(line); m.hasMatch())
+            events << m.captured(1);
+    }
+    QCOMPARE(events, numbers);
+}
+
+// Previews a report on the filled screen and gives the lines of all its pages.
+QStringList TestReports::previewLines(const QString &title)
+{
+    pick(title);
+    click("sbtPreview");
+    if (!dialogs().messages().isEmpty())
+        return dialogs().messages();
+    report::ReportPreview *shown = preview();
+    if (!shown || !QTest::qWaitFor([shown] { return !shown->running(); }))
+        return {};
+    QStringList lines;
+    for (int page = 0; page < shown->document().pageCount(); ++page)
+        lines << shown->document().pageTexts(page);
+    for (QMdiSubWindow *w : m_area.subWindowList()) {
+        if (w->widget() == shown)
+            delete w;
+    }
+    return lines;
+}
+
+// No quote for the filters: the report's own line says so, with no headings nor totals.
+void TestReports::emptyResultSaysSo_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("title");
+    for (const QString &engine : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
+        for (const QString &title : { byEventDate, byClient })
+            QTest::addRow("%s, %s", qPrintable(engine), qPrintable(title)) << engine << title;
+    }
+}
+
+void TestReports::emptyResultSaysSo()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, title);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const auto db = dbtest::smallDemoDatabase(engine);
+    QVERIFY(open(db->url()));
+    fillFilters();
+    const QStringList lines = previewLines(title);
+    // The title, the print date, the line and the page number.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), title);
+    QCOMPARE(lines.at(2), QStringLiteral("Nenhum orçamento para estes filtros."));
+    QCOMPARE(lines.at(3), QStringLiteral("Página 1 de 1"));
+}
+
+// The summary lists every status asked for, 0 where none has quotes; a client's quotes going on
+// to the next page carry its header, saying so.
+void TestReports::everyStatusAndGroupsGoingOn()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const auto db = dbtest::smallDemoDatabase(engine);
+    QStringList inserts;
+    for (int number = 1; number <= 61; ++number)
+        inserts << QStringLiteral("INSERT INTO ORCAEVENTO (CDFILIAL, NRORCAEVENTO, DTORCAEVENTO, DTEVENTO, CDCLIENTE, "
+                                  "CDTIPOEVENTO, IDSITUORCEVE, NMEVENTO, NRCONVIDADOS, VLSERVICOS, VLMATERIAIS, "
+                                  "VLDESCONTO, VLTOTALORCA) VALUES ('0001', %1, '2024-01-10', '2024-02-01', "
+                                  "(SELECT MIN(CDCLIENTE) FROM CLIENTE), (SELECT MIN(CDTIPOEVENTO) FROM TIPOEVENTO), "
+                                  "'%2', 'Evento %1', 10, 100, 0, 0, 100)")
+                       .arg(number)
+                       .arg(number == 61 ? 8 : 1);
+    dbtest::run(db->url(), inserts);
+    QVERIFY(open(db->url()));
+    fillFilters();
+
+    const QStringList summary = previewLines(byStatus);
+    const QStringList expected { QStringLiteral("Pendente 60 6.000,00"), QStringLiteral("Aprovado 0 0,00"),
+        QStringLiteral("Fechado 0 0,00"), QStringLiteral("Exec. Produção 0 0,00"),
+        QStringLiteral("Exec. Materiais 0 0,00"), QStringLiteral("Exec. Totalmente 0 0,00"),
+        QStringLiteral("Encerrado 0 0,00"), QStringLiteral("Cancelado 1 100,00"),
+        QStringLiteral("Total geral 61 6.100,00") };
+    // Under the title, the print date and the headings.
+    QCOMPARE(summary.mid(3, expected.size()), expected);
+    // A status left out is not listed.
+    m_screen.component<QObject>("chbAprovado")->setProperty("Checked", false);
+    QVERIFY(!previewLines(byStatus).join(u'\n').contains(QStringLiteral("Aprovado")));
+
+    const QStringList byClientLines = previewLines(byClient);
+    const qsizetype header = byClientLines.indexOf(QRegularExpression(QStringLiteral("^Cliente: .*")));
+    QVERIFY(header > 0);
+    QVERIFY2(!byClientLines.at(header).contains(QStringLiteral("(continuação)")), qPrintable(byClientLines.at(header)));
+    const qsizetype again = byClientLines.indexOf(QRegularExpression(QStringLiteral("^Cliente: .*")), header + 1);
+    QVERIFY2(again > header, qPrintable(byClientLines.join(u'\n')));
+    QCOMPARE(byClientLines.at(again), byClientLines.at(header) + QStringLiteral(" (continuação)"));
+    // On the next page, under its headings.
+    const qsizetype foot = byClientLines.indexOf(QRegularExpression(QStringLiteral("Página 1 de \\d+")), header);
+    QVERIFY2(foot > header && foot < again, qPrintable(byClientLines.join(u'\n')));
 }
 
 // Ctrl+F, a name typed without accents, Enter: the page with it shown, the name marked and
@@ -562,6 +737,127 @@ void TestReports::laterActionsSaySo()
     fillFilters();
     click(qPrintable(button));
     QCOMPARE(dialogs().messages(), QStringList { message });
+}
+
+void TestReports::actionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("valid"); // false: the end date is missing
+    QTest::addColumn<QString>("ran"); // "preview", "print", the action's message, or empty: nothing
+
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    const struct
+    {
+        const char *name;
+        int key;
+        int modifiers;
+        QString ran;
+    } keys[] = {
+        { "F5", Qt::Key_F5, 0, QStringLiteral("preview") },
+        { "Ctrl+Enter", Qt::Key_Return, ctrl, QStringLiteral("preview") },
+        { "Ctrl+Enter of the keypad", Qt::Key_Enter, ctrl | int(Qt::KeypadModifier), QStringLiteral("preview") },
+        { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
+        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("Salvar como: disponível numa próxima versão.") },
+        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
+        { "Ctrl+Shift+P", Qt::Key_P, ctrlShift,
+            QStringLiteral("Configurar impressora: disponível numa próxima versão.") },
+    };
+    for (const auto &k : keys) {
+        QTest::addRow("%s", k.name) << k.key << k.modifiers << true << k.ran;
+        QTest::addRow("%s, refused", k.name) << k.key << k.modifiers << false << QString();
+    }
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << true << QString();
+}
+
+// A key runs its action as a click on the button does: the edit holding the focus keeps it and
+// runs no exit check (the lower quote number is not copied into the upper one), the checks run
+// once, and a refusal puts the focus on the control at fault (which leaves the edit, as a click's
+// refusal does).
+void TestReports::actionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, valid);
+    QFETCH(QString, ran);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    if (!valid)
+        m_screen.component<host::TDateEditPlus>("depAteEvento")->Clear();
+    auto *lower = m_screen.component<vcl::TMaskEdit>("medDeIntervalo");
+    auto *upper = m_screen.component<vcl::TMaskEdit>("medAteIntervalo");
+    lower->SetText(QStringLiteral("100"));
+    upper->SetText(QStringLiteral("999"));
+    lower->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lower);
+    dialogs().clear();
+
+    QTest::keyClick(lower, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (!valid) {
+        QCOMPARE(dialogs().messages(), QStringList { QStringLiteral("Data final do evento deve ser informada.") });
+        QCOMPARE(QApplication::focusWidget(), m_screen.component("depAteEvento"));
+        QVERIFY(!preview());
+        return;
+    }
+    // The screen's focus stays in the edit, also behind a preview that took the window's.
+    QCOMPARE(upper->Text(), QStringLiteral("999"));
+    QCOMPARE(m_screen.form()->ActiveControl(), lower);
+    if (ran == QLatin1StringView("preview")) {
+        QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+        QVERIFY(preview());
+    } else if (ran == QLatin1StringView("print")) {
+        QCOMPARE(dialogs().shown.size(), 1);
+        QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("print"));
+    } else {
+        QCOMPARE(dialogs().messages(), ran.isEmpty() ? QStringList() : QStringList { ran });
+        QVERIFY(!preview());
+        QCOMPARE(QApplication::focusWidget(), lower);
+    }
+}
+
+void TestReports::actionHintsNameTheirKeys()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    QStringList hints;
+    for (const char *button : { "sbtPreview", "sbtPrint", "sbtSalvarComo", "sbtReportEdit", "sbtConfigImpr" })
+        hints << m_screen.component(button)->toolTip();
+    QCOMPARE(hints,
+        QStringList({ "Visualizar (F5, Ctrl+Enter)", "Imprimir (Ctrl+P)", "Salvar como (Ctrl+Shift+S)",
+            "Editar relatório (Ctrl+E)", "Configurar impressora (Ctrl+Shift+P)" }));
+}
+
+void TestReports::valueTheQueryCannotTake_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters in the lower quote number")
+        << "medDeIntervalo"
+        << "abc" << QStringLiteral("Nr. Orçamento de: 'abc' não é um número inteiro.");
+    QTest::newRow("upper quote number") << "medAteIntervalo"
+                                        << "12x" << QStringLiteral("Nr. Orçamento até: '12x' não é um número inteiro.");
+}
+
+// The sample reports take quote numbers as whole numbers: other text is refused naming the field
+// as the screen shows it, with the focus on it and its text selected, and nothing runs.
+void TestReports::valueTheQueryCannotTake()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byEventDate);
+    auto *field = m_screen.component<vcl::TMaskEdit>(qPrintable(edit));
+    field->SetText(text);
+    m_screen.component<vcl::TMaskEdit>("medCdFilial")->SetFocus();
+    click("sbtPreview");
+    QCOMPARE(dialogs().messages(), QStringList { message });
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+    QVERIFY(!preview());
 }
 
 QTEST_MAIN(TestReports)

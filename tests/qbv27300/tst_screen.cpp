@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void glyphs();
     void typing_data();
     void typing();
+    void pasteIntoTheBranchCode_data();
+    void pasteIntoTheBranchCode();
     void nameBoxTakesNoFocus();
     void tabOrder();
     void tabReachesCheckedRadioButton();
@@ -100,6 +103,9 @@ private Q_SLOTS:
     void tabNeverStopsOnTheForm();
     void clickInMaskEdit_data();
     void clickInMaskEdit();
+    void keyboardEntrySelectsTheText_data();
+    void keyboardEntrySelectsTheText();
+    void twoDigitYearShownInFull();
     void iniProcRestoresMinimisedScreen();
     void deletedScreenLeavesNoInstance_data();
     void deletedScreenLeavesNoInstance();
@@ -411,6 +417,32 @@ void TestScreen::typing()
     QCOMPARE(edit->property("Text").toString(), shown);
 }
 
+void TestScreen::pasteIntoTheBranchCode_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a blank before") << " 0001"
+                                    << "0001";
+    QTest::newRow("a line end after, as copied from a sheet") << "1a\n"
+                                                              << "1A";
+    QTest::newRow("a blank inside: refused whole") << "00 1"
+                                                   << "";
+    QTest::newRow("too long: refused whole, not cut") << "00012"
+                                                      << "";
+}
+
+void TestScreen::pasteIntoTheBranchCode()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    auto *code = widget<vcl::TMaskEdit>("medCdFilial");
+    code->setFocus();
+    QTRY_VERIFY(code->hasFocus());
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(code->Text(), shown);
+}
+
 void TestScreen::nameBoxTakesNoFocus()
 {
     QWidget *name = widget("edtNmFilial");
@@ -647,6 +679,73 @@ void TestScreen::clickInMaskEdit()
     QVERIFY(date->hasFocus());
     QTest::keyClicks(date, keys);
     QCOMPARE(date->EditText(), shown);
+}
+
+void TestScreen::keyboardEntrySelectsTheText_data()
+{
+    QTest::addColumn<QString>("from"); // the control the keys start on, holding `typedFirst`
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("to"); // where the focus lands, holding `held`
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    // The upper bound takes the lower one's text in the lower one's exit handler, after the focus
+    // has come to it: that text is selected too.
+    QTest::newRow("upper quote written on the way in") << "medDeIntervalo"
+                                                       << "100" << false << "medAteIntervalo"
+                                                       << ""
+                                                       << "250"
+                                                       << "250";
+    QTest::newRow("branch code, Shift+Tab") << "medDeIntervalo"
+                                            << "" << true << "medCdFilial"
+                                            << "0001"
+                                            << "3"
+                                            << "3";
+    QTest::newRow("date edit, Tab") << "medAteIntervalo"
+                                    << "" << false << "depDeEvento"
+                                    << "01/03/2026"
+                                    << "02"
+                                    << "02/__/____";
+}
+
+// An edit entered by Tab or Shift+Tab has its whole text selected: typing replaces it.
+void TestScreen::keyboardEntrySelectsTheText()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, typedFirst);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    QFETCH(QString, held);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    typeKnownBranch(m_screen.form());
+    auto *target = widget<vcl::TMaskEdit>(qPrintable(to));
+    target->SetText(held);
+    QWidget *start = widget(qPrintable(from));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QTest::keyClicks(start, typedFirst);
+    QTest::keyClick(start, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClicks(target, keys);
+    QCOMPARE(target->EditText(), shown);
+}
+
+// 150326 is 15/03/2026: the date edit takes the year's last two digits and shows all four once
+// left (in any year from 1977 to 2075, whose window holds 2026).
+void TestScreen::twoDigitYearShownInFull()
+{
+    typeKnownBranch(m_screen.form());
+    auto *date = widget<host::TDateEditPlus>("depDeEvento");
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClicks(date, QStringLiteral("150326"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QVERIFY2((*m_dialogs)->messages().isEmpty(), qPrintable((*m_dialogs)->messages().join(u'|')));
+    QCOMPARE(QApplication::focusWidget(), widget("depAteEvento"));
+    QCOMPARE(date->EditText(), QStringLiteral("15/03/2026"));
+    QCOMPARE(date->GetDate(), vcl::EncodeDate(2026, 3, 15).value());
 }
 
 void TestScreen::iniProcRestoresMinimisedScreen()

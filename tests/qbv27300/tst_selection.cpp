@@ -13,10 +13,12 @@
 #include "vcl/data/Db.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/PickDialog.h"
+#include "vcl/widgets/Graphics.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +30,15 @@
 #include <QtTest>
 
 using namespace host;
+
+namespace {
+
+QString found(int rows)
+{
+    return rows == 1 ? QStringLiteral("1 linha encontrada") : QStringLiteral("%L1 linhas encontradas").arg(rows);
+}
+
+} // namespace
 
 class TestSelection : public QObject
 {
@@ -52,6 +63,9 @@ private Q_SLOTS:
     void singlePickTakesALastRowReadApart();
     void lostServerWhileReadingSaysSo();
     void typingFiltersAndSpaceMarks();
+    void doubleClick_data();
+    void doubleClick();
+    void singlePickCountsItsRows();
     void foldIgnoresCaseAndAccents_data();
     void foldIgnoresCaseAndAccents();
     void searchInterruptedByKeysFindsTheRows_data();
@@ -60,12 +74,17 @@ private Q_SLOTS:
     void markedRowsOpenFirst();
     void invertWhileLoadingInvertsTheSelectionToCome();
     void allNoneInvert();
+    void pastedCodesAreMarked_data();
     void pastedCodesAreMarked();
+    void singleLinePasteFilters();
     void escapeCancelsEnterConfirms();
     void realDialogThroughPesquisaLista();
     void searchStartsOnTheAssociatedCode_data();
     void searchStartsOnTheAssociatedCode();
     void searchReportsTheChosenRow();
+    void listCountsShowWhatWasPicked_data();
+    void listCountsShowWhatWasPicked();
+    void branchNameIsReadable();
     void emptyBranchTableIsRefusedOnce();
 
 private:
@@ -73,6 +92,8 @@ private:
     // The client list as the dialog gets it, every row read.
     std::unique_ptr<SelectionList> clients();
     QStringList keysInOrder(const vcl::PickDialog &dialog) const;
+    // The real dialog over `list`, shown.
+    static std::unique_ptr<vcl::PickDialog> showDialog(SelectionList *list, bool multi);
     ScreenFixture m_screen;
     std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
     QString m_url;
@@ -120,6 +141,16 @@ QStringList TestSelection::keysInOrder(const vcl::PickDialog &dialog) const
     for (int row : dialog.pickedRows())
         keys << dialog.list()->Key(row);
     return keys;
+}
+
+std::unique_ptr<vcl::PickDialog> TestSelection::showDialog(SelectionList *list, bool multi)
+{
+    vcl::PickRequest request;
+    request.multiSelect = multi;
+    request.list = list;
+    auto dialog = std::make_unique<vcl::PickDialog>(request);
+    dialog->show();
+    return dialog;
 }
 
 void TestSelection::selectionText_data()
@@ -509,7 +540,8 @@ void TestSelection::typingFiltersAndSpaceMarks()
     const int row = dialog.listRow(dialog.view()->currentIndex().row());
     QTest::keyClick(dialog.view(), Qt::Key_Space);
     QVERIFY(dialog.isMarked(row));
-    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 de %L1 marcados").arg(all));
+    QCOMPARE(dialog.countLabel()->text(),
+        QStringLiteral("1 de %L1 marcados · %2").arg(all).arg(found(dialog.shownRows())));
     QTest::keyClick(dialog.view(), Qt::Key_Space);
     QVERIFY(!dialog.isMarked(row));
 
@@ -522,9 +554,75 @@ void TestSelection::typingFiltersAndSpaceMarks()
     QTest::keyClicks(dialog.filterEdit(), QStringLiteral("AO PAULO"));
     QCOMPARE(dialog.filterEdit()->text(), QStringLiteral("SAO PAULO"));
     QTRY_VERIFY(!dialog.searching());
-    QVERIFY(dialog.shownRows() > 0);
+    QVERIFY(dialog.shownRows() > 1);
     QVERIFY(dialog.shownRows() < all);
     QVERIFY(list->index(dialog.listRow(0), 5).data().toString().toLower().contains(city));
+    QCOMPARE(dialog.countLabel()->text(),
+        QStringLiteral("0 de %L1 marcados · %L2 linhas encontradas").arg(all).arg(dialog.shownRows()));
+
+    // Down from the filter stops on the first match, which is highlighted: Space marks that one.
+    QCOMPARE(dialog.view()->currentIndex().row(), 0);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), dialog.view());
+    QTest::keyClick(dialog.view(), Qt::Key_Space);
+    QVERIFY(dialog.isMarked(dialog.listRow(0)));
+    QVERIFY(!dialog.isMarked(dialog.listRow(1)));
+    QTest::keyClick(dialog.view(), Qt::Key_Down);
+    QTest::keyClick(dialog.view(), Qt::Key_Space);
+    QVERIFY(dialog.isMarked(dialog.listRow(1)));
+}
+
+// A double-click picks a row when one is picked, and toggles its mark when several are.
+void TestSelection::doubleClick_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("one to pick") << false;
+    QTest::newRow("several to pick") << true;
+}
+
+void TestSelection::doubleClick()
+{
+    QFETCH(bool, multi);
+    std::unique_ptr<SelectionList> list = clients();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), multi);
+    vcl::PickDialog &dialog = *shown;
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.countLabel()->text(), multi ? QStringLiteral("0 de %L1 marcados").arg(list->rowCount())
+                                                : QStringLiteral("%L1 linhas").arg(list->rowCount()));
+    auto doubleClickRow = [&](int viewRow) {
+        // On a name, away from the check box, which takes clicks of its own.
+        const QRect cell = dialog.view()->visualRect(dialog.view()->model()->index(viewRow, 1));
+        // As a mouse sends it: a click, then the second press as a double-click, then its release.
+        QWidget *viewport = dialog.view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
+    };
+    doubleClickRow(3);
+    if (!multi) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.pickedRows(), QList<int> { dialog.listRow(3) });
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(keysInOrder(dialog), QStringList { list->Key(dialog.listRow(3)) });
+    doubleClickRow(5);
+    doubleClickRow(3);
+    QCOMPARE(keysInOrder(dialog), QStringList { list->Key(dialog.listRow(5)) });
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 de %L1 marcados").arg(list->rowCount()));
+}
+
+// The branch list: one row found is one "linha".
+void TestSelection::singlePickCountsItsRows()
+{
+    std::unique_ptr<SelectionList> list = clients();
+    vcl::PickRequest request;
+    request.list = list.get();
+    vcl::PickDialog dialog(request);
+    dialog.filterEdit()->setText(list->index(4321, 0).data().toString());
+    QTRY_VERIFY(!dialog.searching());
+    QCOMPARE(dialog.shownRows(), 1);
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 linha encontrada"));
 }
 
 void TestSelection::foldIgnoresCaseAndAccents_data()
@@ -722,27 +820,88 @@ void TestSelection::allNoneInvert()
     QCOMPARE(dialog.markedCount(), all - shown);
 }
 
+// A column pasted from a spreadsheet: one code a line, other cells after a tab. The codes may be
+// the keys or what a shown column holds, the registration numbers the user sees.
+void TestSelection::pastedCodesAreMarked_data()
+{
+    QTest::addColumn<int>("column"); // -1: the key
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("keys, one unknown") << -1 << QList<int> { 7, -2 } << QStringList { "NAO EXISTE" }
+                                       << "2 códigos colados marcados. 1 não está na lista: NAO EXISTE";
+    QTest::newRow("keys, all known") << -1 << QList<int> { 3, 9, 12 } << QStringList {}
+                                     << "3 códigos colados marcados.";
+    QTest::newRow("registration numbers") << 0 << QList<int> { 7, -2 } << QStringList { "999", "998" }
+                                          << "2 códigos colados marcados. 2 não estão na lista: 999, 998";
+    QTest::newRow("one registration number") << 0 << QList<int> { 40 } << QStringList { "999" }
+                                             << "1 código colado marcado. 1 não está na lista: 999";
+    QTest::newRow("nothing known") << 0 << QList<int> {} << QStringList { "1", "2" }
+                                   << "Nenhum código colado está na lista: 1, 2";
+    QStringList many;
+    for (int i = 1; i <= 12; ++i)
+        many << QStringLiteral("X%1").arg(i);
+    QTest::newRow("many unknown, in a narrow dialog")
+        << -1 << QList<int> { 5 } << many
+        << "1 código colado marcado. 12 não estão na lista: X1, X2, X3, X4, X5, X6, X7, X8, X9, X10 e mais 2";
+}
+
 void TestSelection::pastedCodesAreMarked()
 {
+    QFETCH(int, column);
+    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, unknown);
+    QFETCH(QString, message);
     std::unique_ptr<SelectionList> list = clients();
-    vcl::PickRequest request;
-    request.multiSelect = true;
-    request.list = list.get();
-    vcl::PickDialog dialog(request);
-    dialog.show();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), true);
+    vcl::PickDialog &dialog = *shown;
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    const QString a = list->Key(7), b = list->Key(list->rowCount() - 2);
-    // A column copied from a spreadsheet: one code a line, other cells after a tab.
-    QGuiApplication::clipboard()->setText(a + QStringLiteral("\tx\r\n") + b + QStringLiteral("\r\nNAO EXISTE\r\n"));
+    const int narrow = dialog.minimumSizeHint().width();
+    dialog.resize(narrow, dialog.height());
+
+    QString pasted;
+    QStringList keys;
+    for (int &row : rows) {
+        if (row < 0)
+            row += list->rowCount();
+        pasted += (column < 0 ? list->Key(row) : list->index(row, column).data().toString())
+            + QStringLiteral("\tx\r\n");
+        keys << list->Key(row);
+    }
+    for (const QString &code : unknown)
+        pasted += code + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(dialog.filterEdit(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(dialog.markedCount(), 2);
     QVERIFY(dialog.filterEdit()->text().isEmpty());
-    QCOMPARE(keysInOrder(dialog), (QStringList { a, b }));
-    QCOMPARE(dialog.statusLabel()->text(), QStringLiteral("2 códigos colados marcados; 1 não estão na lista."));
-    // A single line is a filter text as usual.
+    QCOMPARE(dialog.markedCount(), rows.size());
+    QCOMPARE(keysInOrder(dialog), keys);
+    QLabel *status = dialog.statusLabel();
+    QCOMPARE(status->text(), message);
+
+    // The message is read whole, wrapped in the dialog as narrow as it was: the label, as laid
+    // out, holds every line of it.
+    dialog.layout()->activate();
+    QCOMPARE(dialog.width(), narrow);
+    const QRect needed = status->fontMetrics().boundingRect(
+        QRect(0, 0, status->width(), 100000), Qt::TextWordWrap | Qt::AlignRight, status->text());
+    QVERIFY2(needed.width() <= status->width() && needed.height() <= status->height(),
+        qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                .arg(needed.width())
+                .arg(needed.height())
+                .arg(status->width())
+                .arg(status->height())));
+}
+
+void TestSelection::singleLinePasteFilters()
+{
+    std::unique_ptr<SelectionList> list = clients();
+    std::unique_ptr<vcl::PickDialog> shown = showDialog(list.get(), true);
+    vcl::PickDialog &dialog = *shown;
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QGuiApplication::clipboard()->setText(QStringLiteral("Silva"));
     QTest::keyClick(dialog.filterEdit(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(dialog.filterEdit()->text(), QStringLiteral("Silva"));
+    QCOMPARE(dialog.markedCount(), 0);
 }
 
 void TestSelection::escapeCancelsEnterConfirms()
@@ -779,7 +938,8 @@ void TestSelection::realDialogThroughPesquisaLista()
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Tipo de Evento"));
         QCOMPARE(dialog->list()->Key(dialog->listRow(0)), QStringLiteral("005"));
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Down); // to the second row, "001"
+        QTest::keyClick(dialog->filterEdit(), Qt::Key_Down); // into the list, on "005"
+        QTest::keyClick(dialog->view(), Qt::Key_Down); // "001"
         QTest::keyClick(dialog->view(), Qt::Key_Space);
         QTest::keyClick(dialog->view(), Qt::Key_Return);
         driven = true;
@@ -836,6 +996,91 @@ void TestSelection::searchReportsTheChosenRow()
     // Cancelled: no event.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(seen.size(), 1);
+}
+
+// Beside each "Lista" the screen says how many were picked, their names in the hint, and keeps
+// saying so in the next screen; greyed while "Todos" is checked.
+void TestSelection::listCountsShowWhatWasPicked_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("three clients") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 3 << "3 clientes";
+    QTest::newRow("one client") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 1 << "1 cliente";
+    QTest::newRow("two event types") << "rbtLTipoEven" << "sbtTipoEven" << "lblQtTipoEven" << 2
+                                     << "2 tipos de evento";
+    QTest::newRow("twenty clients") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 20 << "20 clientes";
+    QTest::newRow("none marked") << "rbtLCliente" << "sbtCliente" << "lblQtCliente" << 0 << "";
+}
+
+void TestSelection::listCountsShowWhatWasPicked()
+{
+    QFETCH(QString, radio);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(int, picks);
+    QFETCH(QString, count);
+    // A text put together wrongly shows a placeholder to the user: Qt warns of it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QString::arg")));
+    const QByteArray labelName = label.toLatin1();
+    auto restore = qScopeGuard([] {
+        ListaCliente.clear();
+        ListaTipoEven.clear();
+    });
+    QVERIFY(component<QLabel>(labelName.constData())->text().isEmpty());
+    QStringList names;
+    (*m_dialogs)->pickHandler = [&](const vcl::PickRequest &request, QList<int> &rows) {
+        request.list->WaitForAll();
+        for (int row = 0; row < picks; ++row) {
+            rows << row;
+            names << request.list->index(row, 1).data().toString(); // the "Nome" column
+        }
+        return true;
+    };
+    // A branch, so that leaving its code for the radio button is accepted.
+    QTest::keyClicks(component<QLineEdit>("medCdFilial"), QStringLiteral("1"));
+    QTest::mouseClick(component<QWidget>(radio.toLatin1().constData()), Qt::LeftButton);
+    QTest::mouseClick(component<QWidget>(button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY2((*m_dialogs)->messages().isEmpty(), qPrintable((*m_dialogs)->messages().join(u'|')));
+    auto *shown = component<QLabel>(labelName.constData());
+    QCOMPARE(shown->text(), count);
+    QStringList hint = names.mid(0, 15);
+    if (names.size() > 15)
+        hint << QStringLiteral("e mais %1").arg(names.size() - 15);
+    QCOMPARE(shown->property("Hint").toString(), hint.join(QLatin1Char('\n')));
+    QVERIFY(shown->isEnabled());
+
+    // Cancelled: the list and what is said of it stay.
+    (*m_dialogs)->pickHandler = [](const vcl::PickRequest &, QList<int> &) { return false; };
+    QTest::mouseClick(component<QWidget>(button.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(shown->text(), count);
+
+    // "Todos": the list stays, greyed.
+    const QString all = radio == u"rbtLCliente" ? QStringLiteral("rbtTCliente") : QStringLiteral("rbtTTipoEven");
+    QTest::mouseClick(component<QWidget>(all.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(shown->text(), count);
+    QVERIFY(!shown->isEnabled());
+
+    // The list outlives the screen: the next one says so too.
+    m_screen.close();
+    QVERIFY(m_screen.show(m_url));
+    QCOMPARE(component<QLabel>(labelName.constData())->text(), count);
+}
+
+// The branch name is shown in a disabled edit on the button face: its text is still read.
+void TestSelection::branchNameIsReadable()
+{
+    (*m_dialogs)->pickAnswers = { { 4 } };
+    QTest::mouseClick(component<TBtnPesquisa>("btnFilial"), Qt::LeftButton);
+    auto *name = component<QLineEdit>("edtNmFilial");
+    QVERIFY(!name->text().isEmpty());
+    QVERIFY(!name->isEnabled());
+    const QPalette palette = name->palette();
+    const double contrast = vcl::contrastRatio(
+        palette.color(QPalette::Disabled, QPalette::Text), palette.color(QPalette::Disabled, QPalette::Base));
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 void TestSelection::emptyBranchTableIsRefusedOnce()

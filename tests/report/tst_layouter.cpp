@@ -186,6 +186,12 @@ private Q_SLOTS:
                         QStringLiteral("      Kind = tkCount\n")))
                                                      << 12 << 5;
         QTest::newRow("no rows") << groupsAndTotals() << 0 << 5;
+        // Rows two lines high: a code wrapped in a narrow box grows its band.
+        QTest::newRow("wrapped rows") << band(QStringLiteral("bndDet"), QStringLiteral("btDetail"), 5,
+                                             QStringLiteral(
+                                                 "    object fldCli: TReportField\n      Width = 5.0\n"
+                                                 "      FieldName = 'CLI'\n      WordWrap = True\n    end\n"))
+                + pageOfPages() << 300 << 10;
     }
 
     // One row a step, the pages done read between steps: a page done never changes afterwards
@@ -241,8 +247,8 @@ private Q_SLOTS:
                 QStringLiteral("Page %1 of %1").arg(whole.pageCount()));
     }
 
-    // Cancelled: the pages done stay, their total is how many there are, the partial totals are
-    // not printed as the report's, and the rows are let go at once.
+    // Cancelled: the pages done stay, their total is unknown, the partial totals are not printed as
+    // the report's, and the rows are let go at once.
     void cancelKeepsThePagesDone()
     {
         bool released = false;
@@ -261,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(doc.pageCount(), pages);
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QStringList lines = doc.pageTexts(p);
-            QCOMPARE(lines.constLast(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+            QCOMPARE(lines.constLast(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages) + ellipsis);
             for (const QString &line : lines)
                 QVERIFY2(!line.startsWith(QLatin1String("Geral")), qPrintable(line));
         }
@@ -283,7 +289,8 @@ private Q_SLOTS:
         const ReportDocument doc = layouter.takeDocument();
         QCOMPARE(doc.rows, qint64(400));
         QVERIFY(doc.pageCount() > 1 && doc.complete);
-        QCOMPARE(doc.pageTexts(doc.pageCount() - 1).constLast(), QStringLiteral("Page %1 of %1").arg(doc.pageCount()));
+        QCOMPARE(doc.pageTexts(doc.pageCount() - 1).constLast(),
+            QStringLiteral("Page %1 of %1").arg(doc.pageCount()) + ellipsis);
         QVERIFY(!doc.pageTexts(doc.pageCount() - 1).join(u'\n').contains(QLatin1String("Geral")));
 
         GeneratedCursor failing(5000, 17, 400);
@@ -293,6 +300,29 @@ private Q_SLOTS:
         } catch (const vcl::EDatabaseError &e) {
             QVERIFY(e.Message().contains(QStringLiteral("server closed the connection")));
         }
+    }
+
+    // The print date is the one asked for, in steps as in one go; without one, the time of the run.
+    void printDate()
+    {
+        const QString bands = band(QStringLiteral("bndCab"), QStringLiteral("btPageHeader"), 6,
+                                  element(QStringLiteral("sysData"), QStringLiteral("TReportSystem"), 0,
+                                      QStringLiteral("      Data = sdPrintDate\n")))
+            + detail();
+        const QDateTime asked(QDate(2023, 11, 2), QTime(8, 45));
+        GeneratedCursor rows(3, 5);
+        QCOMPARE(layoutReport(*definition(bands), rows, { asked }).pageTexts(0).constFirst(),
+            QStringLiteral("02/11/2023 08:45"));
+        ReportLayouter stepped(definition(bands), std::make_unique<GeneratedCursor>(3, 5), { asked });
+        stepped.runToEnd();
+        QCOMPARE(stepped.document().pageTexts(0).constFirst(), QStringLiteral("02/11/2023 08:45"));
+
+        const QDateTime before = QDateTime::currentDateTime();
+        GeneratedCursor again(3, 5);
+        const QString shown = layoutReport(*definition(bands), again).pageTexts(0).constFirst();
+        const QDateTime now = QDateTime::fromString(shown, QStringLiteral("dd/MM/yyyy HH:mm"));
+        QVERIFY2(now.isValid(), qPrintable(shown));
+        QVERIFY(now.secsTo(before) < 60 && now <= QDateTime::currentDateTime());
     }
 
     // A slice ends when its time is up, not at the end of the report.

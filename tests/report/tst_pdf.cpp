@@ -249,17 +249,14 @@ private slots:
         QTest::newRow("centre italic small")
             << QStringLiteral("taCenter") << QStringLiteral("      Font.Size = 6\n      Font.Style = [fsItalic]\n")
             << QStringLiteral("1.234.567,89");
-        QTest::newRow("right wider than its box")
-            << QStringLiteral("taRightJustify") << QString() << QStringLiteral("Transbordamento");
     }
     void alignment()
     {
         QFETCH(QString, alignment);
         QFETCH(QString, font);
         QFETCH(QString, word);
-        const double width = word == QLatin1String("Transbordamento") ? 10 : 70;
         const auto def = definition(band(QStringLiteral("btDetail"), 12,
-            element(QStringLiteral("TReportField"), QRectF(37.5, 2, width, 8),
+            element(QStringLiteral("TReportField"), QRectF(37.5, 2, 70, 8),
                 QStringLiteral("      FieldName = 'W'\n      Alignment = %1\n").arg(alignment) + font)));
         ListCursor cursor({ QStringLiteral("W") }, { { word } });
         const ReportDocument doc = layoutReport(*def, cursor);
@@ -294,6 +291,112 @@ private slots:
             qPrintable(QStringLiteral("%1 against %2").arg(anchor(box)).arg(anchor(expected))));
         QVERIFY2(std::abs(box.center().y() - expected.center().y()) < 0.1,
             qPrintable(QStringLiteral("%1 against %2").arg(box.center().y()).arg(expected.center().y())));
+    }
+
+    // A text keeps to its box on every device: shortened with an ellipsis, wrapped onto further
+    // lines (its band growing) where the definition says so, and a number too wide for its box
+    // filled with '#', never cut to another number. The neighbours print whole and in place.
+    void textKeepsToItsBox_data()
+    {
+        QTest::addColumn<QString>("alignment");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("shortened") << QStringLiteral("taLeftJustify") << false;
+        QTest::newRow("shortened, right") << QStringLiteral("taRightJustify") << false;
+        QTest::newRow("wrapped") << QStringLiteral("taLeftJustify") << true;
+        QTest::newRow("wrapped, centred") << QStringLiteral("taCenter") << true;
+    }
+    void textKeepsToItsBox()
+    {
+        QFETCH(QString, alignment);
+        QFETCH(bool, wrap);
+        const QRectF name(10, 0.5, 30, 5), status(42, 0.5, 25, 5), total(70, 0.5, 22, 5), next(94, 0.5, 40, 5);
+        const auto def = definition(band(QStringLiteral("btDetail"), 6,
+            element(QStringLiteral("TReportField"), name,
+                QStringLiteral("      FieldName = 'NOME'\n      Alignment = %1\n      WordWrap = %2\n")
+                    .arg(alignment, wrap ? QStringLiteral("True") : QStringLiteral("False")))
+                + element(QStringLiteral("TReportField"), status, QStringLiteral("      FieldName = 'SITUACAO'\n"))
+                + element(QStringLiteral("TReportField"), total,
+                    QStringLiteral("      FieldName = 'VALOR'\n      DisplayFormat = '#,##0.00'\n"
+                                   "      Alignment = taRightJustify\n"))
+                + element(QStringLiteral("TReportField"), next, QStringLiteral("      FieldName = 'OUTRO'\n"))));
+        const QString longName = QStringLiteral("Confraternização Empresarial de Fim de Ano");
+        ListCursor cursor(
+            { QStringLiteral("NOME"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR"), QStringLiteral("OUTRO") },
+            { { longName, QStringLiteral("Aprovado"), 123456789012345.67, QStringLiteral("Vizinho") },
+                { QStringLiteral("Curto"), QStringLiteral("Pendente"), 10.5, QStringLiteral("Depois") } });
+        const ReportDocument doc = layoutReport(*def, cursor);
+        const double mm = 25.4 / 72;
+        const double top = 10 + 0.5; // the top margin and the element's top
+        QTemporaryDir out;
+        const QString ours = out.filePath(QStringLiteral("proprio.pdf"));
+        QVERIFY(writePdf(doc, ours));
+        const QString painted = out.filePath(QStringLiteral("pintado.pdf"));
+        writeThroughQPainter(doc, painted);
+
+        // The PDF writer and the painter of the preview and the printer (on Qt's PDF device).
+        for (const QString &pdf : { ours, painted }) {
+            const auto found = words(pdf, 1);
+            QStringList inName;
+            QList<double> lineTops;
+            double curtoTop = -1;
+            for (const auto &[word, box] : found) {
+                const QString where
+                    = QStringLiteral("%1: '%2' at %3..%4").arg(pdf).arg(word).arg(box.left()).arg(box.right());
+                if (word == QLatin1String("Curto"))
+                    curtoTop = box.top();
+                if (box.center().x() < name.right() + 10 && box.top() < top + 20 && word != QLatin1String("Curto")) {
+                    QVERIFY2(box.left() >= name.left() + 10 - 0.2 && box.right() <= name.right() + 10 + 0.2,
+                        qPrintable(where));
+                    inName << word;
+                    if (!lineTops.contains(std::round(box.top() / mm)))
+                        lineTops << std::round(box.top() / mm);
+                }
+                if (box.left() >= total.left() + 10 - 0.5 && box.right() <= next.left() + 10) {
+                    QVERIFY2(box.right() <= total.right() + 10 + 0.2, qPrintable(where));
+                    if (box.top() < top + 5)
+                        QVERIFY2(QRegularExpression(QStringLiteral("^#+$")).match(word).hasMatch(), qPrintable(where));
+                }
+            }
+            for (const QString &neighbour : { QStringLiteral("Aprovado"), QStringLiteral("Vizinho") })
+                QVERIFY2(std::any_of(found.begin(), found.end(), [&](const auto &w) { return w.first == neighbour; }),
+                    qPrintable(neighbour));
+            const QString joined = inName.join(u' ');
+            if (wrap) {
+                QCOMPARE(joined, longName);
+                QVERIFY2(lineTops.size() >= 2, qPrintable(joined));
+                // The band grew: the next row starts under the last line.
+                QVERIFY2(curtoTop > top + (lineTops.size() - 1) * 5 + 1, qPrintable(QString::number(curtoTop)));
+            } else {
+                QCOMPARE(lineTops.size(), 1);
+                QVERIFY2(joined.endsWith(QChar(0x2026)) && longName.startsWith(joined.chopped(1)), qPrintable(joined));
+                QVERIFY2(curtoTop > top + 5 && curtoTop < top + 7, qPrintable(QString::number(curtoTop)));
+            }
+        }
+
+        // On screen: nothing of the text between its box and the neighbour's, and the further
+        // lines drawn where they are.
+        const double scale = 6; // pixels per millimetre, about 150 dpi
+        QImage page(QSize(int(doc.pageSize.width() * scale), int(doc.pageSize.height() * scale)), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            QPainterPagePainter backend(painter, QRectF(QPointF(0, 0), QSizeF(page.size())), doc.pageSize);
+            paintPage(doc, 0, backend);
+        }
+        auto inked = [&](double left, double right, double from, double to) {
+            int dark = 0;
+            for (int y = int(from * scale); y < int(to * scale); ++y) {
+                for (int x = int(left * scale); x < int(right * scale); ++x)
+                    dark += qGray(page.pixel(x, y)) < 160;
+            }
+            return dark;
+        };
+        QCOMPARE(inked(10 + name.right() + 0.2, 10 + status.left() - 0.2, top, top + 5), 0);
+        QCOMPARE(inked(10 + total.right() + 0.2, 10 + next.left() - 0.2, top, top + 5), 0);
+        QVERIFY(inked(10 + name.left(), 10 + name.right(), top, top + 5) > 0);
+        if (wrap)
+            QVERIFY(inked(10 + name.left(), 10 + name.right(), top + 5.3, top + 9.7) > 0);
     }
 
     // An underlined font draws a rule under the word's width, just below its baseline; a plain one
@@ -392,6 +495,35 @@ private slots:
         QCOMPARE(heard.size(), doc.pageCount());
         QCOMPARE(heard.last(), qMakePair(doc.pageCount(), doc.pageCount()));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({ QStringLiteral("parcial.pdf") }));
+    }
+
+    // Over an old PDF: a stopped write keeps it as it was, a whole one takes its place with its
+    // permissions; no hidden file stays beside it either way.
+    void replacesTheOldFileOnlyWhenWhole()
+    {
+        const ReportDocument doc = quotes(200);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("antigo.pdf"));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(pdf, permissions));
+        const auto entries = [&] { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); };
+
+        QVERIFY(!writePdf(doc, pdf, [](int written, int) { return written < 2; }));
+        QCOMPARE(entries(), QStringList({ QStringLiteral("antigo.pdf") }));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        QVERIFY(writePdf(doc, pdf));
+        QCOMPARE(entries(), QStringList({ QStringLiteral("antigo.pdf") }));
+        // The "user" bits tell what this process may do, not the file's mode.
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(pdf) & ~user, permissions);
+        QCOMPARE(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).status, 0);
     }
 
     // Printing to a PDF file writes through the PDF writer, the dialog's page range honoured.

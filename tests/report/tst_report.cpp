@@ -106,6 +106,7 @@ QSqlDatabase openSqlite(const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         qFatal("cannot open %s", qPrintable(path));
+    dbtest::useNameCollation(db);
     return db;
 }
 
@@ -213,9 +214,11 @@ private Q_SLOTS:
                     + element(QStringLiteral("totSoma"), QStringLiteral("TReportTotal"), 50,
                         QStringLiteral("      FieldName = 'VALOR'\n      Kind = tkCount\n"))
                     + element(QStringLiteral("txtLegenda"), QStringLiteral("TReportText"), 90,
-                        QStringLiteral("      Caption = 'Situação'\n")));
+                        QStringLiteral("      Caption = 'Situação'\n      WordWrap = True\n")));
         const QString text = definitionText(QStringLiteral("SELECT VALOR FROM T WHERE K IN (:P_LISTA) AND D > :P_DATA"),
-            { { QStringLiteral("P_DATA"), QStringLiteral("ftDateTime") } }, { QStringLiteral("P_LISTA") }, bands);
+            { { QStringLiteral("P_DATA"), QStringLiteral("ftDateTime") } }, { QStringLiteral("P_LISTA") }, bands)
+                                 .replace(QStringLiteral("  Title = 'Teste'\n"),
+                                     QStringLiteral("  Title = 'Teste'\n  EmptyText = 'Nada a mostrar.'\n"));
         const auto def = TReportDefinition::fromText(text, QStringLiteral("teste.rpt"));
         QCOMPARE(def->Bands().size(), 2);
         auto *field = qobject_cast<TReportField *>(def->Bands()[0]->Elements().value(0));
@@ -234,6 +237,9 @@ private Q_SLOTS:
         QVERIFY(written.contains(QStringLiteral("Data = sdPageOfPages")));
         QVERIFY(written.contains(QStringLiteral("Kind = tkCount")));
         QVERIFY(written.contains(QStringLiteral("P_LISTA")));
+        QCOMPARE(again->EmptyText(), QStringLiteral("Nada a mostrar."));
+        QVERIFY(again->Bands()[1]->Elements().constLast()->WordWrap());
+        QVERIFY(!again->Bands()[1]->Elements().constFirst()->WordWrap());
     }
 
     void definitionErrors_data()
@@ -568,7 +574,7 @@ private Q_SLOTS:
     }
 
     // Totals per group and per report agree with the database's own sums; headers repeat on each
-    // page, a footer never opens a page alone, and every page says "N of M".
+    // page saying the group goes on, a footer never opens a page alone, and every page says "N of M".
     void groupsTotalsAndPages()
     {
         QTemporaryDir dir;
@@ -632,14 +638,17 @@ private Q_SLOTS:
 
         QStringList totals;
         QString lastGroup;
+        int continued = 0;
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QStringList lines = doc.pageTexts(p);
             QCOMPARE(lines.first(), QStringLiteral("Relação"));
             QCOMPARE(lines.last(), QStringLiteral("Page %1 of %2").arg(p + 1).arg(doc.pageCount()));
             // The line under the page header: the group header, repeated when a group goes on.
             QVERIFY2(lines.value(1).startsWith(QLatin1Char('C')), qPrintable(lines.value(1)));
-            if (p > 0 && !lines.value(2).startsWith(QLatin1String("Total")))
-                QCOMPARE(lines.value(1), lastGroup);
+            if (p > 0 && lines.value(1).contains(QLatin1Char(' '))) {
+                QCOMPARE(lines.value(1), lastGroup + QStringLiteral(" (continued)"));
+                ++continued;
+            }
             QVERIFY2(!lines.value(2).startsWith(QLatin1String("Total")), "a footer starts the page");
             for (const QString &line : lines) {
                 if (line.startsWith(QLatin1String("Total")))
@@ -649,6 +658,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(totals, expectedTotals);
+        QVERIFY(continued > 0);
         QVERIFY(doc.pageTexts(doc.pageCount() - 1)
                     .contains(QStringLiteral("Geral %1").arg(br.toString(all.value(0).toDouble(), 'f', 2))));
     }
@@ -678,7 +688,38 @@ private Q_SLOTS:
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).last(), QStringLiteral("51"));
-        QCOMPARE(doc.pageTexts(1), QStringList({ QStringLiteral("A"), QStringLiteral("52"), QStringLiteral("Fim") }));
+        QCOMPARE(doc.pageTexts(1),
+            QStringList({ QStringLiteral("A (continued)"), QStringLiteral("52"), QStringLiteral("Fim") }));
+    }
+
+    // A group whose only row a footer carries to the next page takes its header along, not
+    // leaving it alone at the foot nor repeating it as continued.
+    void headerGoesWithItsOnlyRow()
+    {
+        // A: header 10 and 49 rows of 5 from 10 mm, footer to 271; B's header and row fit to 286,
+        // its footer does not (287).
+        QList<QVariantList> rows;
+        for (int i = 0; i < 50; ++i)
+            rows << QVariantList { i < 49 ? QStringLiteral("A") : QStringLiteral("B"), i };
+        ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
+        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
+                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
+                                      QStringLiteral("      FieldName = 'G'\n")),
+                                  QStringLiteral("G"))
+            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
+                element(
+                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
+            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
+                element(
+                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
+                QStringLiteral("G"));
+        const auto def = TReportDefinition::fromText(
+            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pageTexts(0).mid(doc.pageTexts(0).size() - 2),
+            QStringList({ QStringLiteral("48"), QStringLiteral("Fim") }));
+        QCOMPARE(doc.pageTexts(1), QStringList({ QStringLiteral("B"), QStringLiteral("49"), QStringLiteral("Fim") }));
     }
 
     void missingColumnIsNamed()
@@ -743,6 +784,59 @@ private Q_SLOTS:
 
     // The sample report over the demo data, all twelve parameters bound with the screen's
     // conventions, written as a PDF whose text a reader finds.
+    // The sample reports hold the longest values the demo data has and totals of 17 digits: every
+    // text fits its box, wrapped where the sample wraps it, never shortened nor filled with '#',
+    // and no text's box runs into another's.
+    void samplesFitTheirData_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown"); // a text the report shows whole, on one line or two
+        QTest::newRow("by event date") << QStringLiteral("Orçamentos por data do evento")
+                                       << QStringLiteral("Nascimento Rodrigues");
+        QTest::newRow("by client") << QStringLiteral("Orçamentos por cliente")
+                                   << QStringLiteral("Nascimento & Nascimento Consultoria Ltda");
+        QTest::newRow("by status") << QStringLiteral("Resumo por situação") << QStringLiteral("Exec. Totalmente");
+    }
+    void samplesFitTheirData()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        TReportDesignerDialog dialog;
+        dialog.SetReportDirectory(QStringLiteral(DEMO_REPORTS "/QBV273"));
+        const auto def = dialog.LoadReport(title);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 8; ++i)
+            rows << QVariantList { 2147483647 - i, QDate(2026, 12, 30),
+                QStringLiteral("Confraternização Empresarial - Marcos Nascimento Rodrigues"),
+                QStringLiteral("Nascimento & Nascimento Consultoria Ltda"),
+                QStringLiteral("Confraternização Empresarial"), QStringLiteral("Exec. Totalmente"), 9999999999999.99,
+                QStringLiteral("000000001439"), QString::number(i + 1), 1000000, 9999999999999.99 };
+        ListCursor cursor(
+            { QStringLiteral("NRORCAEVENTO"), QStringLiteral("DTEVENTO"), QStringLiteral("NMEVENTO"),
+                QStringLiteral("NMRAZSOCCLIE"), QStringLiteral("NMTIPOEVENTO"), QStringLiteral("NMSITUORCEVE"),
+                QStringLiteral("VLTOTALORCA"), QStringLiteral("CDCLIENTE"), QStringLiteral("IDSITUORCEVE"),
+                QStringLiteral("QTORCAMENTOS"), QStringLiteral("VLTOTAL") },
+            rows);
+        const ReportDocument doc = layoutReport(*def, cursor);
+        QCOMPARE(doc.rows, qint64(rows.size()));
+        const QString all = doc.pageTexts(0).join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("79.999.999.999.999,92")), qPrintable(all));
+        QVERIFY2(all.contains(shown), qPrintable(all));
+        static const QRegularExpression filled(QStringLiteral("^#+$"));
+        for (int page = 0; page < doc.pageCount(); ++page) {
+            std::vector<PlacedElement> texts;
+            for (int i = 0; i < doc.pages[size_t(page)].size(); ++i) {
+                const PlacedElement e = doc.element(page, i);
+                if (e.kind != PlacedElement::Kind::Text || e.text.isEmpty())
+                    continue;
+                QVERIFY2(!e.text.endsWith(QChar(0x2026)) && !filled.match(e.text).hasMatch(), qPrintable(e.text));
+                for (const PlacedElement &other : texts)
+                    QVERIFY2(!e.rect().intersects(other.rect()), qPrintable(e.text + u'|' + other.text));
+                texts.push_back(e);
+            }
+        }
+    }
+
     void sampleReportToPdf()
     {
         dbtest::TestDatabase demo(QStringLiteral("sqlite"));

@@ -2,6 +2,7 @@
 
 #include "DemoDatabase.h"
 #include "host/db/DBGeral.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@ namespace dbtest {
 QString serverUrl()
 {
     return qEnvironmentVariable("BACKOFFICE_TEST_PG_URL");
+}
+
+void useNameCollation(const QSqlDatabase &db)
+{
+    host::sqlite::setUpConnection(db);
 }
 
 void run(const QString &url, const QStringList &statements)

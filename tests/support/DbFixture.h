@@ -6,6 +6,7 @@
 #include "DemoDatabase.h"
 
 #include <QLatin1StringView>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@
 namespace dbtest {
 
 QString serverUrl();
+
+// A connection of a test's own to an SQLite demo database compares names as the program's do.
+void useNameCollation(const QSqlDatabase &db);
 
 // Runs statements on a database outside the layer under test; a failed one raises EDatabaseError.
 void run(const QString &url, const QStringList &statements);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void checkBoxAndEditEvents();
     void comboBoxFiresOnUserPicksOnly();
     void keyDownReachesTheFocusedControlOnly();
+    void containerShortcutWinsOverTheEditsKey();
     void handlersThatThrowDoNotEscape();
     void speedButtonShowsItsGlyphs_data();
     void speedButtonShowsItsGlyphs();
@@ -141,6 +143,7 @@ private Q_SLOTS:
     void colorConversion_data();
     void colorConversion();
     void labelAutoSizeAndFocusControl();
+    void fieldCaptionIsWhatTheScreenShows();
     void popupMenuItems();
     void popupMenuShowsThroughTheService_data();
     void popupMenuShowsThroughTheService();
@@ -486,6 +489,34 @@ void TestControls::keyDownReachesTheFocusedControlOnly()
     QVERIFY2(boxKeys == 0, "a key the edit leaves unhandled is not the container's key");
 }
 
+// A key that a container holds a shortcut for is the container's, also where the focused edit has
+// a use of its own for it (Ctrl+A selects all; Ctrl+E goes to the end on some desktops).
+void TestControls::containerShortcutWinsOverTheEditsKey()
+{
+    Window w;
+    auto *box = new TGroupBox(&w.widget);
+    box->resize(200, 100);
+    auto *edit = new TEdit(box);
+    edit->SetText(QStringLiteral("abc"));
+    int ran = 0;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), &w.widget);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [&] { ++ran; });
+    QVERIFY(w.show());
+    edit->SetFocus();
+    QTRY_VERIFY(edit->Focused());
+    edit->setCursorPosition(1);
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ran, 1);
+    QVERIFY(!edit->hasSelectedText());
+    // A disabled shortcut claims nothing: the edit's own use of the key is back.
+    shortcut->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(ran, 1);
+    QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
+}
+
 void TestControls::handlersThatThrowDoNotEscape()
 {
     ScriptedDialogs::Scope dialogs;
@@ -722,6 +753,46 @@ void TestControls::labelAutoSizeAndFocusControl()
     auto *box = new TGroupBox(&window);
     QCOMPARE(bevel->focusPolicy(), Qt::NoFocus);
     QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+}
+
+// A field is named by the words beside it on the screen: its group box's caption, then its label.
+void TestControls::fieldCaptionIsWhatTheScreenShows()
+{
+    QWidget window;
+    auto place = [](QWidget *w, int x, int y, int width) { w->setGeometry(x, y, width, 21); };
+    auto *box = new TGroupBox(&window);
+    box->SetCaption(QStringLiteral("Nr. &Orçamento"));
+    box->setGeometry(0, 0, 300, 100);
+    auto *far = new TLabel(box);
+    far->SetCaption(QStringLiteral("longe"));
+    place(far, 2, 24, 30);
+    auto *near = new TLabel(box);
+    near->SetCaption(QStringLiteral("de"));
+    place(near, 40, 24, 30);
+    auto *after = new TLabel(box);
+    after->SetCaption(QStringLiteral("depois"));
+    place(after, 200, 24, 30);
+    auto *lower = new TEdit(box);
+    place(lower, 80, 20, 100);
+    auto *unnamed = new TEdit(box);
+    place(unnamed, 80, 60, 100);
+    auto *check = new TCheckBox(box);
+    check->SetCaption(QStringLiteral("Pendente"));
+    place(check, 200, 60, 80);
+    auto *named = new TLabel(&window);
+    named->SetCaption(QStringLiteral("&Filial"));
+    place(named, 0, 150, 30);
+    auto *code = new TEdit(&window);
+    place(code, 200, 110, 40);
+    named->SetFocusControl(code);
+    auto *alone = new TEdit(&window);
+    place(alone, 0, 200, 40);
+
+    QCOMPARE(FieldCaption(lower), QStringLiteral("Nr. Orçamento de"));
+    QCOMPARE(FieldCaption(unnamed), QStringLiteral("Nr. Orçamento"));
+    QCOMPARE(FieldCaption(check), QStringLiteral("Nr. Orçamento"));
+    QCOMPARE(FieldCaption(code), QStringLiteral("Filial"));
+    QCOMPARE(FieldCaption(alone), QString());
 }
 
 void TestControls::popupMenuItems()

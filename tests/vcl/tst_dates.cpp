@@ -14,6 +14,8 @@ private Q_SLOTS:
     void dayCounts();
     void refused_data();
     void refused();
+    void twoDigitYears_data();
+    void twoDigitYears();
     void moments_data();
     void moments();
     void outsideTheCalendar_data();
@@ -54,7 +56,8 @@ void TestDates::refused_data()
     QTest::newRow("day zero") << "00/01/2026";
     QTest::newRow("29 Feb of a common year") << "29/02/2025";
     QTest::newRow("blank mask") << "  /  /    ";
-    QTest::newRow("partly typed") << "12/05/20";
+    QTest::newRow("partly typed") << "12/05/202";
+    QTest::newRow("one-digit year") << "12/05/2   ";
     QTest::newRow("letters") << "ab/cd/efgh";
     QTest::newRow("empty") << "";
 }
@@ -63,6 +66,32 @@ void TestDates::refused()
 {
     QFETCH(QString, text);
     QVERIFY(!vcl::StrToDate(text));
+}
+
+void TestDates::twoDigitYears_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("currentYear");
+    QTest::addColumn<int>("year");
+    QTest::newRow("this year") << 26 << 2026 << 2026;
+    QTest::newRow("49 years on") << 75 << 2026 << 2075;
+    QTest::newRow("50 years back") << 76 << 2026 << 1976;
+    QTest::newRow("00") << 0 << 2026 << 2000;
+    QTest::newRow("the window slides") << 76 << 2027 << 2076;
+    QTest::newRow("across a century") << 99 << 2049 << 1999;
+    QTest::newRow("across a century, the other side") << 98 << 2049 << 2098;
+}
+
+void TestDates::twoDigitYears()
+{
+    QFETCH(int, digits);
+    QFETCH(int, currentYear);
+    QFETCH(int, year);
+    QCOMPARE(vcl::ExpandTwoDigitYear(digits, currentYear), year);
+    // The text reads in the window around today's year.
+    const QString typed = QStringLiteral("15/03/%1").arg(digits, 2, 10, QLatin1Char('0'));
+    const int expanded = vcl::ExpandTwoDigitYear(digits, QDate::currentDate().year());
+    QCOMPARE(vcl::StrToDate(typed), vcl::EncodeDate(expanded, 3, 15));
 }
 
 static constexpr double msPerDay = 86400000.0;

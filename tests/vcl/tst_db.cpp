@@ -1,5 +1,6 @@
 #include "Expect.h"
 #include "vcl/data/Db.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractItemModel>
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void paramsParseKeepsDeclarations();
     void paramByNameNamesTheParameter();
     void dataSetCursorAndFields();
+    void selectionText_data();
+    void selectionText();
 };
 
 void TestDb::scanner_data()
@@ -396,6 +399,41 @@ void TestDb::dataSetCursorAndFields()
     empty.Open();
     QVERIFY(empty.Eof());
     QCOMPARE(empty.RecNo(), -1);
+}
+
+// Texts that end where a key or a quote must still come are refused, never read past their end
+// (a build with assertions stops on such a read).
+void TestDb::selectionText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("empty") << QString() << true << QStringList();
+    QTest::newRow("blanks only") << QStringLiteral("  ") << true << QStringList();
+    QTest::newRow("two keys, blanks between") << QStringLiteral(" '001' , '017' ") << true
+                                              << QStringList { QStringLiteral("001"), QStringLiteral("017") };
+    QTest::newRow("doubled quote ends a key") << QStringLiteral("'D''','X'") << true
+                                              << QStringList { QStringLiteral("D'"), QStringLiteral("X") };
+    QTest::newRow("empty key") << QStringLiteral("''") << true << QStringList { QString() };
+    QTest::newRow("trailing comma") << QStringLiteral("'001',") << false << QStringList();
+    QTest::newRow("trailing comma and blanks") << QStringLiteral("'001', ") << false << QStringList();
+    QTest::newRow("comma alone") << QStringLiteral(",") << false << QStringList();
+    QTest::newRow("quote alone") << QStringLiteral("'") << false << QStringList();
+    QTest::newRow("ends inside a doubled quote") << QStringLiteral("'a''") << false << QStringList();
+    QTest::newRow("unquoted") << QStringLiteral("001") << false << QStringList();
+}
+
+void TestDb::selectionText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, keys);
+    const std::optional<QStringList> parsed = ParseKeys(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*parsed, keys);
+        QCOMPARE(ParseKeys(JoinKeys(keys)), parsed);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDb)

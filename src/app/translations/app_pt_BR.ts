@@ -54,6 +54,22 @@
         <source>The package of the screen &quot;%1&quot; reported a failure while unloading.</source>
         <translation>O pacote da tela &quot;%1&quot; relatou uma falha ao ser descarregado.</translation>
     </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Janela</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>&amp;Cascata</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Lado a lado</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Próxima</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -94,6 +110,25 @@ Execute backoffice report --listar para listá-los.</translation>
         <translation>Situação &quot;%1&quot; desconhecida em --situacoes: use os códigos de 1 (Pendente) a 8 (Cancelado), separados por vírgulas.</translation>
     </message>
     <message>
+        <source>--%1 &apos;%2&apos;: the screen cannot take this value (%3).</source>
+        <translation>--%1 &apos;%2&apos;: a tela não aceita este valor (%3).</translation>
+    </message>
+    <message>
+        <source>a date as dd/mm/yyyy</source>
+        <translation>uma data como dd/mm/aaaa</translation>
+    </message>
+    <message numerus="yes">
+        <source>at most %n characters</source>
+        <translation>
+            <numerusform>no máximo %n caractere</numerusform>
+            <numerusform>no máximo %n caracteres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is not enough memory to run the report.</source>
+        <translation>Não há memória suficiente para gerar o relatório.</translation>
+    </message>
+    <message>
         <source>%1 could not be written: %2</source>
         <translation>Não foi possível gravar %1: %2</translation>
     </message>
@@ -111,9 +146,9 @@ Execute backoffice report --listar para listá-los.</translation>
     </message>
     <message>
         <source>Runs a report of the screen &quot;%1&quot; without a window and writes it to a PDF file. The filters are those of the screen, which checks them as when a user presses Print; a filter not given keeps the screen&apos;s default.
-Exit status: 0 written, 1 failure of the database or the file, 2 wrong command line, 3 an input refused (the message on the standard error).</source>
+Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the screen&apos;s checks refused (the message on the standard error).</source>
         <translation>Executa um relatório da tela &quot;%1&quot; sem janela e o grava num arquivo PDF. Os filtros são os da tela, que os confere como quando o usuário pressiona Imprimir; um filtro não informado mantém o padrão da tela.
-Código de saída: 0 gravado, 1 falha do banco de dados ou do arquivo, 2 linha de comando errada, 3 um dado recusado (a mensagem na saída de erro).</translation>
+Código de saída: 0 gravado, 1 falha do banco de dados, de uma definição de relatório, do arquivo ou da memória, 2 linha de comando errada (uma opção, um título ou um valor que a tela não comporta como informado), 3 um filtro recusado pelas conferências da tela (a mensagem na saída de erro).</translation>
     </message>
     <message>
         <source>Database the report reads: sqlite:PATH or postgresql://user@host:port/database (password in BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq&apos;s password file).</source>

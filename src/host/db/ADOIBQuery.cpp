@@ -2,6 +2,7 @@
 
 #include "host/db/PgConnection.h"
 #include "host/db/RowSource.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/data/ParamBinding.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -13,6 +14,16 @@
 namespace host {
 
 // --- where rows come from ----------------------------------------------------------------------
+
+EQueryWrites::EQueryWrites(const TADOConnection &connection, const QString &what)
+    : EDatabaseError(connection.ErrorMessage(what, reason()))
+{
+}
+
+QString EQueryWrites::reason()
+{
+    return TADOConnection::tr("the query may only read data");
+}
 
 namespace {
 
@@ -31,17 +42,18 @@ public:
         if (sql.trimmed().isEmpty())
             connection->RaiseError(failed, TADOConnection::tr("the query is empty"));
         m_query.setForwardOnly(true);
-        bool ok = false;
-        if (values.isEmpty()) {
-            // Without values the text goes as it is: QtSql would take a `:word` in a comment
-            // for a parameter of its own.
-            ok = m_query.exec(sql);
-        } else if ((ok = prepared || m_query.prepare(withoutComments(sql)))) {
-            for (const QVariant &v : values)
-                m_query.addBindValue(sqliteValue(v));
-            ok = m_query.exec();
+        if (!prepared) {
+            // What the screens and reports run only reads, as on a server's read-only session:
+            // a report's query is a text any user may change.
+            const sqlite::Prepared outcome = sqlite::prepareReading(m_query, sql);
+            if (outcome == sqlite::Prepared::Writes)
+                throw EQueryWrites(*connection, failed);
+            if (outcome == sqlite::Prepared::Failed)
+                connection->RaiseError(failed, errorDetail(m_query.lastError()));
         }
-        if (!ok)
+        for (const QVariant &v : values)
+            m_query.addBindValue(sqliteValue(v));
+        if (!m_query.exec())
             connection->RaiseError(failed, errorDetail(m_query.lastError()));
         const QSqlRecord record = m_query.record();
         for (int c = 0; c < record.count(); ++c)
@@ -85,34 +97,6 @@ public:
     }
 
 private:
-    // QtSql reads a `:word` outside quotes as a parameter of its own, in comments too, and then
-    // binds the wrong count (or worse); SQLite reads a comment as a blank, so blanks stand in for
-    // each. Quoted texts and names are left as they are.
-    static QString withoutComments(const QString &sql)
-    {
-        QString out = sql;
-        const qsizetype n = out.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = out.at(i);
-            if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-                const QChar close = c == u'[' ? QChar(u']') : c;
-                // A doubled quote inside is the quote itself: it closes and opens again.
-                for (++i; i < n && out.at(i) != close; ++i) { }
-            } else if (c == u'-' && i + 1 < n && out.at(i + 1) == u'-') {
-                for (; i < n && out.at(i) != u'\n'; ++i)
-                    out[i] = u' ';
-            } else if (c == u'/' && i + 1 < n && out.at(i + 1) == u'*') {
-                const qsizetype end = out.indexOf(QLatin1StringView("*/"), i + 2);
-                const qsizetype stop = end < 0 ? n : end + 2;
-                for (; i < stop; ++i) {
-                    if (out.at(i) != u'\n')
-                        out[i] = u' ';
-                }
-                --i;
-            }
-        }
-        return out;
-    }
     // The value in the type the driver binds as SQLite's own: integers, reals, texts, NULL.
     static QVariant sqliteValue(const QVariant &v)
     {

@@ -192,7 +192,6 @@ public:
     // The connection the query runs on: its own, or its database's. Raises EDatabaseError.
     TADOConnection *Connection() const;
 
-
     // Adopts the persistent fields the definition created inside the query.
     void Loaded() override;
 

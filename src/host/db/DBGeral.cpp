@@ -1,6 +1,8 @@
 #include "host/db/DBGeral.h"
 
 #include "host/db/PgConnection.h"
+#include "host/db/Secrets.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace host {
@@ -342,13 +345,18 @@ QString TADOConnection::cleaned(const QString &text) const
     return out;
 }
 
-void TADOConnection::RaiseError(const QString &what, const QString &detail) const
+QString TADOConnection::ErrorMessage(const QString &what, const QString &detail) const
 {
     QString message = QStringLiteral("%1 (%2)").arg(what, DisplayUrl());
     const QString d = cleaned(detail);
     if (!d.isEmpty())
         message += QStringLiteral(": ") + d;
-    throw vcl::EDatabaseError(message);
+    return message;
+}
+
+void TADOConnection::RaiseError(const QString &what, const QString &detail) const
+{
+    throw vcl::EDatabaseError(ErrorMessage(what, detail));
 }
 
 void TADOConnection::Open()
@@ -387,7 +395,6 @@ void TADOConnection::Open()
     const QByteArray native = QFile::encodeName(m_parsed.path);
     const bool readOnly = file && QFileInfo::exists(m_parsed.path) && ::access(native.constData(), W_OK) != 0;
 
-    m_password.clear();
     // Returns why the database could not be read, or nothing.
     auto attempt = [&](const QString &name, const QString &sqliteOptions) -> QString {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
@@ -403,13 +410,20 @@ void TADOConnection::Open()
             if (!m_parsed.user.isEmpty())
                 db.setUserName(m_parsed.user);
             // Without a password of ours libpq looks in PGPASSWORD and its password file itself.
-            m_password = qEnvironmentVariable(DatabasePasswordVariable);
+            secrets::wipe(m_password);
+            // Straight from the environment: no buffer in between is left behind.
+            m_password = QString::fromLocal8Bit(::getenv(DatabasePasswordVariable));
             if (!m_password.isEmpty())
                 db.setPassword(m_password);
             db.setConnectOptions(serverOptions(m_parsed));
+            if (!m_password.isEmpty() || secrets::serverPasswordMayBeRead(m_parsed.options))
+                secrets::holding();
         }
         QString error;
         bool ok = db.open();
+        // A password found where we did not look (a service file) is held all the same.
+        if (ok && !sqlite && pg::usedPassword(db))
+            secrets::holding();
         if (!ok) {
             error = sqlErrorText(db.lastError());
         } else {
@@ -420,8 +434,10 @@ void TADOConnection::Open()
             ok = probe.exec(check);
             if (!ok)
                 error = sqlErrorText(probe.lastError());
-            else if (sqlite)
+            else if (sqlite) {
                 probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+                sqlite::setUpConnection(db);
+            }
         }
         if (ok)
             return {};
@@ -466,8 +482,11 @@ void TADOConnection::Open()
 
 void TADOConnection::Close()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    // A password read by an attempt that failed goes too.
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        secrets::wipe(m_password);
         return;
+    }
     // Queries end their statements first: a driver cannot close under a running statement.
     Q_EMIT aboutToClose();
     if (m_cursors)
@@ -476,8 +495,9 @@ void TADOConnection::Close()
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
+    // The driver's copy of the password shares this one's characters: both go here.
+    secrets::wipe(m_password);
     QSqlDatabase::removeDatabase(m_connectionName);
-    m_password.clear();
 }
 
 QSqlDatabase TADOConnection::Database()

@@ -68,6 +68,8 @@ public:
     DatabaseUrl::Engine Engine() const { return m_parsed.engine; }
     // The URL as messages show it.
     QString DisplayUrl() const;
+    // The message of a failed statement, naming the database.
+    QString ErrorMessage(const QString &what, const QString &detail) const;
     // Raises EDatabaseError for a failed statement, naming the database.
     [[noreturn]] void RaiseError(const QString &what, const QString &detail) const;
 

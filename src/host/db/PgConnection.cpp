@@ -1,6 +1,8 @@
 #include "host/db/PgConnection.h"
 
 #include "host/db/DBGeral.h"
+#include "host/db/RowSource.h"
+#include "host/db/Secrets.h"
 
 #include <QSqlDriver>
 #include <poll.h>
@@ -84,16 +86,32 @@ QVariant value(const PGresult *result, int row, int column)
 
 } // namespace
 
+namespace {
+
 // QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
-// the check of a lost session uses it; nothing is run on that connection from here.
-bool pg::sessionLost(const QSqlDatabase &db)
+// questions about the session use it; nothing is run on that connection from here.
+PGconn *handleOf(const QSqlDatabase &db)
 {
     if (!db.isOpen())
-        return true;
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return true;
-    return lost(*static_cast<PGconn *const *>(handle.data()));
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+} // namespace
+
+bool pg::sessionLost(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    return !conn || lost(conn);
+}
+
+bool pg::usedPassword(const QSqlDatabase &db)
+{
+    PGconn *conn = handleOf(db);
+    return conn && PQconnectionUsedPassword(conn);
 }
 
 PgCursorHost::PgCursorHost(TADOConnection *owner)
@@ -136,9 +154,20 @@ QByteArray PgCursorHost::connectionInfo() const
         info += " port=" + quoted(QString::number(url.port));
     if (!url.user.isEmpty())
         info += " user=" + quoted(url.user);
-    if (!m_owner->m_password.isEmpty())
-        info += " password=" + quoted(m_owner->m_password);
     info += ' ' + optionsAsConnInfo(TADOConnection::serverOptions(url));
+    if (m_owner->m_password.isEmpty())
+        return info;
+    // The password goes last, into room made for it: a buffer that grew would leave a copy behind.
+    QByteArray password = m_owner->m_password.toUtf8();
+    info.reserve(info.size() + 2 * password.size() + 16);
+    info += " password='";
+    for (const char c : std::as_const(password)) {
+        if (c == '\\' || c == '\'')
+            info += '\\';
+        info += c;
+    }
+    info += '\'';
+    secrets::wipe(password);
     return info;
 }
 
@@ -147,7 +176,9 @@ PGconn *PgCursorHost::connection()
     if (m_conn)
         return m_conn.get();
     QString error;
-    pg::Connection conn = pg::openSession(connectionInfo(), error);
+    QByteArray info = connectionInfo();
+    pg::Connection conn = pg::openSession(info, error);
+    secrets::wipe(info);
     if (!conn)
         m_owner->RaiseError(TADOConnection::tr("The reading connection could not be opened"), error);
     m_conn = std::move(conn);
@@ -166,14 +197,65 @@ pg::Result PgCursorHost::exec(const QByteArray &statement)
     return {};
 }
 
-bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error)
+namespace {
+
+// The server refused a write: a read-only transaction's refusal (25006), or a cursor over a
+// data-modifying WITH or a row lock (0A000).
+bool refusesWrite(const PGresult *result)
+{
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && (qstrcmp(state, "25006") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+// Where the first word of a statement stands: after blanks and comments.
+qsizetype firstWord(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql.at(i).isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == u"--") {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (sql.mid(i, 2) == u"/*") {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Whether a statement beginning at `from` is a command that changes something (what SQLite
+// also knows: ATTACH, PRAGMA), rather than a query or a mistyped word.
+bool isCommand(const QString &sql, qsizetype from)
+{
+    static const QStringList commands = { QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("ATTACH"),
+        QStringLiteral("BEGIN"), QStringLiteral("CALL"), QStringLiteral("CLUSTER"), QStringLiteral("COMMENT"),
+        QStringLiteral("COMMIT"), QStringLiteral("COPY"), QStringLiteral("CREATE"), QStringLiteral("DELETE"),
+        QStringLiteral("DETACH"), QStringLiteral("DO"), QStringLiteral("DROP"), QStringLiteral("GRANT"),
+        QStringLiteral("INSERT"), QStringLiteral("LOCK"), QStringLiteral("MERGE"), QStringLiteral("PRAGMA"),
+        QStringLiteral("REFRESH"), QStringLiteral("REINDEX"), QStringLiteral("REPLACE"), QStringLiteral("RESET"),
+        QStringLiteral("REVOKE"), QStringLiteral("ROLLBACK"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"),
+        QStringLiteral("UPDATE"), QStringLiteral("VACUUM") };
+    qsizetype end = from;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    return commands.contains(sql.mid(from, end - from), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool PgCursorHost::tryDeclare(
+    const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error)
 {
     PGconn *conn = connection();
     auto run = [&](const char *sql) {
         const pg::Result result(PQexec(conn, sql));
         const bool ok = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
         if (!ok)
-            error = message(conn);
+            error.text = message(conn);
         return ok;
     };
     if (m_open == 0 && !run("BEGIN READ ONLY"))
@@ -189,7 +271,14 @@ bool PgCursorHost::tryDeclare(const QByteArray &statement, const QList<QByteArra
     const pg::Result result(
         PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        error = message(conn);
+        error.text = message(conn);
+        // A cursor runs only a query: a syntax error at a command's first word (UPDATE,
+        // CREATE, ...) is a write the cursor cannot hold.
+        const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+        const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
+        error.writes = refusesWrite(result.get())
+            || (commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
+                && QByteArray(position).toLongLong() == commandAt + 1);
         if (PQstatus(conn) == CONNECTION_OK)
             pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
         return false;
@@ -204,10 +293,15 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     if (m_conn && lost(m_conn.get()))
         disconnect();
     const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
-    const QByteArray statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, sql).toUtf8();
+    const QString head = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name);
+    const QByteArray statement = (head + sql).toUtf8();
+    // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
+    // command's word, is a command the cursor cannot hold.
+    const qsizetype first = firstWord(sql);
+    const qsizetype commandAt = isCommand(sql, first) ? head.size() + first : -1;
     for (int attempt = 0;; ++attempt) {
-        QString error;
-        if (tryDeclare(statement, values, error)) {
+        Failure error;
+        if (tryDeclare(statement, commandAt, values, error)) {
             ++m_open;
             return { name, m_generation };
         }
@@ -217,9 +311,12 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
                 continue;
             m_owner->RaiseError(TADOConnection::tr("The reading connection to the database was lost and could not be "
                                                    "made again"),
-                error + TADOConnection::tr(". Check that the server is up and try again"));
+                error.text + TADOConnection::tr(". Check that the server is up and try again"));
         }
-        m_owner->RaiseError(TADOConnection::tr("Error running the query"), error);
+        const QString failed = TADOConnection::tr("Error running the query");
+        if (error.writes)
+            throw EQueryWrites(*m_owner, failed);
+        m_owner->RaiseError(failed, error.text);
     }
 }
 
@@ -229,10 +326,12 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
         m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"),
             TADOConnection::tr("the connection to the server dropped and the rows still to come were lost; open the "
                                "query again"));
-    const pg::Result result = exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8());
-    if (!result) {
+    const pg::Result result(
+        PQexec(connection(), QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(cursor.name).toUtf8()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
         PGconn *conn = connection();
         QString error = message(conn);
+        const bool writes = refusesWrite(result.get());
         // The transaction is lost with every cursor in it; so is a session the server ended.
         if (PQstatus(conn) == CONNECTION_OK) {
             pg::Result(PQexec(conn, "ROLLBACK"));
@@ -242,7 +341,10 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
             disconnect();
             error += TADOConnection::tr(". The connection to the server dropped; open the query again");
         }
-        m_owner->RaiseError(TADOConnection::tr("Error reading the query's rows"), error);
+        const QString failed = TADOConnection::tr("Error reading the query's rows");
+        if (writes)
+            throw EQueryWrites(*m_owner, failed);
+        m_owner->RaiseError(failed, error);
     }
     Batch batch;
     const int columns = PQnfields(result.get());

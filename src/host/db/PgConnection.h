@@ -34,6 +34,8 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 // Whether the server ended the session of QtSql's PostgreSQL connection `db` (a restart,
 // pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
 bool sessionLost(const QSqlDatabase &db);
+// Whether QtSql's open PostgreSQL connection `db` was opened with a password.
+bool usedPassword(const QSqlDatabase &db);
 
 // A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
 // values read as text read as they do there; none, with `error` set, when it cannot be opened.
@@ -64,21 +66,30 @@ public:
         quint64 generation = 0;
     };
     // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
-    // QByteArray is SQL NULL). A reader session the server ended is made again first.
+    // QByteArray is SQL NULL). A reader session the server ended is made again first. A
+    // statement that is not a query raises EQueryWrites.
     Cursor declare(const QString &sql, const QList<QByteArray> &values);
-    // Raises EDatabaseError when the cursor's session or transaction was lost.
+    // Raises EDatabaseError when the cursor's session or transaction was lost, EQueryWrites when
+    // the query tried to write.
     Batch fetch(const Cursor &cursor, int count);
     void close(const Cursor &cursor);
     void disconnect();
     // The connection string of the owner's server, its password among it: for a reader session
-    // of another thread. Held in memory only, never logged or shown. Raises EDatabaseError when
-    // the main connection cannot be opened.
+    // of another thread. Held in memory only, never logged or shown, and wiped (secrets::wipe)
+    // once the session is open. Raises EDatabaseError when the main connection cannot be opened.
     QByteArray connectionInfo() const;
 
 private:
     PGconn *connection();
     pg::Result exec(const QByteArray &statement);
-    bool tryDeclare(const QByteArray &statement, const QList<QByteArray> &values, QString &error);
+    // The server's refusal, when there is one: its text, and whether it refused a write.
+    struct Failure
+    {
+        QString text;
+        bool writes = false;
+    };
+    // `commandAt`: where the query's first word stands in `statement` when it is a command, or -1.
+    bool tryDeclare(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error);
     void endIfIdle();
     TADOConnection *m_owner;
     pg::Connection m_conn;

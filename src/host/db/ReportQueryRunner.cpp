@@ -11,6 +11,17 @@ namespace host {
 
 namespace {
 
+// A write refused in a report's query is told in the report's words.
+template <class F> auto refusingWrites(F read)
+{
+    try {
+        return read();
+    } catch (const EQueryWrites &) {
+        throw vcl::EDatabaseError(
+            QCoreApplication::translate("host::ReportQueryRunner", "The report's query may only read data."));
+    }
+}
+
 // The rows of a report, read in windows from the engine's row source.
 class SourceCursor : public report::RowCursor
 {
@@ -20,7 +31,7 @@ public:
     SourceCursor(TADOConnection *connection, std::unique_ptr<RowSource> source)
         : m_source(std::move(source))
     {
-        m_more = m_source->fetch(Window, m_rows);
+        m_more = refusingWrites([this] { return m_source->fetch(Window, m_rows); });
         m_columns = m_source->columns();
         // A preview may go on reading after the screen that opened it has closed, up to the
         // program's end: the statement goes before its connection does, and reading stops there.
@@ -43,7 +54,7 @@ public:
             throw vcl::EDatabaseError(QCoreApplication::translate(
                 "host::ReportQueryRunner", "The database was closed while the report was read."));
         while (m_more && m_source && m_rows.isEmpty())
-            m_more = m_source->fetch(Window, m_rows);
+            m_more = refusingWrites([this] { return m_source->fetch(Window, m_rows); });
         if (m_rows.isEmpty()) {
             m_source.reset();
             return false;
@@ -113,7 +124,7 @@ QString ReportQueryRunner::listSubselect(int n) const
 std::unique_ptr<report::RowCursor> ReportQueryRunner::open(const QString &statement, const QVariantList &values)
 {
     TADOConnection *c = connection();
-    return std::make_unique<SourceCursor>(c, openRows(c, statement, values));
+    return std::make_unique<SourceCursor>(c, refusingWrites([&] { return openRows(c, statement, values); }));
 }
 
 } // namespace host

@@ -29,6 +29,13 @@ QStringList SplitKeys(const QString &selection)
 bool PesquisaLista(
     vcl::TDataSource *source, const QString &keyField, const QString &title, bool option, QString &selection)
 {
+    QStringList names;
+    return PesquisaLista(source, keyField, title, option, selection, QString(), names);
+}
+
+bool PesquisaLista(vcl::TDataSource *source, const QString &keyField, const QString &title, bool option,
+    QString &selection, const QString &nameField, QStringList &names)
+{
     Q_UNUSED(option);
     vcl::TDataSet *dataSet = source ? source->DataSet() : nullptr;
     if (!dataSet)
@@ -62,13 +69,29 @@ bool PesquisaLista(
         list = std::make_unique<vcl::ModelPickList>(dataSet->Model(), columns, headings, widths, keyColumn);
     }
     request.list = list.get();
+    // Both lists show the visible fields in order.
+    int nameColumn = -1;
+    if (!nameField.isEmpty()) {
+        int column = 0;
+        for (vcl::TField *field : dataSet->Fields()) {
+            if (!field->Visible())
+                continue;
+            if (field->FieldName().compare(nameField, Qt::CaseInsensitive) == 0)
+                nameColumn = column;
+            ++column;
+        }
+    }
 
     QList<int> rows;
     if (!vcl::DialogService::instance().pickRows(request, rows))
         return false;
     QStringList keys;
-    for (int row : rows)
+    names.clear();
+    for (int row : rows) {
         keys << list->Key(row);
+        if (nameColumn >= 0)
+            names << list->index(row, nameColumn).data().toString().trimmed();
+    }
     selection = vcl::JoinKeys(keys);
     return true;
 }

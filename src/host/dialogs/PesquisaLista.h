@@ -17,6 +17,11 @@ namespace host {
 HOST_EXPORT bool PesquisaLista(
     vcl::TDataSource *source, const QString &keyField, const QString &title, bool option, QString &selection);
 
+// As above; on OK `names` also receives the text of `nameField` (a visible field) of each row
+// marked, in the order of `selection`, for the caller to show what was picked.
+HOST_EXPORT bool PesquisaLista(vcl::TDataSource *source, const QString &keyField, const QString &title, bool option,
+    QString &selection, const QString &nameField, QStringList &names);
+
 // The keys of a selection text (vcl::ParseKeys); a text that is not a quoted list (keys
 // separated by commas, as typed by hand) is split at its commas.
 HOST_EXPORT QStringList SplitKeys(const QString &selection);

@@ -2,6 +2,9 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/db/PgConnection.h"
+#include "host/db/RowSource.h"
+#include "host/db/Secrets.h"
+#include "host/db/SqliteEngine.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -102,9 +105,16 @@ QString readSqlite(const SelectionList::Source &source, const QString &sql, cons
         db.setConnectOptions(source.options);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!db.open()) {
+        sqlite::Prepared prepared = sqlite::Prepared::Failed;
+        if (db.open()) {
+            sqlite::setUpConnection(db);
+            prepared = sqlite::prepareReading(query, sql);
+        }
+        if (!db.isOpen()) {
             error = sqlErrorDetail(db.lastError());
-        } else if (!query.exec(sql)) {
+        } else if (prepared == sqlite::Prepared::Writes) {
+            error = EQueryWrites::reason();
+        } else if (prepared == sqlite::Prepared::Failed || !query.exec()) {
             error = sqlErrorDetail(query.lastError());
         } else {
             int skipped = 0;
@@ -270,6 +280,7 @@ SelectionList::~SelectionList()
         m_reader.join();
     if (m_tailReader.joinable())
         m_tailReader.join();
+    secrets::wipe(m_source.connectionInfo);
 }
 
 void SelectionList::startReader(const QString &sql, int skip)

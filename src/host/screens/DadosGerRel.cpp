@@ -5,12 +5,14 @@
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
 #include "report/ReportPreview.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace host {
@@ -20,6 +22,28 @@ QString &reportsDirectory()
 {
     static QString directory;
     return directory;
+}
+
+// A report that could not be made is told with the title the user picked and its file: the
+// definition's own title may differ, and the file is what there is to mend. The failure keeps
+// its kind, so that a caller tells a database or a file apart from a refused input; what is not
+// the platform's (no memory left) goes on as it is.
+[[noreturn]] void reportFailed(const QString &title, const QString &file)
+{
+    try {
+        throw;
+    } catch (const vcl::EAbort &) {
+        throw;
+    } catch (const vcl::EReadError &e) {
+        // A read error names the file and the line already.
+        throw vcl::EReadError(TfrmDadosGerRel::tr("Report \"%1\": %2").arg(title, e.Message()));
+    } catch (const vcl::EDatabaseError &e) {
+        throw vcl::EDatabaseError(TfrmDadosGerRel::tr("Report \"%1\" (%2): %3")
+                                      .arg(title, QDir::toNativeSeparators(file), e.Message()));
+    } catch (const vcl::Exception &e) {
+        throw vcl::Exception(
+            TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
+    }
 }
 } // namespace
 
@@ -60,6 +84,72 @@ void TfrmDadosGerRel::bindComponents()
     ppmEditReport = component<vcl::TPopupMenu>("ppmEditReport");
     rpddPadrao = component<report::TReportDesignerDialog>("rpddPadrao");
     netQRDesign = component<report::TNetConnection>("netQRDesign");
+    bindActionKeys();
+    // The values the screen's handler writes are checked against the query's declared types as it
+    // returns, before the query is bound: a value the query cannot take is the user's to mend.
+    rpddPadrao->BeforeGetQueryParams = [this, fill = std::move(rpddPadrao->BeforeGetQueryParams)](
+                                           QObject *Sender, vcl::TParams *Params, bool &Continue) {
+        if (fill)
+            fill(Sender, Params, Continue);
+        refuseUntakenValues(Params);
+    };
+}
+
+void TfrmDadosGerRel::SetParamControl(const QString &paramName, vcl::TControl *control, const QString &caption)
+{
+    m_paramControls.insert(paramName.toUpper(), { control->Widget(), caption });
+}
+
+void TfrmDadosGerRel::refuseUntakenValues(const vcl::TParams *params)
+{
+    for (int i = 0; params && i < params->Count(); ++i) {
+        const vcl::TParam *param = params->Items(i);
+        const auto found = m_paramControls.constFind(param->Name().toUpper());
+        if (found == m_paramControls.cend() || !found->control || !param->Bound())
+            continue;
+        try {
+            vcl::BindValue(*param);
+        } catch (const vcl::EParamValueError &e) {
+            const QString caption = found->caption.isEmpty() ? vcl::FieldCaption(found->control) : found->caption;
+            if (caption.isEmpty())
+                throw;
+            vcl::TControl::of(found->control)->SetFocus();
+            MensErro(tr("%1: %2").arg(caption, e.Reason()), true);
+        }
+    }
+}
+
+// The action buttons take no focus, so that a click on one runs no exit check; these keys are the
+// keyboard's way to them. A key presses the button: the focus stays where it is and the action's
+// own checks run, once, as on a click. The keys belong to this screen alone: in another window
+// (a preview) they do nothing here.
+void TfrmDadosGerRel::bindActionKeys()
+{
+    const std::pair<TButtonFlat *, QList<QKeySequence>> actions[] = {
+        { sbtPreview, { Qt::Key_F5, Qt::CTRL | Qt::Key_Enter } },
+        { sbtPrint, { Qt::CTRL | Qt::Key_P } },
+        { sbtSalvarComo, { Qt::CTRL | Qt::SHIFT | Qt::Key_S } },
+        { sbtReportEdit, { Qt::CTRL | Qt::Key_E } },
+        { sbtConfigImpr, { Qt::CTRL | Qt::SHIFT | Qt::Key_P } },
+    };
+    for (const auto &[button, keys] : actions) {
+        QStringList names;
+        QList<QKeySequence> bound;
+        for (const QKeySequence &key : keys) {
+            names << key.toString(QKeySequence::NativeText);
+            bound << key;
+            // Enter names the main keyboard's key as well as the keypad's.
+            if (key[0].key() == Qt::Key_Enter)
+                bound << QKeySequence(key[0].keyboardModifiers() | Qt::Key_Return);
+        }
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(bound);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        TButtonFlat *pressed = button;
+        connect(shortcut, &QShortcut::activated, pressed, [pressed] { pressed->Click(); });
+        button->SetHint(tr("%1 (%2)").arg(button->Hint(), names.join(QStringLiteral(", "))));
+    }
 }
 
 QString TfrmDadosGerRel::settingsKey() const
@@ -128,10 +218,8 @@ void TfrmDadosGerRel::runReport(bool preview)
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
         run = std::make_unique<report::ReportLayouter>(std::move(definition), std::move(rows));
-    } catch (const vcl::EReadError &e) {
-        MensErro(e.Message(), true);
-    } catch (const vcl::EDatabaseError &e) {
-        MensErro(e.Message(), true);
+    } catch (...) {
+        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
     }
     const vcl::TCursor cursor = vcl::Screen->Cursor();
     vcl::Screen->SetCursor(vcl::crHourGlass);
@@ -168,8 +256,13 @@ void TfrmDadosGerRel::runReport(bool preview)
     // Part of a report on paper would pass for the whole: a cancelled or failed run prints nothing.
     if (stopped || run->cancelled())
         return;
-    if (!run->error().isEmpty())
-        MensErro(run->error(), true);
+    if (run->failure()) {
+        try {
+            std::rethrow_exception(run->failure());
+        } catch (...) {
+            reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+        }
+    }
     report::printWithDialog(run->takeDocument());
 }
 

@@ -10,6 +10,9 @@
 #include "vcl/widgets/Menus.h"
 #include "vcl/widgets/StdCtrls.h"
 
+#include <QHash>
+#include <QPointer>
+
 namespace host {
 
 // The in-house base report screen: a report picker, five report actions and the catalogues a
@@ -25,6 +28,11 @@ public:
     // Where the report definitions live, one folder per report code; the host sets it at start.
     static QString ReportsDirectory();
     static void SetReportsDirectory(const QString &directory);
+
+    // The control a report parameter takes its value from. A value that the report's query cannot
+    // take is refused in the user's words, naming the control as the screen shows it (`caption`,
+    // by default its label), with the focus on it.
+    void SetParamControl(const QString &paramName, vcl::TControl *control, const QString &caption = QString());
 
     Q_INVOKABLE void FormCreate(QObject *Sender);
     Q_INVOKABLE void FormClose(QObject *Sender, vcl::TCloseAction &Action);
@@ -56,6 +64,11 @@ protected:
     report::TNetConnection *netQRDesign = nullptr;
 
 private:
+    // The keys of the five actions, shown in their buttons' hints.
+    void bindActionKeys();
+    // Refuses the first value of a parameter with a control that the query's declared type cannot
+    // take: the focus on the control, then the message.
+    void refuseUntakenValues(const vcl::TParams *params);
     // The actions that come in a later version; until a report is picked there is nothing to run.
     void runAction(const QString &action);
     // Runs the picked report into a preview window, or onto a printer the user picks.
@@ -63,6 +76,13 @@ private:
     void requireReport();
     QString settingsKey() const;
 
+    struct ParamControl
+    {
+        QPointer<QWidget> control;
+        QString caption;
+    };
+    // By the parameter's name in upper case.
+    QHash<QString, ParamControl> m_paramControls;
     std::unique_ptr<report::QueryRunner> m_runner;
 };
 

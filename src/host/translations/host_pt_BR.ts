@@ -85,6 +85,10 @@
         <source>The database was closed while the report was read.</source>
         <translation>O banco de dados foi fechado enquanto o relatório era lido.</translation>
     </message>
+    <message>
+        <source>The report&apos;s query may only read data.</source>
+        <translation>A consulta do relatório só pode ler dados.</translation>
+    </message>
 </context>
 <context>
     <name>host::SelectionList</name>
@@ -174,6 +178,10 @@
     <message>
         <source>. The connection to the server dropped; open the query again</source>
         <translation>. A conexão com o servidor caiu; abra a consulta de novo</translation>
+    </message>
+    <message>
+        <source>the query may only read data</source>
+        <translation>a consulta só pode ler dados</translation>
     </message>
 </context>
 <context>
@@ -288,6 +296,22 @@
     <message>
         <source>Laying out... %1 pages</source>
         <translation>Gerando... %1 páginas</translation>
+    </message>
+    <message>
+        <source>Report &quot;%1&quot;: %2</source>
+        <translation>Relatório &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Report &quot;%1&quot; (%2): %3</source>
+        <translation>Relatório &quot;%1&quot; (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,6 @@
 
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
-#include "vcl/widgets/Forms.h"
 
 namespace host {
 
@@ -33,8 +32,8 @@ QString Format(const QString &format, const QStringList &args)
 
 void MensErro(const QString &text, bool abort)
 {
-    const QString title = vcl::Application ? vcl::Application->Title() : QString();
-    vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, title, text);
+    // Titled by the screen the user works in.
+    vcl::DialogService::instance().showMessage(vcl::MessageKind::Error, QString(), text);
     if (abort)
         vcl::Abort();
 }

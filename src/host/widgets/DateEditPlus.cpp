@@ -64,10 +64,15 @@ void TDateEditPlus::CheckValidDate()
         Clear();
         return;
     }
-    if (!vcl::StrToDate(text)) {
+    const std::optional<vcl::TDateTime> date = vcl::StrToDate(text);
+    if (!date) {
         SetFocus();
         MensErro(notADate(text), true);
+        return;
     }
+    // A year typed with two digits shows with the four it was read as.
+    if (text != vcl::DateToStr(*date))
+        SetDate(*date);
 }
 
 vcl::TDateTime TDateEditPlus::GetDate() const

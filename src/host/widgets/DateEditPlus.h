@@ -32,7 +32,8 @@ public:
     vcl::TBitmap *ButtonBitmap() const { return m_buttonBitmap; }
 
     // Refuses a text that is not a date: a message, the focus on the edit, and the user action
-    // ends. An empty edit passes; afterwards the text is empty or a valid date.
+    // ends. An empty edit passes; afterwards the text is empty or a valid date, written in full
+    // (a year typed with two digits, 15/03/26, shows as 15/03/2026).
     void CheckValidDate();
     // The day count of the date shown; 0 (30/12/1899) for an empty edit. A text that is not a
     // date raises an error.

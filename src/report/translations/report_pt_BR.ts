@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>report::PartialFile</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>o disco está cheio</translation>
+    </message>
+</context>
+<context>
     <name>report::QueryRunner</name>
     <message>
         <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
@@ -79,6 +86,10 @@
     <message>
         <source>Page %1 of %2</source>
         <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(continuação)</translation>
     </message>
 </context>
 <context>
@@ -162,6 +173,10 @@
     <message>
         <source>Printing... page %1 of %2</source>
         <translation>Imprimindo... página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Report interrupted: %1 pages of an unknown total</source>
+        <translation>Relatório interrompido: %1 páginas de um total desconhecido</translation>
     </message>
 </context>
 <context>
@@ -301,24 +316,24 @@
         <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data; digite-a como dd/mm/aaaa.</translation>
     </message>
     <message>
-        <source>The report &apos;%1&apos; has no query.</source>
-        <translation>O relatório &apos;%1&apos; não tem consulta.</translation>
-    </message>
-    <message>
-        <source>No database is connected to run the report &apos;%1&apos;.</source>
-        <translation>Nenhum banco de dados está conectado para executar o relatório &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>The report &apos;%1&apos; needs a value for: %2.</source>
-        <translation>O relatório &apos;%1&apos; precisa de valor para: %2.</translation>
-    </message>
-    <message>
         <source>Report parameters</source>
         <translation>Parâmetros do relatório</translation>
     </message>
     <message>
-        <source>The query of the report &apos;%1&apos; failed: %2</source>
-        <translation>A consulta do relatório &apos;%1&apos; falhou: %2</translation>
+        <source>The report has no query.</source>
+        <translation>O relatório não tem consulta.</translation>
+    </message>
+    <message>
+        <source>No database is connected to run the report.</source>
+        <translation>Nenhum banco de dados está conectado para executar o relatório.</translation>
+    </message>
+    <message>
+        <source>The report needs a value for: %1.</source>
+        <translation>O relatório precisa de valor para: %1.</translation>
+    </message>
+    <message>
+        <source>The report&apos;s query failed: %1</source>
+        <translation>A consulta do relatório falhou: %1</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,13 @@ bool isTimeOfDay(const QString &text)
 
 } // namespace
 
+EParamValueError::EParamValueError(const QString &paramName, const QString &reason)
+    : EDatabaseError(QCoreApplication::translate("vcl::ParamBinding", "Parameter '%1': %2").arg(paramName, reason))
+    , m_paramName(paramName)
+    , m_reason(reason)
+{
+}
+
 // libpq takes a text up to its first NUL: the rest of the value would silently be lost, so no
 // engine gets such a text.
 void RefuseNul(const QString &name, const QVariant &value)
@@ -79,17 +86,16 @@ QVariant BindValue(const TParam &param)
             text += v.toDateTime().time().toString(QStringLiteral(" HH:mm:ss"));
         return text;
     };
-    // `what` is the whole sentence, marked for translation: the words around the value differ by kind.
-    auto refuse = [&](const char *what) -> QVariant { throw EDatabaseError(tr(what).arg(param.Name(), shown())); };
+    // `what` is the whole sentence about the value, marked for translation: its words differ by kind.
+    auto refuse = [&](const char *what) -> QVariant { throw EParamValueError(param.Name(), tr(what).arg(shown())); };
     // A date goes as the text both engines read as a date or a timestamp.
     auto dateText = [&](std::optional<TDateTime> days) -> QVariant {
         if (!days)
-            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a date."));
+            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a date."));
         try {
             return DateTimeToIsoText(*days);
         } catch (const EConvertError &e) {
-            throw EDatabaseError(
-                QCoreApplication::translate("vcl::ParamBinding", "Parameter '%1': %2").arg(param.Name(), e.Message()));
+            throw EParamValueError(param.Name(), e.Message());
         }
     };
     const bool calendar = type == QMetaType::QDate || type == QMetaType::QDateTime;
@@ -114,7 +120,7 @@ QVariant BindValue(const TParam &param)
                 return dateText(QDateTimeToDateTime(*iso));
             if (param.DataType() == TDataSetEnums::ftTime && isTimeOfDay(s))
                 return v;
-            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a date."));
+            return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a date."));
         }
         return v;
     case TDataSetEnums::ftSmallint:
@@ -129,8 +135,7 @@ QVariant BindValue(const TParam &param)
             return {};
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
-        return ok ? QVariant(n)
-                  : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a whole number."));
+        return ok ? QVariant(n) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a whole number."));
     }
     case TDataSetEnums::ftFloat:
     case TDataSetEnums::ftCurrency:
@@ -141,7 +146,7 @@ QVariant BindValue(const TParam &param)
             return {};
         bool ok = false;
         const double d = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is not a number."));
+        return ok ? QVariant(d) : refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is not a number."));
     }
     case TDataSetEnums::ftBoolean: {
         if (!text)
@@ -153,7 +158,7 @@ QVariant BindValue(const TParam &param)
             return QVariant(false);
         if (l.isEmpty())
             return {};
-        return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "Parameter '%1': '%2' is neither true nor false."));
+        return refuse(QT_TRANSLATE_NOOP("vcl::ParamBinding", "'%1' is neither true nor false."));
     }
     case TDataSetEnums::ftString:
     case TDataSetEnums::ftFixedChar:

@@ -26,8 +26,9 @@ std::optional<QStringList> ParseKeys(const QString &text)
     skipBlanks();
     if (i == n)
         return keys;
+    // Every read below checks the end first: after a comma the text may end where a key must come.
     for (;;) {
-        if (text[i] != QLatin1Char('\''))
+        if (i == n || text[i] != QLatin1Char('\''))
             return std::nullopt;
         ++i;
         QString key;

@@ -1,26 +1,35 @@
 #include "vcl/dialogs/Dialogs.h"
 
 #include "vcl/dialogs/PickDialog.h"
+#include "vcl/kernel/Translations.h"
+#include "vcl/widgets/Forms.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDateEdit>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -42,10 +51,38 @@ QWidget *dialogParent()
 
 QString titleOr(const QString &title)
 {
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return title.isEmpty() ? DialogService::screenTitle() : title;
+}
+
+// A message or a question is answered, not minimised or maximised: a title and a close button.
+template <class Dialog> Dialog &plainFrame(Dialog &dialog)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    return dialog;
 }
 
 } // namespace
+
+QString DialogService::screenTitle()
+{
+    QMdiArea *area = Application ? Application->MdiArea() : nullptr;
+    QWidget *screen = area ? area->currentSubWindow() : nullptr;
+    if (!screen) {
+        // A form in a window of its own; not the main window, whose title is the application's.
+        QWidget *active = QApplication::activeWindow();
+        if (active && (!area || active != area->window()))
+            screen = active;
+    }
+    if (screen && !screen->windowTitle().isEmpty())
+        return screen->windowTitle();
+    return Application && !Application->Title().isEmpty() ? Application->Title() : QCoreApplication::applicationName();
+}
+
+QString DialogService::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 DialogService &DialogService::instance()
 {
@@ -80,22 +117,25 @@ void QtDialogService::showMessage(MessageKind kind, const QString &title, const 
         break;
     }
     QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, dialogParent());
-    box.exec();
+    plainFrame(box).exec();
 }
 
 bool QtDialogService::confirm(const QString &title, const QString &text)
 {
-    return QMessageBox::question(dialogParent(), titleOr(title), text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
+    return plainFrame(box).exec() == QMessageBox::Yes;
 }
 
 bool QtDialogService::inputQuery(const QString &title, const QString &prompt, QString &value)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), titleOr(title), prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (plainFrame(dialog).exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 bool DialogService::promptFields(const QString &title, QList<PromptField> &fields)
@@ -116,7 +156,7 @@ bool DialogService::promptFields(const QString &title, QList<PromptField> &field
 bool QtDialogService::promptFields(const QString &title, QList<PromptField> &fields)
 {
     QDialog dialog(dialogParent());
-    dialog.setWindowTitle(titleOr(title));
+    plainFrame(dialog).setWindowTitle(titleOr(title));
     auto *form = new QFormLayout;
     QList<QWidget *> editors;
     for (const PromptField &field : std::as_const(fields)) {
@@ -247,7 +287,12 @@ public:
     {
         if (!m_dialog && m_clock.elapsed() >= 500) {
             m_dialog = std::make_unique<QProgressDialog>(dialogParent());
-            m_dialog->setWindowTitle(titleOr(m_title));
+            plainFrame(*m_dialog).setWindowTitle(titleOr(m_title));
+            // Wide enough for its title, which a window manager would cut, beside the icon and
+            // the close button.
+            m_dialog->setMinimumWidth(
+                m_dialog->fontMetrics().horizontalAdvance(m_dialog->windowTitle()) + 3 * m_dialog->fontMetrics().height()
+                + 64);
             m_dialog->setWindowModality(Qt::ApplicationModal);
             m_dialog->setCancelButtonText(QCoreApplication::translate("vcl::Dialogs", "Cancel"));
             m_dialog->setRange(0, 0);
@@ -286,18 +331,63 @@ std::unique_ptr<Progress> QtDialogService::beginProgress(const QString &title)
     return std::make_unique<DialogProgress>(title);
 }
 
+namespace {
+
+// Qt's own file dialog takes the kind and the date of a file from the system's locale and from
+// texts Qt's translations lack ("Folder", "Dec"): they are given again in the program's language.
+class FileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        switch (index.column()) {
+        case 1:
+            return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return qtText("QFileDialog", "Folder");
+            if (info.suffix().isEmpty())
+                return qtText("QFileDialog", "File");
+            return qtText("QFileDialog", "%1 File").arg(info.suffix());
+        default:
+            return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+};
+
+} // namespace
+
 bool QtDialogService::saveFileName(const QString &title, const QString &filter, QString &fileName)
 {
-    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, fileName, filter);
-    if (chosen.isEmpty())
+    QFileDialog dialog(dialogParent(), title, fileName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A native dialog speaks the desktop's language and takes no proxy; Qt's own gets the columns
+    // in the program's.
+    dialog.setProxyModel(new FileColumns(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = chosen;
+    fileName = dialog.selectedFiles().constFirst();
     return true;
 }
 
 bool QtDialogService::printDialog(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, dialogParent());
+    // Printing to a file proposes the documents folder, as Export does, not the working folder.
+    if (printer.outputFileName().isEmpty()) {
+        if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"))) {
+            const QString name = QFileInfo(file->text()).fileName();
+            file->setText(QDir(documentsFolder()).filePath(name.isEmpty() ? QStringLiteral("print.pdf") : name));
+        }
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -65,6 +65,7 @@ public:
 
 // Every dialog the platform and the layers above it open goes through one service, so that a
 // test can answer them without a modal window.
+// A title left empty is the screen's (screenTitle()).
 class VCL_EXPORT DialogService
 {
 public:
@@ -96,6 +97,12 @@ public:
     // Starts telling the progress of a task titled `title`. This default shows nothing and never
     // stops the task.
     virtual std::unique_ptr<Progress> beginProgress(const QString &title);
+
+    // The title of a dialog asked for with none: the caption of the screen the user works in (the
+    // MDI area's current window, or the active window), else the application's title.
+    static QString screenTitle();
+    // Where a file dialog starts: the user's documents folder, or home when there is none.
+    static QString documentsFolder();
 
     // The service in use, the Qt one unless a test installed another.
     static DialogService &instance();

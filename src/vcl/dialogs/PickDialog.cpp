@@ -790,12 +790,21 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
         addButton(tr("&None"), QStringLiteral("none"), [this] { markNone(); });
         addButton(tr("&Invert"), QStringLiteral("invert"), [this] { invertMarks(); });
     }
+    bottom->addStretch(1);
+    // The counts and the status on a line of their own, the status wrapped: a message naming
+    // codes is read whole, however narrow the dialog.
+    auto *info = new QHBoxLayout;
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("count"));
-    bottom->addWidget(m_count);
+    m_count->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info->addWidget(m_count, 0, Qt::AlignTop);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
-    bottom->addWidget(m_status, 1);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    info->addWidget(m_status, 1);
+    layout->addLayout(info);
     auto *buttons = new QDialogButtonBox(this);
     // Qt's own buttons, so that their captions come from Qt's translations.
     QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
@@ -810,8 +819,11 @@ PickDialog::PickDialog(const PickRequest &request, QWidget *parent)
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
 
-    connect(m_view, &QTableView::doubleClicked, this, [this] {
-        if (!m_multi)
+    // A double-click picks the row, or with several to pick toggles its mark.
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (m_multi)
+            toggleMark(index.row());
+        else
             accept();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this] { filterChanged(); });
@@ -1025,6 +1037,15 @@ void PickDialog::setMark(int row, bool marked)
     m_marked += marked ? 1 : -1;
 }
 
+void PickDialog::toggleMark(int viewRow)
+{
+    const QModelIndex check = m_viewModel->index(viewRow, 0);
+    if (!check.isValid() || !(m_viewModel->flags(check) & Qt::ItemIsUserCheckable))
+        return;
+    const bool marked = m_viewModel->data(check, Qt::CheckStateRole).toInt() == Qt::Checked;
+    m_viewModel->setData(check, marked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 void PickDialog::rowsArrived(int first, int last)
 {
     if (size_t(last) >= m_marks.size()) {
@@ -1083,16 +1104,20 @@ void PickDialog::goToEnd()
 
 void PickDialog::updateCount()
 {
+    const bool filtered = !m_filter->text().trimmed().isEmpty();
+    QString count;
     if (m_multi)
-        m_count->setText(
-            tr("%L1 of %L2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size())));
-    else
-        m_count->setText(tr("%L1 rows").arg(m_viewModel->rowCount()));
+        count = tr("%L1 of %L2 marked").arg(markedCount()).arg(m_list->rowCount() + int(m_viewModel->tailKeys().size()));
+    if (filtered)
+        count += (count.isEmpty() ? QString() : QStringLiteral(" · ")) + tr("%Ln row(s) found", nullptr, shownRows());
+    else if (!m_multi)
+        count = tr("%Ln row(s)", nullptr, shownRows());
+    m_count->setText(count);
     if (m_list->Loading() && !m_list->canFetchMore(QModelIndex()))
-        m_status->setText(tr("Loading... %L1 rows read").arg(m_list->rowCount()));
+        m_status->setText(tr("Loading... %Ln row(s) read", nullptr, m_list->rowCount()));
     else if (m_viewModel->searching())
         m_status->setText(tr("Searching..."));
-    else if (!m_filter->text().trimmed().isEmpty() && m_viewModel->rowCount() == 0)
+    else if (filtered && m_viewModel->rowCount() == 0)
         m_status->setText(tr("No row contains the text searched for."));
     else if (m_status->property("sticky").toBool())
         return;
@@ -1155,23 +1180,59 @@ void PickDialog::invertMarks()
 
 int PickDialog::markPastedCodes(const QString &text)
 {
-    const QStringList codes = pastedCodes(text);
-    QSet<QString> wanted(codes.begin(), codes.end());
+    QStringList codes = pastedCodes(text);
+    codes.removeDuplicates();
+    const QSet<QString> wanted(codes.begin(), codes.end());
     // Every row must be here to tell which codes exist.
     m_list->WaitForAll();
+    const int rows = m_list->rowCount();
+    // A column copied from a spreadsheet may hold any column the user sees, not only the key: the
+    // codes go by the key when it holds them all, else by the column that holds the most of them,
+    // the key first on a tie.
+    auto cell = [this](int row, int column) {
+        return (column < 0 ? m_list->Key(row) : m_list->index(row, column).data().toString()).trimmed();
+    };
+    int column = -1;
     QSet<QString> found;
-    for (int row = 0; row < m_list->rowCount(); ++row) {
-        const QString key = m_list->Key(row);
-        if (wanted.contains(key)) {
-            setMark(row, true);
-            found.insert(key);
+    for (int c = -1; c < m_list->columnCount() && found.size() < wanted.size(); ++c) {
+        QSet<QString> here;
+        for (int row = 0; row < rows; ++row) {
+            if (const QString value = cell(row, c); wanted.contains(value))
+                here.insert(value);
+        }
+        if (here.size() > found.size()) {
+            column = c;
+            found = std::move(here);
+        }
+    }
+    if (!found.isEmpty()) {
+        for (int row = 0; row < rows; ++row) {
+            if (found.contains(cell(row, column)))
+                setMark(row, true);
         }
     }
     m_viewModel->refreshChecks();
-    const int missing = int(wanted.size() - found.size());
-    m_status->setText(missing == 0
-            ? tr("%1 pasted codes marked.").arg(found.size())
-            : tr("%1 pasted codes marked; %2 are not in the list.").arg(found.size()).arg(missing));
+
+    QStringList missing;
+    for (const QString &code : std::as_const(codes)) {
+        if (!found.contains(code))
+            missing << code;
+    }
+    QString message = found.isEmpty() ? QString() : tr("%n pasted code(s) marked.", nullptr, int(found.size()));
+    if (!missing.isEmpty()) {
+        // The codes not found, as many as a line or two can take; the rest counted.
+        constexpr int Named = 10;
+        QStringList named;
+        for (const QString &code : missing.mid(0, Named))
+            named << (code.size() > 30 ? code.left(29) + QChar(0x2026) : code);
+        QString list = named.join(QStringLiteral(", "));
+        if (missing.size() > Named)
+            list += tr(" and %n more", nullptr, int(missing.size()) - Named);
+        message = found.isEmpty()
+            ? tr("No pasted code is in the list: %1").arg(list)
+            : message + QLatin1Char(' ') + tr("%n not in the list: %1", nullptr, int(missing.size())).arg(list);
+    }
+    m_status->setText(message);
     m_status->setProperty("sticky", true);
     updateCount();
     return int(found.size());
@@ -1224,6 +1285,12 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
             || key->key() == Qt::Key_PageDown
             || ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
                 && (m_filter->text().isEmpty() || key->modifiers() & Qt::ControlModifier));
+        // Up or Down into the list stops on the row highlighted there (the first match of a
+        // filter), so that Space marks the row the user sees.
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && m_view->currentIndex().isValid()) {
+            m_view->setFocus();
+            return true;
+        }
         if (moves) {
             m_view->setFocus();
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->text());
@@ -1244,12 +1311,8 @@ bool PickDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Space && m_multi) {
-            const QModelIndex current = m_view->currentIndex();
-            if (current.isValid()) {
-                const QModelIndex check = m_viewModel->index(current.row(), 0);
-                const bool marked = m_viewModel->data(check, Qt::CheckStateRole).toInt() == Qt::Checked;
-                m_viewModel->setData(check, marked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-            }
+            if (m_view->currentIndex().isValid())
+                toggleMark(m_view->currentIndex().row());
             return true;
         }
         if (key->key() == Qt::Key_Backspace) {

@@ -181,8 +181,9 @@ public:
     void markAll();
     void markNone();
     void invertMarks();
-    // Marks the rows whose keys are the lines of `text` (the first cell of each, as a
-    // spreadsheet copies a column); returns how many of the codes were found.
+    // Marks the rows whose codes are the lines of `text` (the first cell of each, as a
+    // spreadsheet copies a column): keys, or else the texts of a shown column; returns how many
+    // of the codes were found.
     int markPastedCodes(const QString &text);
 
 protected:
@@ -191,6 +192,7 @@ protected:
 
 private:
     void setMark(int row, bool marked);
+    void toggleMark(int viewRow);
     void applyToShown(int how);
     void filterChanged();
     void rowsArrived(int first, int last);

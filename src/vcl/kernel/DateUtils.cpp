@@ -117,11 +117,21 @@ std::optional<QDate> DateTimeToQDate(TDateTime value)
 
 std::optional<TDateTime> StrToDate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})\\s*$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    return EncodeDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    int year = match.captured(3).toInt();
+    if (match.capturedLength(3) == 2)
+        year = ExpandTwoDigitYear(year, QDate::currentDate().year());
+    return EncodeDate(year, match.captured(2).toInt(), match.captured(1).toInt());
+}
+
+int ExpandTwoDigitYear(int twoDigits, int currentYear)
+{
+    const int first = currentYear - 50;
+    const int year = first - first % 100 + twoDigits;
+    return year < first ? year + 100 : year;
 }
 
 QString DateToStr(TDateTime value)

@@ -62,8 +62,13 @@ VCL_EXPORT std::optional<TDateTime> QDateTimeToDateTime(const QDateTime &dateTim
 VCL_EXPORT std::optional<QDateTime> DateTimeToQDateTime(TDateTime value);
 VCL_EXPORT std::optional<QDate> DateTimeToQDate(TDateTime value);
 
-// "dd/mm/yyyy"; nullopt for any other text or a date that does not exist.
+// "dd/mm/yyyy", or "dd/mm/yy" with the year ExpandTwoDigitYear gives in the current year; nullopt
+// for any other text or a date that does not exist.
 VCL_EXPORT std::optional<TDateTime> StrToDate(const QString &text);
+// The year that a two-digit year stands for: of the hundred years from 50 before to 49 after
+// `currentYear`, the one ending in those digits (in 2026, 75 is 2075 and 76 is 1976). A window
+// that slides with the years never turns next year's events into last century's.
+VCL_EXPORT int ExpandTwoDigitYear(int twoDigits, int currentYear);
 // "dd/mm/yyyy" of the value's day; raises EConvertError outside the calendar.
 VCL_EXPORT QString DateToStr(TDateTime value);
 // "yyyy-mm-dd", with " hh:mm:ss" when there is a time and ".zzz" when it has milliseconds: the

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <QTranslator>
 #include <memory>
 
@@ -24,24 +25,49 @@ bool install(const QString &fileName, const QString &directory)
 
 } // namespace
 
+namespace {
+
+QPointer<QCoreApplication> installedOn;
+QSet<QString> installed;
+
+// Each layer's library compiles its translation in under this folder, so a layer brings its
+// texts just by being linked, and this layer needs to know none of those above it.
+void installLayers()
+{
+    const QDir layers(QStringLiteral(":/i18n"));
+    for (const QString &file : layers.entryList({ QStringLiteral("*_pt_BR.qm") }, QDir::Files, QDir::Name)) {
+        if (!installed.contains(file) && install(file, layers.path()))
+            installed.insert(file);
+    }
+}
+
+} // namespace
+
 void installTranslations()
 {
-    static QPointer<QCoreApplication> installedOn;
     QCoreApplication *app = QCoreApplication::instance();
     Q_ASSERT(app);
     if (!app || installedOn == app)
         return;
     installedOn = app;
+    installed.clear();
 
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(brazil);
     // Without Qt's own translations (a machine lacking them) Qt's texts stay English; ours do not.
     install(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // Each layer's library compiles its translation in under this folder, so a layer brings its
-    // texts just by being linked, and this layer needs to know none of those above it.
-    const QDir layers(QStringLiteral(":/i18n"));
-    for (const QString &file : layers.entryList({ QStringLiteral("*_pt_BR.qm") }, QDir::Files, QDir::Name))
-        install(file, layers.path());
+    installLayers();
+}
+
+void installLoadedTranslations()
+{
+    if (installedOn && installedOn == QCoreApplication::instance())
+        installLayers();
+}
+
+QString qtText(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
 }
 
 } // namespace vcl

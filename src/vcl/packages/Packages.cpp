@@ -1,5 +1,6 @@
 #include "vcl/packages/Packages.h"
 
+#include "vcl/kernel/Translations.h"
 #include "vcl/streaming/DefinitionCache.h"
 #include "vcl/widgets/Forms.h"
 
@@ -301,6 +302,8 @@ Package *LoadPackage(const QString &fileName)
             "%1 is not a package: it lacks the entry points Initialize, Finalize and GetPackageInfoTable.")
                                 .arg(path));
     }
+    // The package's texts, before its code speaks.
+    installLoadedTranslations();
     auto package = std::make_unique<Package>();
     package->handle = handle;
     package->fileName = path;

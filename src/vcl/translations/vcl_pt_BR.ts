@@ -68,20 +68,20 @@
         <translation>Parâmetro &apos;%1&apos;: %2</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a date.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é uma data.</translation>
+        <source>&apos;%1&apos; is not a date.</source>
+        <translation>&apos;%1&apos; não é uma data.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a whole number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número inteiro.</translation>
+        <source>&apos;%1&apos; is not a whole number.</source>
+        <translation>&apos;%1&apos; não é um número inteiro.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is not a number.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é um número.</translation>
+        <source>&apos;%1&apos; is not a number.</source>
+        <translation>&apos;%1&apos; não é um número.</translation>
     </message>
     <message>
-        <source>Parameter &apos;%1&apos;: &apos;%2&apos; is neither true nor false.</source>
-        <translation>Parâmetro &apos;%1&apos;: &apos;%2&apos; não é verdadeiro nem falso.</translation>
+        <source>&apos;%1&apos; is neither true nor false.</source>
+        <translation>&apos;%1&apos; não é verdadeiro nem falso.</translation>
     </message>
 </context>
 <context>
@@ -111,10 +111,6 @@
         <translation>Carregando...</translation>
     </message>
     <message>
-        <source>Loading... %L1 rows read</source>
-        <translation>Carregando... %L1 linhas lidas</translation>
-    </message>
-    <message>
         <source>Searching...</source>
         <translation>Procurando...</translation>
     </message>
@@ -123,20 +119,54 @@
         <translation>Nenhuma linha contém o texto procurado.</translation>
     </message>
     <message>
-        <source>%1 pasted codes marked.</source>
-        <translation>%1 códigos colados marcados.</translation>
-    </message>
-    <message>
-        <source>%1 pasted codes marked; %2 are not in the list.</source>
-        <translation>%1 códigos colados marcados; %2 não estão na lista.</translation>
-    </message>
-    <message>
         <source>%L1 of %L2 marked</source>
         <translation>%L1 de %L2 marcados</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln row(s) found</source>
+        <translation>
+            <numerusform>%Ln linha encontrada</numerusform>
+            <numerusform>%Ln linhas encontradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln row(s)</source>
+        <translation>
+            <numerusform>%Ln linha</numerusform>
+            <numerusform>%Ln linhas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pasted code(s) marked.</source>
+        <translation>
+            <numerusform>%n código colado marcado.</numerusform>
+            <numerusform>%n códigos colados marcados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> e mais %n</numerusform>
+            <numerusform> e mais %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not in the list: %1</source>
+        <translation>
+            <numerusform>%n não está na lista: %1</numerusform>
+            <numerusform>%n não estão na lista: %1</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>%L1 rows</source>
-        <translation>%L1 linhas</translation>
+        <source>No pasted code is in the list: %1</source>
+        <translation>Nenhum código colado está na lista: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Loading... %Ln row(s) read</source>
+        <translation>
+            <numerusform>Carregando... %Ln linha lida</numerusform>
+            <numerusform>Carregando... %Ln linhas lidas</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -5,11 +5,36 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 
 namespace vcl {
 
-// Turns the widget's key presses into OnKeyDown and keeps the inherited settings (hint, colour)
-// right when the widget moves to another container.
+namespace {
+
+// Whether the key runs a shortcut that a container of `widget` holds for itself and its children
+// (a screen's action keys).
+bool isContainerShortcut(const QWidget *widget, const QKeyEvent *event)
+{
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        for (const QShortcut *shortcut : w->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly)) {
+            if (!shortcut->isEnabled() || shortcut->context() == Qt::WidgetShortcut)
+                continue;
+            for (const QKeySequence &key : shortcut->keys()) {
+                if (key.count() == 1 && key[0] == pressed)
+                    return true;
+            }
+        }
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+// Turns the widget's key presses into OnKeyDown, notes how the focus came to it, and keeps the
+// inherited settings (hint, colour) right when the widget moves to another container.
 class ControlEventFilter : public QObject
 {
 public:
@@ -26,6 +51,17 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::ShortcutOverride:
+            // A container's key wins over the control's own use of it (Ctrl+E, end of line, in an
+            // edit): the edit does not claim it, and the shortcut runs.
+            if (isContainerShortcut(m_control->m_self, static_cast<QKeyEvent *>(event))) {
+                event->ignore();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            m_control->m_focusReason = static_cast<QFocusEvent *>(event)->reason();
+            break;
         case QEvent::ParentChange:
             m_control->updateHint();
             m_control->updateColor();
@@ -298,7 +334,16 @@ void TControl::SetParentFont(bool parent)
 
 void TControl::SetFocus()
 {
+    if (m_self->hasFocus()) {
+        entered(Qt::OtherFocusReason);
+        return;
+    }
     m_self->setFocus(Qt::OtherFocusReason);
+}
+
+void TControl::focusEntered()
+{
+    entered(m_focusReason);
 }
 
 bool TControl::Focused() const

@@ -58,8 +58,13 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // Gives the control the focus; one that holds it already is entered again (an edit selects
+    // its text), as a refused check expects of the control at fault.
     void SetFocus();
     bool Focused() const;
+    // The focus has come to the control from another control of its form and that control's exit
+    // handler has run: the control takes its entry as the way the focus came asks (entered()).
+    void focusEntered();
     QString Name() const { return m_self->objectName(); }
 
     // Runs once the whole definition has been applied (the platform's Loaded).
@@ -81,6 +86,10 @@ protected:
     virtual bool canFocus() const { return true; }
     // Whether an own Color fills the background (a transparent label paints none).
     virtual bool fillsBackground() const { return true; }
+    // The control has been entered; `reason` is how the focus came (an edit selects its text
+    // unless the mouse brought it). Runs after the exit handler of the control left, so it sees
+    // what that handler wrote.
+    virtual void entered(Qt::FocusReason reason) { Q_UNUSED(reason) }
     // The platform's click: the left button released over the control.
     bool isClick(const QMouseEvent *event) const;
     void updateFocusPolicy();
@@ -105,6 +114,7 @@ private:
     bool m_parentColor = true;
     int m_tabOrder = -1;
     int m_tag = 0;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
     TColor m_color = clBtnFace;
 };
 

@@ -3,13 +3,16 @@
 #include "vcl/Register.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
+#include "vcl/kernel/Translations.h"
 #include "vcl/streaming/DefinitionCache.h"
 #include "vcl/streaming/Streaming.h"
+#include "vcl/widgets/Graphics.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -182,6 +185,15 @@ QObject *TForm::requireComponent(const char *name, const QMetaObject *meta) cons
     return found;
 }
 
+namespace {
+
+bool fixedSize(TFormBorderStyle style)
+{
+    return style != TFormEnums::bsSizeable && style != TFormEnums::bsSizeToolWin;
+}
+
+} // namespace
+
 void TForm::ensureFrame()
 {
     if (m_subWindow || parentWidget())
@@ -194,6 +206,16 @@ void TForm::ensureFrame()
             flags |= Qt::WindowMaximizeButtonHint;
         m_subWindow = area->addSubWindow(this, flags);
         m_subWindow->setWindowIcon(QIcon());
+        // A fixed screen is not resized: its system menu offers no Size. Taken out of the menu,
+        // the action stays out whatever the sub-window shows again of its own.
+        if (fixedSize(m_borderStyle)) {
+            QMenu *menu = m_subWindow->systemMenu();
+            const QString size = qtText("QMdiSubWindow", "&Size");
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+                if (action->text() == size)
+                    menu->removeAction(action);
+            }
+        }
     } else {
         setWindowFlag(Qt::Window, true);
     }
@@ -202,7 +224,7 @@ void TForm::ensureFrame()
 
 void TForm::applyFrameGeometry()
 {
-    const bool fixed = m_borderStyle != TFormEnums::bsSizeable && m_borderStyle != TFormEnums::bsSizeToolWin;
+    const bool fixed = fixedSize(m_borderStyle);
     if (fixed)
         setFixedSize(size());
     if (m_subWindow) {
@@ -392,9 +414,10 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
         return;
     if (m_inExit) {
         // The exit handler moved the focus itself (back to the control it refused, say): the
-        // control the user was heading for was never entered.
+        // control the user was heading for was never entered, the one the focus went to is.
         if (left == m_entering)
             m_entering = nullptr;
+        entered->focusEntered();
         return;
     }
     m_entering = entered;
@@ -404,8 +427,10 @@ void TForm::onFocusChanged(QWidget *old, QWidget *now)
     }
     TControl *target = m_entering;
     m_entering = nullptr;
-    if (target && target != this && QApplication::focusWidget() == now)
+    if (target && target != this && QApplication::focusWidget() == now) {
+        target->focusEntered();
         fireEvent(target->OnEnter, static_cast<QObject *>(target->Widget()));
+    }
 }
 
 // --- TDataModule -------------------------------------------------------------------------------
@@ -485,7 +510,8 @@ void TApplication::HandleException(const std::exception &e)
 {
     if (dynamic_cast<const EAbort *>(&e))
         return;
-    DialogService::instance().showMessage(MessageKind::Error, m_title, ExceptionMessage(e));
+    // Titled by the screen the failure happened in.
+    DialogService::instance().showMessage(MessageKind::Error, QString(), ExceptionMessage(e));
 }
 
 // --- TScreen -----------------------------------------------------------------------------------
@@ -518,6 +544,9 @@ QObject *findGlobalComponent(const QString &name)
 void initialize()
 {
     registerClasses();
+    // Display-only edits are disabled ones that the user reads: their text must be legible.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setPalette(withReadableDisabledText(QApplication::palette()));
     if (!Application)
         Application = new TApplication(qApp);
     if (!Screen)

@@ -86,6 +86,42 @@ QPalette::ResolveMask roleBits(QPalette::ColorRole role)
 
 } // namespace
 
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette withReadableDisabledText(QPalette palette)
+{
+    constexpr double Readable = 4.5;
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        { QPalette::Text, QPalette::Base },
+        { QPalette::Text, QPalette::Window },
+        { QPalette::WindowText, QPalette::Window },
+        { QPalette::ButtonText, QPalette::Button },
+    };
+    for (const auto &[text, background] : pairs) {
+        const QColor from = palette.color(QPalette::Disabled, text);
+        const QColor to = palette.color(QPalette::Active, text);
+        const QColor behind = palette.color(QPalette::Disabled, background);
+        // Towards the enabled text, only as far as needed: disabled still looks disabled.
+        QColor colour = from;
+        for (int step = 1; step <= 20 && contrastRatio(colour, behind) < Readable; ++step) {
+            const double t = step / 20.0;
+            colour = QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                float(from.blueF() + (to.blueF() - from.blueF()) * t));
+        }
+        palette.setColor(QPalette::Disabled, text, colour);
+    }
+    return palette;
+}
+
 QColor toQColor(TColor color)
 {
     if (color == clNone)

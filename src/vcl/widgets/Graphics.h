@@ -40,6 +40,12 @@ constexpr TColor clInfoBk = clSystemColor | 24;
 // The colour a person sees for `color`, system colours taken from the application palette.
 VCL_EXPORT QColor toQColor(TColor color);
 
+// How far apart two colours read, as the ratio of their relative luminances (1 to 21).
+VCL_EXPORT double contrastRatio(const QColor &a, const QColor &b);
+// `palette` with its disabled texts dark (or light) enough to be read at 4.5:1 on the disabled
+// backgrounds: a display-only edit on the button face holds text the user reads.
+VCL_EXPORT QPalette withReadableDisabledText(QPalette palette);
+
 // Character sets are kept for the definitions' sake; text is Unicode throughout.
 using TFontCharset = qint32;
 constexpr TFontCharset ANSI_CHARSET = 0;

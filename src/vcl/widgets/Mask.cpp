@@ -81,7 +81,10 @@ QChar qtMaskChar(QChar kind)
 } // namespace
 
 // Checks a text against a mask without literals, position by position from the left, and
-// converts the case of each character as its position asks.
+// converts the case of each character as its position asks. Blanks around the text are no
+// characters (an unfilled position shows a blank): they go, so that a code pasted with a blank
+// before it or a line end after it is taken whole. The length limit is checked after that, here
+// and not by Qt's editor, which would cut a pasted text before the blanks are gone.
 class MaskValidator : public QValidator
 {
 public:
@@ -90,8 +93,9 @@ public:
         QChar kind;
         int caseMode;
     };
-    explicit MaskValidator(QList<Slot> cells)
+    MaskValidator(QList<Slot> cells, int limit)
         : m_slots(std::move(cells))
+        , m_limit(limit)
     {
         for (qsizetype i = 0; i < m_slots.size(); ++i) {
             if (isRequired(m_slots[i].kind))
@@ -99,9 +103,19 @@ public:
         }
     }
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        if (input.size() > m_slots.size())
+        qsizetype start = 0;
+        qsizetype end = input.size();
+        while (start < end && input[start].isSpace())
+            ++start;
+        while (end > start && input[end - 1].isSpace())
+            --end;
+        if (start > 0 || end < input.size()) {
+            input = input.mid(start, end - start);
+            pos = int(std::clamp<qsizetype>(pos - start, 0, input.size()));
+        }
+        if (input.size() > m_limit)
             return Invalid;
         for (qsizetype i = 0; i < input.size(); ++i) {
             if (!accepts(m_slots[i].kind, input[i]))
@@ -113,6 +127,7 @@ public:
 
 private:
     QList<Slot> m_slots;
+    int m_limit;
     int m_required = 0;
 };
 
@@ -225,11 +240,10 @@ void TMaskEdit::applyLimits()
         QList<MaskValidator::Slot> cells;
         for (const Position &p : std::as_const(m_positions))
             cells << MaskValidator::Slot { p.kind, p.caseMode };
-        auto validator = std::make_unique<MaskValidator>(std::move(cells));
+        auto validator = std::make_unique<MaskValidator>(std::move(cells), validatorLimit());
         setValidator(validator.get());
         m_validator = std::move(validator);
-        const int length = int(m_positions.size());
-        setMaxLength(MaxLength() > 0 ? std::min(MaxLength(), length) : length);
+        setMaxLength(32767); // no limit of Qt's own: the validator's holds
     } else {
         setValidator(nullptr);
         m_validator.reset();
@@ -275,10 +289,21 @@ QString TMaskEdit::Text() const
     return result;
 }
 
+int TMaskEdit::validatorLimit() const
+{
+    const int length = int(m_positions.size());
+    return MaxLength() > 0 ? std::min(MaxLength(), length) : length;
+}
+
 void TMaskEdit::SetText(const QString &text)
 {
-    if (m_positions.isEmpty() || !hasLiterals()) {
+    if (m_positions.isEmpty()) {
         setText(text);
+        return;
+    }
+    if (!hasLiterals()) {
+        // Qt takes a text set by code unchecked: what the mask cannot hold is cut here.
+        setText(text.trimmed().left(validatorLimit()));
         return;
     }
     // Lay the text over the mask: a text with its literals (as Text gives it when they are
@@ -305,18 +330,32 @@ void TMaskEdit::SetText(const QString &text)
     setCursorPosition(int(blank >= 0 ? blank : display.size()));
 }
 
+bool TMaskEdit::nothingTyped() const
+{
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < m_positions.size() && i < shown.size(); ++i) {
+        if (!m_positions[i].kind.isNull() && shown[i] != m_blank)
+            return false;
+    }
+    return true;
+}
+
 void TMaskEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     // An empty edit with literals takes the typing from its start, however the focus came.
-    if (!hasLiterals())
+    if (hasLiterals() && nothingTyped())
+        setCursorPosition(0);
+}
+
+void TMaskEdit::entered(Qt::FocusReason reason)
+{
+    // Blanks and literals alone are nothing to select: typing starts at the first position.
+    if (hasLiterals() && nothingTyped()) {
+        setCursorPosition(0);
         return;
-    const QString shown = displayText();
-    for (qsizetype i = 0; i < m_positions.size() && i < shown.size(); ++i) {
-        if (!m_positions[i].kind.isNull() && shown[i] != m_blank)
-            return;
     }
-    setCursorPosition(0);
+    TCustomEdit::entered(reason);
 }
 
 int TMaskEdit::firstFreePosition() const

@@ -19,7 +19,8 @@ class MaskValidator;
 // Two mechanisms serve the two kinds of mask. A mask without literals (">aaaa;0; ") is a
 // validator over an ordinary edit: the user types and deletes freely, every character is checked
 // against its position and its case converted, and nothing pads the text, so Text is exactly
-// what was typed. A mask with literals ("!00/00/0000;1;_") is translated into Qt's input mask,
+// what was typed; blanks around a text typed, pasted or set are dropped, one inside it is
+// refused. A mask with literals ("!00/00/0000;1;_") is translated into Qt's input mask,
 // which keeps the literals in place and shows the blanks. An empty mask accepts anything up to
 // MaxLength (0: no limit).
 // MaxLength limits the text beyond the mask's own length (0: no limit).
@@ -45,6 +46,7 @@ protected:
     void applyLimits() override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void entered(Qt::FocusReason reason) override;
 
 private:
     struct Position
@@ -55,6 +57,10 @@ private:
     };
     void parseMask();
     bool hasLiterals() const;
+    // Whether every position of a mask with literals still shows its blank.
+    bool nothingTyped() const;
+    // The most characters a mask without literals takes: its positions, or MaxLength below them.
+    int validatorLimit() const;
     // Where typing goes on: the first position to fill after the last typed character.
     int firstFreePosition() const;
 

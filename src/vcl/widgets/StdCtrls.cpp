@@ -136,6 +136,62 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
         fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
+namespace {
+
+// A caption as it reads: the mnemonic marks gone, "&&" a plain "&".
+QString withoutMnemonics(const QString &caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i >= caption.size())
+            break;
+        plain += caption[i];
+    }
+    return plain.trimmed();
+}
+
+const TLabel *labelOf(const QWidget *control)
+{
+    for (const TLabel *label : control->window()->findChildren<TLabel *>()) {
+        if (label->FocusControl() == control)
+            return label;
+    }
+    const QWidget *container = control->parentWidget();
+    if (!container)
+        return nullptr;
+    const QRect field = control->geometry();
+    const TLabel *nearest = nullptr;
+    for (const TLabel *label : container->findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = label->geometry();
+        const int middle = r.center().y();
+        if (middle < field.top() || middle > field.bottom() || r.right() >= field.left())
+            continue;
+        if (!nearest || r.right() > nearest->geometry().right())
+            nearest = label;
+    }
+    return nearest;
+}
+
+} // namespace
+
+QString FieldCaption(const QWidget *control)
+{
+    QStringList words;
+    for (const QWidget *w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        const auto *box = qobject_cast<const QGroupBox *>(w);
+        if (box && !withoutMnemonics(box->title()).isEmpty()) {
+            words << withoutMnemonics(box->title());
+            break;
+        }
+    }
+    if (!qobject_cast<const QAbstractButton *>(control)) {
+        if (const TLabel *label = labelOf(control))
+            words << withoutMnemonics(label->text());
+    }
+    words.removeAll(QString());
+    return words.join(QLatin1Char(' '));
+}
+
 // --- TCustomEdit -------------------------------------------------------------------------------
 
 TCustomEdit::TCustomEdit(QWidget *parent)
@@ -164,6 +220,21 @@ void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
     QLineEdit::mouseReleaseEvent(event);
     if (isClick(event))
         fireEvent(OnClick, static_cast<QObject *>(this));
+}
+
+void TCustomEdit::entered(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        if (m_autoSelect)
+            selectAll();
+        break;
+    default:
+        break;
+    }
 }
 
 // --- TEdit -------------------------------------------------------------------------------------

@@ -83,6 +83,12 @@ private:
     bool m_transparent = false;
 };
 
+// The words a user reads for an input: the label that names it (the one whose FocusControl it is,
+// else the nearest one to its left on its line), after the caption of the group box it sits in
+// ("Nr. Orçamento de"). A button with a caption of its own (a check box) is named by its group
+// box. Empty when nothing on the screen names the control.
+VCL_EXPORT QString FieldCaption(const QWidget *control);
+
 // What the one-line text inputs share (the platform's TCustomEdit). OnChange runs on every change
 // of the text, typed or set by code. Text, SetText and Clear are virtual: an edit that reads or
 // lays out its text its own way answers the same through a pointer to this class.
@@ -115,6 +121,9 @@ protected:
     virtual void applyLimits();
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // AutoSelect: entered from the keyboard or by code, the whole text is selected, so that
+    // typing replaces it; a click leaves the caret where it fell.
+    void entered(Qt::FocusReason reason) override;
 
 private:
     int m_maxLength = 0;

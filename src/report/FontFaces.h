@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <ft2build.h>
+#include <memory>
+#include <vector>
+#include FT_FREETYPE_H
+
+namespace report {
+
+// One font file as FreeType reads it: the glyph and advance of each character met so far, and
+// which glyphs were used (a PDF embeds those).
+struct FontFace
+{
+    QByteArray file;
+    int index = 0;
+    FT_Face ft = nullptr;
+    int unitsPerEm = 1000;
+    size_t number = 0; // in the FontFaces that opened it
+    // Per BMP code point: glyph << 16 | advance in font units; unknown until first met.
+    std::vector<quint32> bmp;
+    QHash<char32_t, quint32> astral;
+    std::vector<char32_t> unicodeOf; // per glyph: the code point it shows
+    std::vector<quint16> advanceOf; // per glyph, in font units; 0xFFFF while unused
+
+    static constexpr quint32 unknown = 0xFFFFFFFFu;
+
+    // The character's glyph << 16 | its advance in font units.
+    quint32 glyph(char32_t code);
+};
+
+// The faces of the fonts a report names, found through fontconfig: the family's own style files,
+// DejaVu Sans for a family that has none. The layout measures with them what the PDF draws with.
+class FontFaces
+{
+public:
+    FontFaces() = default;
+    ~FontFaces();
+    FontFaces(const FontFaces &) = delete;
+    FontFaces &operator=(const FontFaces &) = delete;
+
+    // Raises vcl::Exception when neither the family nor DejaVu Sans has a scalable file.
+    FontFace *faceFor(const QString &family, bool bold, bool italic);
+    const std::vector<std::unique_ptr<FontFace>> &faces() const { return m_faces; }
+
+private:
+    FontFace *open(const QByteArray &file, int index);
+
+    struct Resolved
+    {
+        QString family;
+        bool bold, italic;
+        FontFace *face;
+    };
+    FT_Library m_library = nullptr;
+    std::vector<std::unique_ptr<FontFace>> m_faces;
+    std::vector<Resolved> m_resolved;
+};
+
+} // namespace report
