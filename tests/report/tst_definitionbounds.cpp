@@ -289,6 +289,10 @@ private Q_SLOTS:
             + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
                 QStringLiteral("    Height = 200.0\n")))
                                       << 100'000 << true;
+        QString wrapped = fields(16);
+        wrapped.replace(
+            QStringLiteral("      FieldName = "), QStringLiteral("      WordWrap = True\n      FieldName = "));
+        QTest::newRow("wrapped texts") << definition(detail(wrapped)) << 100'000 << true;
         QTest::newRow("three times the rows") << fullRow << 300'000 << false;
     }
 
@@ -318,6 +322,9 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(pdf));
             return;
         }
+        // The layout lets a wrapped text take as many lines as a page body holds, each a placed
+        // element: 16 narrow wrapped fields take about 600 MB here.
+        QEXPECT_FAIL("wrapped texts", "a wrapped text's lines are not bounded yet", Abort);
         QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, qPrintable(err));
         QVERIFY(QFile(pdf).size() > 0);
         QVERIFY(probe.readAllStandardOutput().trimmed().toInt() > 0);
