@@ -13,11 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <functional>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,20 +44,6 @@ QStringList column(TADOIBQuery &q, const QString &field)
     for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
         values << q.FieldByName(field)->AsString();
     return values;
-}
-
-// A TCP port on which nothing listens: one the system just handed out and took back.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr *>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 int countRows(TADOIBQuery &q)
@@ -184,7 +167,7 @@ void TestDatabase::connectionErrors_data()
         << "sqlite"
         << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString() << "postgresql://ana@127.0.0.1:5432/vendas"
         << "s3cr3t";
-    const int port = closedPort();
+    const int port = dbtest::closedPort();
     QTest::newRow("server unreachable")
         << "postgresql" << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString()
         << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString();

@@ -166,6 +166,21 @@ QString element(const QString &name, const QString &cls, double left, const QStr
         .arg(props);
 }
 
+// Rows grouped by G: a header of 10 mm showing G, a detail of 5 mm showing N, a footer of 6 mm.
+std::unique_ptr<TReportDefinition> groupedByG()
+{
+    const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
+                              element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
+                                  QStringLiteral("      FieldName = 'G'\n")),
+                              QStringLiteral("G"))
+        + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
+            element(QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
+        + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
+            element(QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
+            QStringLiteral("G"));
+    return TReportDefinition::fromText(definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+}
+
 int countRows(RowCursor &cursor)
 {
     int n = 0;
@@ -692,19 +707,7 @@ private Q_SLOTS:
         for (int i = 0; i < 53; ++i)
             rows << QVariantList { QStringLiteral("A"), i };
         ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
-        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
-                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
-                                      QStringLiteral("      FieldName = 'G'\n")),
-                                  QStringLiteral("G"))
-            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
-                element(
-                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
-            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
-                element(
-                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
-                QStringLiteral("G"));
-        const auto def = TReportDefinition::fromText(
-            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const auto def = groupedByG();
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).last(), QStringLiteral("51"));
@@ -722,19 +725,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             rows << QVariantList { i < 49 ? QStringLiteral("A") : QStringLiteral("B"), i };
         ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
-        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
-                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
-                                      QStringLiteral("      FieldName = 'G'\n")),
-                                  QStringLiteral("G"))
-            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
-                element(
-                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
-            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
-                element(
-                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
-                QStringLiteral("G"));
-        const auto def = TReportDefinition::fromText(
-            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const auto def = groupedByG();
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).mid(doc.pageTexts(0).size() - 2),

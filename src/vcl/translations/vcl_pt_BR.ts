@@ -255,10 +255,6 @@
         <translation>um texto</translation>
     </message>
     <message>
-        <source>unexpected character &apos;%1&apos;</source>
-        <translation>caractere inesperado &apos;%1&apos;</translation>
-    </message>
-    <message>
         <source>number out of range</source>
         <translation>número fora do intervalo</translation>
     </message>
@@ -293,10 +289,6 @@
     <message>
         <source>unterminated binary data: &apos;}&apos; expected</source>
         <translation>dados binários sem fim: falta &apos;}&apos;</translation>
-    </message>
-    <message>
-        <source>invalid character &apos;%1&apos; in binary data</source>
-        <translation>caractere inválido &apos;%1&apos; nos dados binários</translation>
     </message>
     <message>
         <source>binary data has an odd number of hexadecimal digits</source>
@@ -557,6 +549,14 @@
     <message>
         <source>property &apos;%1&apos; of %2 is not supported: only its default value %3 is accepted</source>
         <translation>a propriedade &apos;%1&apos; de %2 não é suportada: só se aceita o valor padrão %3</translation>
+    </message>
+    <message>
+        <source>unexpected character %1</source>
+        <translation>caractere inesperado %1</translation>
+    </message>
+    <message>
+        <source>invalid character %1 in binary data</source>
+        <translation>caractere inválido %1 nos dados binários</translation>
     </message>
 </context>
 <context>
