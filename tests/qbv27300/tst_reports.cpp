@@ -7,6 +7,8 @@
 #include "host/db/DBGeral.h"
 #include "host/screens/DadosGerRel.h"
 #include "host/widgets/DateEditPlus.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDirectory.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
@@ -174,6 +176,12 @@ private Q_SLOTS:
     void pickedTitleRemembered();
     void laterActionsSaySo_data();
     void laterActionsSaySo();
+    void saveAsTitles_data();
+    void saveAsTitles();
+    void saveAsOverAnother_data();
+    void saveAsOverAnother();
+    void saveAsFailingLeavesTheFolder();
+    void saveAsSortsThePicker();
     void actionKeys_data();
     void actionKeys();
     void actionHintsNameTheirKeys();
@@ -184,6 +192,9 @@ private:
     bool open(const QString &url);
     void fillFilters();
     void pick(const QString &title);
+    QStringList picker() const;
+    // Runs Save As on the picked report, the filters filled, the title typed as given.
+    void saveAs(const QString &typed, QList<bool> answers = {});
     void click(const char *name);
     report::ReportPreview *preview() const { return m_area.findChild<report::ReportPreview *>(); }
     QStringList previewLines(const QString &title);
@@ -251,6 +262,24 @@ void TestReports::pick(const QString &title)
     const int index = names->findText(title);
     QVERIFY(index >= 0);
     names->setCurrentIndex(index);
+}
+
+QStringList TestReports::picker() const
+{
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QStringList listed;
+    for (int i = 0; i < names->count(); ++i)
+        listed << names->itemText(i);
+    return listed;
+}
+
+void TestReports::saveAs(const QString &typed, QList<bool> answers)
+{
+    fillFilters();
+    dialogs().clear();
+    dialogs().inputAnswers = { typed };
+    dialogs().confirmAnswers = answers;
+    click("sbtSalvarComo");
 }
 
 void TestReports::click(const char *name)
@@ -723,7 +752,6 @@ void TestReports::laterActionsSaySo_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("save as") << "sbtSalvarComo" << QStringLiteral("Salvar como: disponível numa próxima versão.");
     QTest::newRow("edit") << "sbtReportEdit" << QStringLiteral("Editar relatório: disponível numa próxima versão.");
     QTest::newRow("printer setup") << "sbtConfigImpr"
                                    << QStringLiteral("Configurar impressora: disponível numa próxima versão.");
@@ -737,6 +765,155 @@ void TestReports::laterActionsSaySo()
     fillFilters();
     click(qPrintable(button));
     QCOMPARE(dialogs().messages(), QStringList { message });
+}
+
+// Whatever the title typed, the copy is one file directly in the code's folder, named from the
+// title, holding the picked report under the title as typed; nothing else on the disk changes.
+void TestReports::saveAsTitles_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file"); // the file's title; empty: nothing written
+    QTest::addColumn<QString>("message"); // empty: none
+
+    QTest::newRow("plain") << QStringLiteral("  Meu relatório ") << QStringLiteral("Meu relatório") << QString();
+    QTest::newRow("parent folder") << QStringLiteral("../x") << QStringLiteral("_x") << QString();
+    QTest::newRow("two levels up") << QStringLiteral("../../x") << QStringLiteral("_.._x") << QString();
+    QTest::newRow("absolute path") << QStringLiteral("/etc/x") << QStringLiteral("_etc_x") << QString();
+    QTest::newRow("subfolder") << QStringLiteral("a/b") << QStringLiteral("a_b") << QString();
+    QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("a_b") << QString();
+    QTest::newRow("hidden") << QStringLiteral(".oculto") << QStringLiteral("oculto") << QString();
+    QTest::newRow("device") << QStringLiteral("NUL") << QStringLiteral("_NUL") << QString();
+    QTest::newRow("device with extension") << QStringLiteral("com1.txt") << QStringLiteral("_com1.txt") << QString();
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\x01") << QStringLiteral("a_b_c_") << QString();
+    QTest::newRow("characters other systems refuse")
+        << QStringLiteral("a:b*c?\"<>|") << QStringLiteral("a_b_c_____") << QString();
+    QTest::newRow("300 characters") << QString(300, u'é') << QString(100, u'é') << QString();
+    QTest::newRow("only dots") << QStringLiteral("...") << QString()
+                               << QStringLiteral("\"...\" não serve de título de relatório: digite letras ou números.");
+    QTest::newRow("empty") << QStringLiteral("   ") << QString() << QString();
+}
+
+void TestReports::saveAsTitles()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const auto everything = [this] {
+        QStringList found;
+        QDirIterator it(m_reports->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    const QStringList before = everything();
+    const QStringList listed = picker();
+
+    saveAs(typed);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("input"));
+    QCOMPARE(dialogs().shown.constFirst().title, QStringLiteral("Título do relatório"));
+    QCOMPARE(dialogs().shown.constFirst().text, QStringLiteral("Informe o título do relatório:"));
+    QCOMPARE(dialogs().messages(), message.isEmpty() ? QStringList() : QStringList { message });
+    if (file.isEmpty()) {
+        QCOMPARE(everything(), before);
+        QCOMPARE(picker(), listed);
+        return;
+    }
+    QStringList expected = before;
+    expected << folder + QLatin1Char('/') + file + QStringLiteral(".rpt");
+    expected.sort();
+    QCOMPARE(everything(), expected);
+    const auto copy = report::loadReport(folder, file);
+    QCOMPARE(copy->Title(), typed.trimmed());
+    QCOMPARE(copy->Query()->SQL()->Strings(), report::loadReport(folder, byEventDate)->Query()->SQL()->Strings());
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QCOMPARE(names->currentText(), file);
+    QCOMPARE(picker().size(), listed.size() + 1);
+}
+
+// A title in use asks before it goes over that report, no by default.
+void TestReports::saveAsOverAnother_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("kept") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestReports::saveAsOverAnother()
+{
+    QFETCH(bool, replace);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    QFile target(report::reportFile(folder, byClient));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    const QByteArray old = target.readAll();
+    target.close();
+
+    saveAs(byClient, { replace });
+    QCOMPARE(dialogs().shown.size(), 2);
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("confirm, no by default"));
+    QCOMPARE(dialogs().shown.at(1).text,
+        QStringLiteral("Já existe um relatório com o título \"%1\". Substituí-lo?").arg(byClient));
+    QVERIFY(dialogs().messages().isEmpty());
+    const auto stored = report::loadReport(folder, byClient);
+    QCOMPARE(stored->Title(), byClient);
+    QCOMPARE(stored->Query()->SQL()->Strings() == report::loadReport(folder, byEventDate)->Query()->SQL()->Strings(),
+        replace);
+    if (!replace) {
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), replace ? byClient : byEventDate);
+}
+
+// The copy cannot take the title's place (a folder stands there): the user is told, and the
+// folder holds what it held, no partial file beside it.
+void TestReports::saveAsFailingLeavesTheFolder()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    QDir folder(m_reports->filePath(QStringLiteral("QBV273")));
+    QVERIFY(folder.mkdir(QStringLiteral("Ocupado.rpt")));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList listed = picker();
+
+    saveAs(QStringLiteral("Ocupado"), { true });
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("Ocupado.rpt"))
+            && shown.constFirst().contains(QStringLiteral("não pode ser gravado")),
+        qPrintable(shown.constFirst()));
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(picker(), listed);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
+}
+
+// New titles take their place as a person sorts them: accents and case folded, numbers by value.
+void TestReports::saveAsSortsThePicker()
+{
+    const QString url = dbtest::demoDatabase(QStringLiteral("sqlite")).url();
+    QVERIFY(open(url));
+    pick(byEventDate);
+    for (const QString &title : { QStringLiteral("ábaco"), QStringLiteral("Pedido 10"), QStringLiteral("pedido 9"),
+             QStringLiteral("Órgão") }) {
+        saveAs(title);
+        QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    }
+    const QStringList sorted = { QStringLiteral("ábaco"), byClient, byEventDate, QStringLiteral("Órgão"),
+        QStringLiteral("pedido 9"), QStringLiteral("Pedido 10"), byStatus };
+    QCOMPARE(picker(), sorted);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), QStringLiteral("Órgão"));
+    // The screen opened again lists the same, the last copy picked.
+    m_screen.close();
+    QVERIFY(open(url));
+    QCOMPARE(picker(), sorted);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), QStringLiteral("Órgão"));
 }
 
 void TestReports::actionKeys_data()
@@ -759,7 +936,7 @@ void TestReports::actionKeys_data()
         { "Ctrl+Enter", Qt::Key_Return, ctrl, QStringLiteral("preview") },
         { "Ctrl+Enter of the keypad", Qt::Key_Enter, ctrl | int(Qt::KeypadModifier), QStringLiteral("preview") },
         { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
-        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("Salvar como: disponível numa próxima versão.") },
+        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("save as") },
         { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
         { "Ctrl+Shift+P", Qt::Key_P, ctrlShift,
             QStringLiteral("Configurar impressora: disponível numa próxima versão.") },
@@ -807,9 +984,10 @@ void TestReports::actionKeys()
     if (ran == QLatin1StringView("preview")) {
         QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
         QVERIFY(preview());
-    } else if (ran == QLatin1StringView("print")) {
+    } else if (ran == QLatin1StringView("print") || ran == QLatin1StringView("save as")) {
+        // Save As asks for the title, and the scripted dialog cancels it.
         QCOMPARE(dialogs().shown.size(), 1);
-        QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("print"));
+        QCOMPARE(dialogs().shown.constFirst().kind, ran == QLatin1StringView("print") ? "print" : "input");
     } else {
         QCOMPARE(dialogs().messages(), ran.isEmpty() ? QStringList() : QStringList { ran });
         QVERIFY(!preview());

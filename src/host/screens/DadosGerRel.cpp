@@ -10,6 +10,7 @@
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QShortcut>
@@ -259,7 +260,46 @@ void TfrmDadosGerRel::sbtPrintClick(QObject *Sender)
 void TfrmDadosGerRel::sbtSalvarComoClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Save as"));
+    requireReport();
+    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString caption = msgPadrao->Msg(QStringLiteral("NovoCaption"));
+    QString typed = current;
+    if (!vcl::DialogService::instance().inputQuery(caption, msgPadrao->Msg(QStringLiteral("NovoPrompt")), typed))
+        return;
+    typed = typed.trimmed();
+    if (typed.isEmpty())
+        return;
+    const QString title = report::fileTitle(typed);
+    if (title.isEmpty())
+        MensErro(tr("\"%1\" cannot be a report title: type letters or digits.").arg(typed), true);
+    const QString folder = rpddPadrao->ReportDirectory();
+    const QString file = report::reportFile(folder, title);
+    if (QFileInfo::exists(file)
+        && !vcl::DialogService::instance().confirm(caption,
+            tr("There is already a report titled \"%1\". Replace it?").arg(title), vcl::DefaultAnswer::No))
+        return;
+    std::unique_ptr<report::TReportDefinition> definition;
+    try {
+        definition = rpddPadrao->LoadReport(current);
+    } catch (...) {
+        reportFailed(current, report::reportFile(folder, current));
+    }
+    definition->SetTitle(typed);
+    // A failed write names the copy's file and leaves the folder as it was.
+    report::saveReport(folder, title, *definition);
+    showReport(title);
+}
+
+void TfrmDadosGerRel::showReport(const QString &title)
+{
+    QStringList titles = cbbReportNames->Items()->Strings();
+    if (!titles.contains(title)) {
+        titles << title;
+        report::sortTitles(titles);
+        cbbReportNames->Items()->SetStrings(titles);
+    }
+    cbbReportNames->SetItemIndex(int(titles.indexOf(title)));
+    QSettings().setValue(settingsKey(), title);
 }
 
 void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)

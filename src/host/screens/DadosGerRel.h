@@ -74,6 +74,8 @@ private:
     // Runs the picked report into a preview window, or onto a printer the user picks.
     void runReport(bool preview);
     void requireReport();
+    // Lists a title written just now, in its sorted place, and picks it.
+    void showReport(const QString &title);
     QString settingsKey() const;
 
     struct ParamControl

@@ -264,10 +264,6 @@
 <context>
     <name>host::TfrmDadosGerRel</name>
     <message>
-        <source>Save as</source>
-        <translation>Salvar como</translation>
-    </message>
-    <message>
         <source>Edit report</source>
         <translation>Editar relatório</translation>
     </message>
@@ -300,6 +296,14 @@
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be a report title: type letters or digits.</source>
+        <translation>&quot;%1&quot; não serve de título de relatório: digite letras ou números.</translation>
+    </message>
+    <message>
+        <source>There is already a report titled &quot;%1&quot;. Replace it?</source>
+        <translation>Já existe um relatório com o título &quot;%1&quot;. Substituí-lo?</translation>
     </message>
 </context>
 </TS>

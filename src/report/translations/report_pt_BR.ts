@@ -14,6 +14,10 @@
         <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>
         <translation>&apos;%1&apos; não é um título de relatório: o título não pode ser vazio, começar com ponto nem conter / ou \.</translation>
     </message>
+    <message>
+        <source>%1: cannot be written (%2)</source>
+        <translation>%1: não pode ser gravado (%2)</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportFindBar</name>
