@@ -9,6 +9,7 @@
 #include "host/widgets/DateEditPlus.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
+#include "report/ReportEditor.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
@@ -752,7 +753,6 @@ void TestReports::laterActionsSaySo_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("edit") << "sbtReportEdit" << QStringLiteral("Editar relatório: disponível numa próxima versão.");
     QTest::newRow("printer setup") << "sbtConfigImpr"
                                    << QStringLiteral("Configurar impressora: disponível numa próxima versão.");
 }
@@ -921,7 +921,7 @@ void TestReports::actionKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("valid"); // false: the end date is missing
-    QTest::addColumn<QString>("ran"); // "preview", "print", the action's message, or empty: nothing
+    QTest::addColumn<QString>("ran"); // "preview", "print", "save as", "edit", the action's message, or empty: nothing
 
     const int ctrl = int(Qt::ControlModifier);
     const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
@@ -937,7 +937,7 @@ void TestReports::actionKeys_data()
         { "Ctrl+Enter of the keypad", Qt::Key_Enter, ctrl | int(Qt::KeypadModifier), QStringLiteral("preview") },
         { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
         { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("save as") },
-        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
+        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("edit") },
         { "Ctrl+Shift+P", Qt::Key_P, ctrlShift,
             QStringLiteral("Configurar impressora: disponível numa próxima versão.") },
     };
@@ -984,6 +984,9 @@ void TestReports::actionKeys()
     if (ran == QLatin1StringView("preview")) {
         QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
         QVERIFY(preview());
+    } else if (ran == QLatin1StringView("edit")) {
+        QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+        QVERIFY(m_area.findChild<report::ReportEditor *>());
     } else if (ran == QLatin1StringView("print") || ran == QLatin1StringView("save as")) {
         // Save As asks for the title, and the scripted dialog cancels it.
         QCOMPARE(dialogs().shown.size(), 1);

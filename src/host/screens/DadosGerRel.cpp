@@ -4,6 +4,7 @@
 #include "host/utils/Utils.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
+#include "report/ReportEditor.h"
 #include "report/ReportPreview.h"
 #include "report/ReportRun.h"
 #include "vcl/data/ParamBinding.h"
@@ -305,7 +306,15 @@ void TfrmDadosGerRel::showReport(const QString &title)
 void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Edit report"));
+    requireReport();
+    const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    report::ReportEditor *editor = nullptr;
+    try {
+        editor = report::ReportEditor::open(rpddPadrao, title);
+    } catch (...) {
+        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+    }
+    connect(editor, &report::ReportEditor::saved, this, &TfrmDadosGerRel::showReport);
 }
 
 void TfrmDadosGerRel::sbtConfigImprClick(QObject *Sender)

@@ -264,10 +264,6 @@
 <context>
     <name>host::TfrmDadosGerRel</name>
     <message>
-        <source>Edit report</source>
-        <translation>Editar relatório</translation>
-    </message>
-    <message>
         <source>Printer setup</source>
         <translation>Configurar impressora</translation>
     </message>

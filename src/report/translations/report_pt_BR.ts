@@ -20,6 +20,137 @@
     </message>
 </context>
 <context>
+    <name>report::ReportEditor</name>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Título:</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>Legal</source>
+        <translation>Ofício</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papel:</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Retrato</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paisagem</translation>
+    </message>
+    <message>
+        <source>&amp;Orientation:</source>
+        <translation>&amp;Orientação:</translation>
+    </message>
+    <message>
+        <source>Left margin (mm):</source>
+        <translation>Margem esquerda (mm):</translation>
+    </message>
+    <message>
+        <source>Top margin (mm):</source>
+        <translation>Margem superior (mm):</translation>
+    </message>
+    <message>
+        <source>Right margin (mm):</source>
+        <translation>Margem direita (mm):</translation>
+    </message>
+    <message>
+        <source>Bottom margin (mm):</source>
+        <translation>Margem inferior (mm):</translation>
+    </message>
+    <message>
+        <source>&amp;Query:</source>
+        <translation>&amp;Consulta:</translation>
+    </message>
+    <message>
+        <source>Parameters:</source>
+        <translation>Parâmetros:</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Testar</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fechar</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (not declared)</source>
+        <translation>%1 (não declarado)</translation>
+    </message>
+    <message>
+        <source>, list of keys</source>
+        <translation>, lista de chaves</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nenhum</translation>
+    </message>
+    <message>
+        <source>The preview was stopped.</source>
+        <translation>A prévia foi interrompida.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s); the first %1 below.</source>
+        <translation>
+            <numerusform>%n linha; as primeiras %1 abaixo.</numerusform>
+            <numerusform>%n linhas; as primeiras %1 abaixo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s).</source>
+        <translation>
+            <numerusform>%n linha.</numerusform>
+            <numerusform>%n linhas.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The report cannot be saved: its query does not run.
+%1</source>
+        <translation>O relatório não pode ser salvo: a consulta não roda.
+%1</translation>
+    </message>
+    <message>
+        <source>The report cannot be saved: the column &quot;%1&quot; shows the field &quot;%2&quot;, which the query does not return.</source>
+        <translation>O relatório não pode ser salvo: a coluna &quot;%1&quot; mostra o campo &quot;%2&quot;, que a consulta não devolve.</translation>
+    </message>
+    <message>
+        <source>The report screen was closed: its filters are gone, and the query has no values to run with.</source>
+        <translation>A tela do relatório foi fechada: sem os seus filtros, a consulta não tem valores com que rodar.</translation>
+    </message>
+    <message>
+        <source>Edit report: %1</source>
+        <translation>Editar relatório: %1</translation>
+    </message>
+    <message>
+        <source>The changes to &quot;%1&quot; are not saved. Close and lose them?</source>
+        <translation>As alterações de &quot;%1&quot; não foram salvas. Fechar e perdê-las?</translation>
+    </message>
+    <message>
+        <source>No rows.</source>
+        <translation>Nenhuma linha.</translation>
+    </message>
+</context>
+<context>
     <name>report::ReportFindBar</name>
     <message>
         <source>Find</source>
