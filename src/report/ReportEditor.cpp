@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -55,27 +58,79 @@ QList<const TReportField *> printedFields(const TReportDefinition &definition)
     return fields;
 }
 
-// A field's column as the report shows it: the heading most above it, else its field name.
-QString columnName(const TReportDefinition &definition, const TReportField &field)
+
+// A column of the report: a field of the detail band and the heading above it, if any.
+struct Column
 {
-    QString name = field.FieldName();
+    TReportField *field = nullptr;
+    TReportText *heading = nullptr;
+};
+
+TReportBand *firstBand(const TReportDefinition &definition, TBandType type)
+{
+    for (TReportBand *band : definition.Bands()) {
+        if (band->BandType() == type)
+            return band;
+    }
+    return nullptr;
+}
+
+TReportText *headingOf(const TReportDefinition &definition, const TReportField &field)
+{
+    TReportText *found = nullptr;
     double widest = 0;
-    for (const TReportBand *band : definition.Bands()) {
-        if (band->BandType() != TReportEnums::btColumnHeader)
-            continue;
-        for (const TReportElement *element : band->Elements()) {
-            const auto *text = qobject_cast<const TReportText *>(element);
+    if (TReportBand *band = firstBand(definition, TReportEnums::btColumnHeader)) {
+        for (TReportElement *element : band->Elements()) {
+            auto *text = qobject_cast<TReportText *>(element);
             if (!text)
                 continue;
             const double overlap = std::min(text->Rect().right(), field.Rect().right())
                 - std::max(text->Rect().left(), field.Rect().left());
             if (overlap > widest) {
                 widest = overlap;
-                name = text->Caption();
+                found = text;
             }
         }
     }
+    return found;
+}
+
+// The detail's fields from left to right, each with its heading.
+QList<Column> columnsOf(const TReportDefinition &definition)
+{
+    QList<Column> columns;
+    if (TReportBand *detail = firstBand(definition, TReportEnums::btDetail)) {
+        for (TReportElement *element : detail->Elements()) {
+            if (auto *field = qobject_cast<TReportField *>(element); field && !qobject_cast<TReportTotal *>(element))
+                columns << Column { field, headingOf(definition, *field) };
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(),
+        [](const Column &a, const Column &b) { return a.field->Rect().left() < b.field->Rect().left(); });
+    return columns;
+}
+
+// A field's column as the report shows it: its heading, else its field name.
+QString columnName(const TReportDefinition &definition, const TReportField &field)
+{
+    const TReportText *heading = headingOf(definition, field);
+    return heading && !heading->Caption().isEmpty() ? heading->Caption() : field.FieldName();
+}
+
+// A component name the definition does not hold yet, from `stem`.
+QString freeName(const TReportDefinition &definition, const QString &stem)
+{
+    QString name = stem;
+    for (int n = 2; definition.FindComponent(name) || definition.findChild<QObject *>(name); ++n)
+        name = stem + QString::number(n);
     return name;
+}
+
+void copyFont(const TReportElement &from, TReportElement &to)
+{
+    to.Font()->SetName(from.Font()->Name());
+    to.Font()->SetSize(from.Font()->Size());
+    to.Font()->SetStyle(from.Font()->Style());
 }
 
 // The first page, drawn to fit the widget with the sheet's proportions.
@@ -270,6 +325,35 @@ void ReportEditor::buildWidgets()
     m_params->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(tr("Parameters:"), m_params);
 
+    m_columns = new QTableWidget(0, 5);
+    m_columns->setObjectName(QStringLiteral("grdColumns"));
+    m_columns->setHorizontalHeaderLabels(
+        { tr("Field"), tr("Caption"), tr("Width (mm)"), tr("Format"), tr("Alignment") });
+    m_columns->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_columns->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columns->setMinimumHeight(140);
+    m_columns->setToolTip(tr("Alt+Up and Alt+Down move the current column."));
+    connect(m_columns, &QTableWidget::cellChanged, this, &ReportEditor::columnEdited);
+    form->addRow(new QLabel(tr("Columns:")));
+    form->addRow(m_columns);
+    auto *addColumn = new QPushButton(tr("&Add fields..."));
+    addColumn->setObjectName(QStringLiteral("btnAddColumn"));
+    connect(addColumn, &QPushButton::clicked, this, [this] { vcl::EventGuard::run([this] { addColumns(); }); });
+    auto *removeButton = new QPushButton(tr("&Remove column"));
+    removeButton->setObjectName(QStringLiteral("btnRemoveColumn"));
+    connect(removeButton, &QPushButton::clicked, this, &ReportEditor::removeColumn);
+    auto *columnButtons = new QHBoxLayout;
+    columnButtons->addWidget(addColumn);
+    columnButtons->addWidget(removeButton);
+    columnButtons->addStretch();
+    form->addRow(columnButtons);
+    for (const auto &[key, by] : { std::pair { Qt::Key_Up, -1 }, std::pair { Qt::Key_Down, 1 } }) {
+        auto *move = new QShortcut(QKeySequence(Qt::ALT | key), m_columns);
+        move->setContext(Qt::WidgetShortcut);
+        const int step = by;
+        connect(move, &QShortcut::activated, this, [this, step] { moveColumn(step); });
+    }
+
     m_test = new QPushButton(tr("&Test"));
     m_test->setObjectName(QStringLiteral("btnTest"));
     connect(m_test, &QPushButton::clicked, this, &ReportEditor::testQuery);
@@ -365,6 +449,9 @@ void ReportEditor::change(int setting, const std::function<void(TReportDefinitio
     m_undo->push(new SnapshotCommand(this, setting, before, after));
     if (setting == Sql)
         showDefinition();
+    // The columns' table is built again once the cell or box that made the change is left.
+    else if (setting == None)
+        QTimer::singleShot(0, this, &ReportEditor::showColumns);
     schedulePreview();
 }
 
@@ -412,6 +499,181 @@ void ReportEditor::showDefinition()
         }
     }
     m_params->setText(params.isEmpty() ? tr("none") : params.join(u'\n'));
+    showColumns();
+}
+
+void ReportEditor::showColumns()
+{
+    const QSignalBlocker quiet(m_columns);
+    const int current = m_columns->currentRow();
+    const QList<Column> columns = columnsOf(*m_definition);
+    m_columns->setRowCount(int(columns.size()));
+    for (int row = 0; row < columns.size(); ++row) {
+        const Column &c = columns.at(row);
+        auto *field = new QTableWidgetItem(c.field->FieldName());
+        field->setFlags(field->flags() & ~Qt::ItemIsEditable);
+        m_columns->setItem(row, 0, field);
+        auto *caption = new QTableWidgetItem(c.heading ? c.heading->Caption() : QString());
+        if (!c.heading)
+            caption->setFlags(caption->flags() & ~Qt::ItemIsEditable);
+        m_columns->setItem(row, 1, caption);
+        m_columns->setItem(row, 2, new QTableWidgetItem(QLocale().toString(c.field->Rect().width(), 'f', 1)));
+        m_columns->setItem(row, 3, new QTableWidgetItem(c.field->DisplayFormat()));
+        auto *alignment = new QComboBox;
+        alignment->addItem(tr("Left"), int(vcl::TAlignmentEnums::taLeftJustify));
+        alignment->addItem(tr("Center"), int(vcl::TAlignmentEnums::taCenter));
+        alignment->addItem(tr("Right"), int(vcl::TAlignmentEnums::taRightJustify));
+        alignment->setCurrentIndex(alignment->findData(int(c.field->Alignment())));
+        connect(alignment, &QComboBox::activated, this, [this, row] { columnEdited(row, 4); });
+        m_columns->setCellWidget(row, 4, alignment);
+    }
+    if (current >= 0 && current < m_columns->rowCount())
+        m_columns->setCurrentCell(current, 0);
+}
+
+void ReportEditor::columnEdited(int row, int column)
+{
+    const QTableWidgetItem *item = m_columns->item(row, column);
+    const QString text = item ? item->text() : QString();
+    const auto *alignment = qobject_cast<QComboBox *>(m_columns->cellWidget(row, 4));
+    bool valid = true;
+    const double width = column == 2 ? QLocale().toDouble(text, &valid) : 0;
+    if (column == 2 && (!valid || width <= 0)) {
+        showColumns();
+        return;
+    }
+    change(None, [&](TReportDefinition &d) {
+        const QList<Column> columns = columnsOf(d);
+        if (row >= columns.size())
+            return;
+        const Column &c = columns.at(row);
+        switch (column) {
+        case 1:
+            if (c.heading)
+                c.heading->SetCaption(text);
+            break;
+        case 2:
+            for (TReportElement *element : { static_cast<TReportElement *>(c.field), static_cast<TReportElement *>(c.heading) }) {
+                if (element)
+                    element->SetRect(QRectF(element->Rect().topLeft(), QSizeF(width, element->Rect().height())));
+            }
+            break;
+        case 3:
+            c.field->SetDisplayFormat(text);
+            break;
+        case 4: {
+            const auto value = vcl::TAlignment(alignment->currentData().toInt());
+            c.field->SetAlignment(value);
+            if (c.heading)
+                c.heading->SetAlignment(value);
+            break;
+        }
+        }
+    });
+}
+
+void ReportEditor::addColumns()
+{
+    requireDesigner();
+    const QStringList fields = m_designer->OpenQuery(*m_definition)->columns();
+    QStringList shown;
+    for (const Column &c : columnsOf(*m_definition))
+        shown << c.field->FieldName().toUpper();
+    QStandardItemModel model;
+    for (const QString &field : fields) {
+        if (!shown.contains(field.toUpper()))
+            model.appendRow(new QStandardItem(field));
+    }
+    if (model.rowCount() == 0) {
+        vcl::DialogService::instance().showMessage(
+            vcl::MessageKind::Information, windowTitle(), tr("Every field of the query is a column already."));
+        return;
+    }
+    vcl::PickRequest request;
+    request.title = tr("Fields to add");
+    request.model = &model;
+    request.columns = { 0 };
+    request.headings = { tr("Field") };
+    request.widths = { 30 };
+    request.multiSelect = true;
+    QList<int> picked;
+    if (!vcl::DialogService::instance().pickRows(request, picked) || picked.isEmpty())
+        return;
+    change(None, [&](TReportDefinition &d) {
+        TReportBand *detail = firstBand(d, TReportEnums::btDetail);
+        if (!detail)
+            return;
+        TReportBand *header = firstBand(d, TReportEnums::btColumnHeader);
+        const QList<Column> columns = columnsOf(d);
+        double left = 0;
+        for (const Column &c : columns)
+            left = std::max(left, c.field->Rect().right() + 1);
+        for (const int row : std::as_const(picked)) {
+            const QString name = model.item(row)->text();
+            auto *field = new TReportField(detail);
+            field->setObjectName(freeName(d, QStringLiteral("fld") + name));
+            d.InsertComponent(field);
+            field->SetFieldName(name);
+            const double height = columns.isEmpty() ? 4 : columns.last().field->Rect().height();
+            field->SetRect(QRectF(left, 0, 25, height));
+            if (!columns.isEmpty())
+                copyFont(*columns.last().field, *field);
+            if (header) {
+                auto *heading = new TReportText(header);
+                heading->setObjectName(freeName(d, QStringLiteral("txt") + name));
+                d.InsertComponent(heading);
+                heading->SetCaption(name);
+                const TReportText *before = columns.isEmpty() ? nullptr : columns.last().heading;
+                heading->SetRect(QRectF(left, before ? before->Rect().top() : 0, 25, before ? before->Rect().height() : 4));
+                if (before)
+                    copyFont(*before, *heading);
+            }
+            left += 26;
+        }
+    });
+}
+
+void ReportEditor::removeColumn()
+{
+    const int row = m_columns->currentRow();
+    if (row < 0)
+        return;
+    change(None, [&](TReportDefinition &d) {
+        const QList<Column> columns = columnsOf(d);
+        if (row >= columns.size())
+            return;
+        delete columns.at(row).heading;
+        delete columns.at(row).field;
+    });
+}
+
+void ReportEditor::moveColumn(int by)
+{
+    const int row = m_columns->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= m_columns->rowCount())
+        return;
+    change(None, [&](TReportDefinition &d) {
+        QList<Column> columns = columnsOf(d);
+        if (to >= columns.size())
+            return;
+        // The columns keep their widths and the gaps between them; only their order changes.
+        QList<double> gaps;
+        for (int i = 1; i < columns.size(); ++i)
+            gaps << columns.at(i).field->Rect().left() - columns.at(i - 1).field->Rect().right();
+        double left = columns.constFirst().field->Rect().left();
+        columns.swapItemsAt(row, to);
+        for (int i = 0; i < columns.size(); ++i) {
+            const Column &c = columns.at(i);
+            const double shift = left - c.field->Rect().left();
+            for (TReportElement *element : { static_cast<TReportElement *>(c.field), static_cast<TReportElement *>(c.heading) }) {
+                if (element)
+                    element->SetRect(element->Rect().translated(shift, 0));
+            }
+            left = c.field->Rect().right() + (i < gaps.size() ? gaps.at(i) : 0);
+        }
+    });
+    m_columns->setCurrentCell(to, m_columns->currentColumn());
 }
 
 void ReportEditor::schedulePreview()

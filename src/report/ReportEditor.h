@@ -72,6 +72,13 @@ private:
     void refreshPreview();
     void testQuery();
     void updateCaption();
+    void showColumns();
+    // The column cell the user changed, applied to the field and its heading.
+    void columnEdited(int row, int column);
+    void addColumns();
+    void removeColumn();
+    // Moves the current column `by` places left or right, the columns after it laid out again.
+    void moveColumn(int by);
     // Why the definition cannot be saved, naming the column at fault; empty when it can.
     QString refusal();
     // Raises EDatabaseError once the screen that ran the query is gone.
@@ -97,6 +104,7 @@ private:
     QLabel *m_testResult = nullptr;
     QTableWidget *m_rows = nullptr;
     QLabel *m_params = nullptr;
+    QTableWidget *m_columns = nullptr;
     QWidget *m_page = nullptr;
     QLabel *m_pageError = nullptr;
 };

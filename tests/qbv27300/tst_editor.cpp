@@ -66,6 +66,7 @@ private Q_SLOTS:
     void saveRefuses();
     void savedEditReadsBack();
     void closingWithChangesAsks();
+    void columns();
 
 private:
     // Opens the screen, fills its filters and presses Ctrl+E on the picked report.
@@ -78,6 +79,8 @@ private:
         return found;
     }
     void typeQuery(const QString &sql);
+    // The columns' table, a column of it top to bottom.
+    QStringList columnTexts(int column) const;
     void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     QString file() const { return report::reportFile(m_reports->filePath(QStringLiteral("QBV273")), byClient); }
     ScriptedDialogs &dialogs() const { return **m_dialogs; }
@@ -325,6 +328,82 @@ void TestEditor::closingWithChangesAsks()
     click(part<QPushButton>("btnClose"));
     QTRY_VERIFY(!m_editor);
     QCOMPARE(contents(file()), before);
+}
+
+QStringList TestEditor::columnTexts(int column) const
+{
+    auto *grid = part<QTableWidget>("grdColumns");
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        texts << grid->item(row, column)->text();
+    return texts;
+}
+
+// The columns as the user sees them: renamed, moved by Alt+arrows, removed and added back from
+// the query's fields, every step on the page and undone back to the saved report.
+void TestEditor::columns()
+{
+    QVERIFY(openEditor());
+    const QString saved = m_editor->definitionText();
+    const auto header = [this] {
+        const report::ReportDocument *page = m_editor->previewDocument();
+        // The line of the headings, which always holds the status's.
+        for (const QString &line : page ? page->pageTexts(0) : QStringList()) {
+            if (line.contains(QStringLiteral("Situação")))
+                return line;
+        }
+        return QString();
+    };
+    QCOMPARE(columnTexts(0),
+        QStringList({ "NRORCAEVENTO", "DTEVENTO", "NMEVENTO", "NMTIPOEVENTO", "NMSITUORCEVE", "VLTOTALORCA" }));
+    QCOMPARE(columnTexts(1),
+        QStringList({ "Orçamento", "Dt. Evento", "Evento", "Tipo de Evento", "Situação", "Valor Total" }));
+
+    auto *grid = part<QTableWidget>("grdColumns");
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *cell = QApplication::focusWidget();
+    QVERIFY(cell && cell != grid);
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, QStringLiteral("Nome do evento"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTRY_VERIFY2(header().contains(QStringLiteral("Nome do evento")), qPrintable(header()));
+
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    QTRY_COMPARE(columnTexts(0).mid(0, 2), QStringList({ "DTEVENTO", "NRORCAEVENTO" }));
+    QCOMPARE(columnTexts(1).mid(0, 2), QStringList({ "Dt. Evento", "Orçamento" }));
+    QCOMPARE(grid->currentRow(), 1);
+    QTRY_VERIFY2(header().startsWith(QStringLiteral("Dt. Evento Orçamento")), qPrintable(header()));
+
+    grid->setCurrentCell(3, 0);
+    click(part<QPushButton>("btnRemoveColumn"));
+    QTRY_VERIFY(!columnTexts(0).contains(QStringLiteral("NMTIPOEVENTO")));
+    QTRY_VERIFY(!header().contains(QStringLiteral("Tipo de Evento")));
+
+    // A sheet with room at the right for one more column.
+    auto *paper = part<QComboBox>("cbbPaper");
+    paper->setFocus();
+    QTest::keyClick(paper, Qt::Key_End);
+    QCOMPARE(paper->currentText(), QStringLiteral("Ofício"));
+    dialogs().clear();
+    dialogs().pickAnswers = { { 2 } };
+    click(part<QPushButton>("btnAddColumn"));
+    QCOMPARE(dialogs().shown.size(), 1);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("pick"));
+    QCOMPARE(dialogs().shown.constFirst().rows,
+        QList<QStringList>({ { "CDCLIENTE" }, { "NMRAZSOCCLIE" }, { "NMTIPOEVENTO" } }));
+    QTRY_COMPARE(columnTexts(0).constLast(), QStringLiteral("NMTIPOEVENTO"));
+    // The heading is shortened to its box.
+    QTRY_VERIFY2(header().endsWith(QStringLiteral("Valor Total NMTIPOEVEN…")), qPrintable(header()));
+
+    QCOMPARE(m_editor->undoStack()->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_editor->definitionText(), saved);
+    QTRY_COMPARE(columnTexts(1),
+        QStringList({ "Orçamento", "Dt. Evento", "Evento", "Tipo de Evento", "Situação", "Valor Total" }));
 }
 
 QTEST_MAIN(TestEditor)

@@ -149,6 +149,62 @@
         <source>No rows.</source>
         <translation>Nenhuma linha.</translation>
     </message>
+    <message>
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Width (mm)</source>
+        <translation>Largura (mm)</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Alinhamento</translation>
+    </message>
+    <message>
+        <source>Alt+Up and Alt+Down move the current column.</source>
+        <translation>Alt+Seta para cima e Alt+Seta para baixo movem a coluna atual.</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Colunas:</translation>
+    </message>
+    <message>
+        <source>&amp;Add fields...</source>
+        <translation>&amp;Adicionar campos...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove column</source>
+        <translation>&amp;Remover coluna</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Esquerda</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Direita</translation>
+    </message>
+    <message>
+        <source>Every field of the query is a column already.</source>
+        <translation>Todos os campos da consulta já são colunas.</translation>
+    </message>
+    <message>
+        <source>Fields to add</source>
+        <translation>Campos a adicionar</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportFindBar</name>
