@@ -4,6 +4,7 @@
 #include "report/ReportDefinition.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportDirectory.h"
+#include "report/ReportPreview.h"
 #include "report/ReportRender.h"
 #include "report/ReportRun.h"
 #include "vcl/dialogs/Dialogs.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
 #include <QPainter>
@@ -236,18 +236,7 @@ ReportEditor::~ReportEditor() = default;
 ReportEditor *ReportEditor::open(TReportDesignerDialog *designer, const QString &title)
 {
     auto *editor = new ReportEditor(designer, title);
-    QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
-    if (area) {
-        QMdiSubWindow *frame = area->addSubWindow(editor);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->resize(area->size() * 0.9);
-        frame->show();
-        area->setActiveSubWindow(frame);
-    } else {
-        editor->setAttribute(Qt::WA_DeleteOnClose);
-        editor->resize(1100, 750);
-        editor->show();
-    }
+    showHostWindow(editor, QSize(1100, 750));
     editor->m_title->setFocus();
     return editor;
 }

@@ -2,6 +2,7 @@
 // tried with the screen's filters, undo and redo, the refusals of Save and the question on close.
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "SampleReports.h"
 #include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/screens/DadosGerRel.h"
@@ -30,16 +31,6 @@ namespace {
 
 const QString byClient = QStringLiteral("Orçamentos por cliente");
 
-void copySamples(const QString &to)
-{
-    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
 
 QByteArray contents(const QString &path)
 {
@@ -104,7 +95,7 @@ void TestEditor::initTestCase()
 void TestEditor::init()
 {
     m_reports = std::make_unique<QTemporaryDir>();
-    copySamples(m_reports->path());
+    copySampleReports(m_reports->path());
     host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
     QSettings().remove(QStringLiteral("reports"));
 }
@@ -275,9 +266,13 @@ void TestEditor::saveRefuses()
     QFETCH(QString, message);
     QVERIFY(openEditor());
     const QByteArray before = contents(file());
-    QString sql = part<QPlainTextEdit>("memSql")->toPlainText();
-    QVERIFY(sql.contains(from));
-    typeQuery(sql.replace(from, to));
+    // The words selected in the query, and typed over.
+    auto *edit = part<QPlainTextEdit>("memSql");
+    edit->setFocus();
+    QVERIFY(edit->find(from));
+    QTest::keyClicks(edit, to);
+    QCoreApplication::processEvents();
+    QVERIFY(!edit->toPlainText().contains(from));
     dialogs().clear();
     click(part<QPushButton>("btnSave"));
     const QStringList shown = dialogs().messages();

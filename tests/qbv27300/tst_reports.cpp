@@ -2,6 +2,7 @@
 // print dialog, the reports folder and the title remembered.
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "SampleReports.h"
 #include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/DBGeral.h"
@@ -135,16 +136,6 @@ QString checkedPdfText(const QString &path)
     return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
 }
 
-void copySamples(const QString &to)
-{
-    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
 
 } // namespace
 
@@ -219,7 +210,7 @@ void TestReports::initTestCase()
 void TestReports::init()
 {
     m_reports = std::make_unique<QTemporaryDir>();
-    copySamples(m_reports->path());
+    copySampleReports(m_reports->path());
     host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
     QSettings().remove(QStringLiteral("reports"));
 }
