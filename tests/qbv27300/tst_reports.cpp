@@ -15,6 +15,7 @@
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
 
+#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,9 @@ private Q_SLOTS:
     void saveAsOverAnother();
     void saveAsFailingLeavesTheFolder();
     void saveAsSortsThePicker();
+    void pickerMenu();
+    void renameFromTheMenu();
+    void deleteToTheBinAndRestore();
     void actionKeys_data();
     void actionKeys();
     void actionHintsNameTheirKeys();
@@ -188,6 +192,8 @@ private:
     // Runs Save As on the picked report, the filters filled, the title typed as given.
     void saveAs(const QString &typed, QList<bool> answers = {});
     void click(const char *name);
+    // A right click on the picker, the menu answered with `item`.
+    void chooseFromMenu(const QString &item);
     report::ReportPreview *preview() const { return m_area.findChild<report::ReportPreview *>(); }
     QStringList previewLines(const QString &title);
     ScriptedDialogs &dialogs() const { return **m_dialogs; }
@@ -272,6 +278,15 @@ void TestReports::saveAs(const QString &typed, QList<bool> answers)
     dialogs().inputAnswers = { typed };
     dialogs().confirmAnswers = answers;
     click("sbtSalvarComo");
+}
+
+void TestReports::chooseFromMenu(const QString &item)
+{
+    fillFilters();
+    dialogs().menuAnswers = { item };
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, names->rect().center(), names->mapToGlobal(names->rect().center()));
+    QApplication::sendEvent(names, &rightClick);
 }
 
 void TestReports::click(const char *name)
@@ -905,6 +920,74 @@ void TestReports::saveAsSortsThePicker()
     QVERIFY(open(url));
     QCOMPARE(picker(), sorted);
     QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), QStringLiteral("Órgão"));
+}
+
+void TestReports::pickerMenu()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    chooseFromMenu(QStringLiteral("Duplicar"));
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("menu"));
+    QCOMPARE(dialogs().shown.constFirst().text,
+        QStringLiteral("Editar|Renomear|Duplicar|Excluir|-|Restaurar da lixeira..."));
+    // Duplicar is Save As.
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("input"));
+    QCOMPARE(dialogs().shown.at(1).title, QStringLiteral("Título do relatório"));
+
+    dialogs().clear();
+    chooseFromMenu(QStringLiteral("Editar"));
+    QVERIFY(m_area.findChild<report::ReportEditor *>());
+}
+
+void TestReports::renameFromTheMenu()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const QString renamed = QStringLiteral("Eventos por data");
+    dialogs().inputAnswers = { renamed };
+    chooseFromMenu(QStringLiteral("Renomear"));
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(report::reportTitles(folder), QStringList({ renamed, byClient, byStatus }));
+    QCOMPARE(report::loadReport(folder, renamed)->Title(), renamed);
+    QCOMPARE(picker(), QStringList({ renamed, byClient, byStatus }));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), renamed);
+}
+
+// Excluir asks, no by default, and moves the file to the bin beside the reports; the same menu
+// brings it back.
+void TestReports::deleteToTheBinAndRestore()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const QByteArray contents = [&] {
+        QFile file(report::reportFile(folder, byEventDate));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    chooseFromMenu(QStringLiteral("Excluir"));
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("confirm, no by default"));
+    QCOMPARE(report::reportTitles(folder).size(), 3);
+
+    dialogs().clear();
+    dialogs().confirmAnswers = { true };
+    chooseFromMenu(QStringLiteral("Excluir"));
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(report::reportTitles(folder), QStringList({ byClient, byStatus }));
+    QCOMPARE(report::reportTitles(folder + QStringLiteral("/lixeira")), QStringList { byEventDate });
+    QCOMPARE(picker(), QStringList({ byClient, byStatus }));
+
+    dialogs().clear();
+    dialogs().pickAnswers = { { 0 } };
+    chooseFromMenu(QStringLiteral("Restaurar da lixeira..."));
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("pick"));
+    QCOMPARE(dialogs().shown.at(1).rows, QList<QStringList> { { byEventDate } });
+    QCOMPARE(picker(), QStringList({ byClient, byEventDate, byStatus }));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
+    QFile restored(report::reportFile(folder, byEventDate));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), contents);
+    QVERIFY(report::reportTitles(folder + QStringLiteral("/lixeira")).isEmpty());
 }
 
 void TestReports::actionKeys_data()

@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE void sbtSalvarComoClick(QObject *Sender);
     Q_INVOKABLE void sbtReportEditClick(QObject *Sender);
     Q_INVOKABLE void sbtConfigImprClick(QObject *Sender);
+    Q_INVOKABLE void mniRenomearClick(QObject *Sender);
+    Q_INVOKABLE void mniExcluirClick(QObject *Sender);
+    Q_INVOKABLE void mniRestaurarClick(QObject *Sender);
 
 protected:
     void bindComponents() override;
@@ -76,6 +79,11 @@ private:
     void requireReport();
     // Lists a title written just now, in its sorted place, and picks it.
     void showReport(const QString &title);
+    // Asks for a title, `current` offered; the file title made of it, or empty when the user
+    // cancelled or said no to replacing the report of that title.
+    QString askTitle(const QString &current, QString &typed);
+    // The folder deleted reports wait in, to be restored.
+    QString trashFolder() const;
     QString settingsKey() const;
 
     struct ParamControl

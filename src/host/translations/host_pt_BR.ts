@@ -301,5 +301,29 @@
         <source>There is already a report titled &quot;%1&quot;. Replace it?</source>
         <translation>Já existe um relatório com o título &quot;%1&quot;. Substituí-lo?</translation>
     </message>
+    <message>
+        <source>Delete the report &quot;%1&quot;? It goes to the recycle bin, from where this menu restores it.</source>
+        <translation>Excluir o relatório &quot;%1&quot;? Ele vai para a lixeira, de onde este menu o restaura.</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; could not go to the recycle bin %2: %3</source>
+        <translation>O relatório &quot;%1&quot; não pôde ir para a lixeira %2: %3</translation>
+    </message>
+    <message>
+        <source>The recycle bin holds no report.</source>
+        <translation>A lixeira não tem nenhum relatório.</translation>
+    </message>
+    <message>
+        <source>Restore a report</source>
+        <translation>Restaurar um relatório</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; could not be restored: %2</source>
+        <translation>O relatório &quot;%1&quot; não pôde ser restaurado: %2</translation>
+    </message>
 </context>
 </TS>
