@@ -50,6 +50,14 @@ QString &reportsDirectory()
             TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
     }
 }
+// Moves a report's file in one step, as the file system renames; the system's reason when it
+// could not, empty when it did.
+QString moveFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return QString();
+    return qt_error_string(errno);
+}
 } // namespace
 
 TfrmDadosGerRel::TfrmDadosGerRel(QWidget *parent)
@@ -355,12 +363,12 @@ void TfrmDadosGerRel::mniExcluirClick(QObject *Sender)
     QString kept = current;
     for (int n = 2; QFileInfo::exists(report::reportFile(bin, kept)); ++n)
         kept = tr("%1 (%2)").arg(current).arg(n);
-    if (!QDir().mkpath(bin)
-        || std::rename(QFile::encodeName(report::reportFile(rpddPadrao->ReportDirectory(), current)).constData(),
-               QFile::encodeName(report::reportFile(bin, kept)).constData())
-            != 0)
+    const QString failed = QDir().mkpath(bin)
+        ? moveFile(report::reportFile(rpddPadrao->ReportDirectory(), current), report::reportFile(bin, kept))
+        : tr("the folder cannot be made");
+    if (!failed.isEmpty())
         MensErro(tr("The report \"%1\" could not go to the recycle bin %2: %3")
-                     .arg(current, QDir::toNativeSeparators(bin), qt_error_string(errno)),
+                     .arg(current, QDir::toNativeSeparators(bin), failed),
             true);
     QStringList titles = cbbReportNames->Items()->Strings();
     const int index = cbbReportNames->ItemIndex();
@@ -396,10 +404,9 @@ void TfrmDadosGerRel::mniRestaurarClick(QObject *Sender)
         && !vcl::DialogService::instance().confirm(QString(),
             tr("There is already a report titled \"%1\". Replace it?").arg(title), vcl::DefaultAnswer::No))
         return;
-    if (std::rename(QFile::encodeName(report::reportFile(trashFolder(), title)).constData(),
-            QFile::encodeName(target).constData())
-        != 0)
-        MensErro(tr("The report \"%1\" could not be restored: %2").arg(title, qt_error_string(errno)), true);
+    const QString failed = moveFile(report::reportFile(trashFolder(), title), target);
+    if (!failed.isEmpty())
+        MensErro(tr("The report \"%1\" could not be restored: %2").arg(title, failed), true);
     showReport(title);
 }
 

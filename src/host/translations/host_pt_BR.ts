@@ -325,5 +325,9 @@
         <source>The report &quot;%1&quot; could not be restored: %2</source>
         <translation>O relatório &quot;%1&quot; não pôde ser restaurado: %2</translation>
     </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>a pasta não pode ser criada</translation>
+    </message>
 </context>
 </TS>
