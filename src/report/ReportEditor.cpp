@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -389,9 +390,16 @@ void ReportEditor::buildWidgets()
     pageLayout->addWidget(m_pageError);
 
     auto *splitter = new QSplitter;
-    splitter->addWidget(settings);
+    // The settings outgrow a small window: they scroll, the page beside them stays in view.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(settings);
+    scroll->setMinimumWidth(420);
+    splitter->addWidget(scroll);
     splitter->addWidget(pageSide);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 520, 600 });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
