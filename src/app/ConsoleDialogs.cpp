@@ -58,7 +58,7 @@ void ConsoleDialogs::showMessage(vcl::MessageKind kind, const QString &, const Q
     }
 }
 
-bool ConsoleDialogs::confirm(const QString &, const QString &text)
+bool ConsoleDialogs::confirm(const QString &, const QString &text, vcl::DefaultAnswer)
 {
     print(QCoreApplication::translate("ConsoleDialogs", "question answered no"), text);
     return false;

@@ -8,7 +8,8 @@ class ConsoleDialogs : public vcl::DialogService
 {
 public:
     void showMessage(vcl::MessageKind kind, const QString &title, const QString &text) override;
-    bool confirm(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text,
+        vcl::DefaultAnswer byDefault = vcl::DefaultAnswer::Yes) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
     // No calendar nor menu opens without a screen: none picks anything.

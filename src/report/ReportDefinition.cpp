@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QSet>
+#include <algorithm>
 
 namespace report {
 
@@ -184,6 +185,7 @@ public:
         , m_lines(lines)
         , m_source(source)
         , m_sheet(definition.PageSize())
+        , m_reach(std::max(m_sheet.width(), m_sheet.height()))
     {
     }
 
@@ -252,26 +254,28 @@ private:
             checkElement(element);
     }
 
-    // The element stays on the sheet: its band starts at the left margin.
+    // The element stays within the sheet's reach, its longer side either way, so that turning the
+    // sheet (in the editor, or by a printer set-up) never makes a report unreadable; its band starts
+    // at the left margin.
     void checkElement(const TReportElement *e) const
     {
         const QRectF r = e->Rect();
         const double left = m_def.LeftMargin() + r.left();
-        if (r.width() < 0 || r.width() > m_sheet.width())
-            outside(e, u"Width", r.width(), m_sheet.width());
-        if (left < 0 || left + r.width() > m_sheet.width())
+        if (r.width() < 0 || r.width() > m_reach)
+            outside(e, u"Width", r.width(), m_reach);
+        if (left < 0 || left + r.width() > m_reach)
             fail(m_source, m_lines.of(e, u"Left"),
                 QCoreApplication::translate("report::TReportDefinition",
                     "the element '%1' (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm "
-                    "and the sheet is %5 mm wide")
-                    .arg(e->objectName(), mm(r.left()), mm(r.width()), mm(m_def.LeftMargin()), mm(m_sheet.width())));
-        if (r.height() < 0 || r.height() > m_sheet.height())
-            outside(e, u"Height", r.height(), m_sheet.height());
-        if (r.top() < 0 || r.top() + r.height() > m_sheet.height())
+                    "and the sheet reaches %5 mm")
+                    .arg(e->objectName(), mm(r.left()), mm(r.width()), mm(m_def.LeftMargin()), mm(m_reach)));
+        if (r.height() < 0 || r.height() > m_reach)
+            outside(e, u"Height", r.height(), m_reach);
+        if (r.top() < 0 || r.top() + r.height() > m_reach)
             fail(m_source, m_lines.of(e, u"Top"),
                 QCoreApplication::translate("report::TReportDefinition",
-                    "the element '%1' (Top = %2, Height = %3 mm) does not fit a sheet %4 mm high")
-                    .arg(e->objectName(), mm(r.top()), mm(r.height()), mm(m_sheet.height())));
+                    "the element '%1' (Top = %2, Height = %3 mm) does not fit a sheet reaching %4 mm")
+                    .arg(e->objectName(), mm(r.top()), mm(r.height()), mm(m_reach)));
         const double size = e->Font()->Size();
         if (size < MinFontSize || size > MaxFontSize)
             fail(m_source, m_lines.of(e, u"Font.Size"),
@@ -378,6 +382,7 @@ private:
     const Lines &m_lines;
     const QString &m_source;
     const QSizeF m_sheet;
+    const double m_reach;
 };
 
 bool appearsOnce(TBandType type)

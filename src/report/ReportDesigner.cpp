@@ -78,7 +78,7 @@ void writeAnswer(vcl::TParam *param, const vcl::PromptField &field)
 
 } // namespace
 
-std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinition &definition)
+std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinition &definition, bool mayAsk)
 {
     const TReportQuery *query = definition.Query();
     if (!query)
@@ -102,7 +102,7 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
             declared ? declared->ParamType() : vcl::TDataSetEnums::ptInput);
     }
 
-    const bool ask = PrepareQueryParams(&params);
+    const bool ask = PrepareQueryParams(&params) && mayAsk;
 
     QList<vcl::TParam *> unset;
     for (int i = 0; i < params.Count(); ++i) {

@@ -46,8 +46,9 @@ public:
     // Prepares and runs the report's query: its parameters with their declared types, then
     // BeforeGetQueryParams. Parameters the handler left unset are asked for in one prompt when
     // it left Continue true, and are an error naming them when it set it false; a cancelled
-    // prompt aborts. EDatabaseError carries the database's message when the query fails.
-    std::unique_ptr<RowCursor> OpenQuery(const TReportDefinition &definition);
+    // prompt aborts; with `mayAsk` false (a run nobody asked for) they are an error all the same.
+    // EDatabaseError carries the database's message when the query fails.
+    std::unique_ptr<RowCursor> OpenQuery(const TReportDefinition &definition, bool mayAsk = true);
 
     TBeforeGetQueryParamsEvent BeforeGetQueryParams;
 

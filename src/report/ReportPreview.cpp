@@ -336,21 +336,26 @@ void ReportPreview::finishRun(const QString &error)
                 .arg(error));
 }
 
-ReportPreview *ReportPreview::open(std::unique_ptr<ReportRun> run)
+void showHostWindow(QWidget *window, QSize alone)
 {
-    auto *preview = new ReportPreview(std::move(run));
     QMdiArea *area = vcl::Application ? vcl::Application->MdiArea() : nullptr;
     if (area) {
-        QMdiSubWindow *frame = area->addSubWindow(preview);
+        QMdiSubWindow *frame = area->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->resize(area->size() * 0.9);
         frame->show();
         area->setActiveSubWindow(frame);
     } else {
-        preview->setAttribute(Qt::WA_DeleteOnClose);
-        preview->resize(900, 700);
-        preview->show();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(alone);
+        window->show();
     }
+}
+
+ReportPreview *ReportPreview::open(std::unique_ptr<ReportRun> run)
+{
+    auto *preview = new ReportPreview(std::move(run));
+    showHostWindow(preview, QSize(900, 700));
     preview->setFocus();
     return preview;
 }

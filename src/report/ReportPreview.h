@@ -39,6 +39,10 @@ REPORT_EXPORT bool printWithDialog(const ReportDocument &document, const PrintSe
 // stopped it or the print dialog was cancelled; the run's error, or the printer's, is raised.
 REPORT_EXPORT bool printRun(ReportRun &run, const QString &title);
 
+// Shows a window of the report engine as a window of the host's MDI area, or as a window of its
+// own, `alone` in size, where there is none; it is deleted when closed.
+REPORT_EXPORT void showHostWindow(QWidget *window, QSize alone);
+
 // A report run on screen: one page at a time, drawn from its placed elements at the zoom chosen,
 // with page navigation, printing and PDF export. It owns the run, starts it stepping between the
 // user's events if it is not over, and offers the pages as the run tells they are done.

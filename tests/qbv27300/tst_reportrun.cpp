@@ -3,6 +3,7 @@
 // cancels meanwhile; Print lays out under a progress that can stop it.
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "SampleReports.h"
 #include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/DBGeral.h"
@@ -26,17 +27,6 @@ namespace {
 
 const QString byEventDate = QStringLiteral("Orçamentos por data do evento");
 const QString ellipsis(QChar(0x2026));
-
-void copySamples(const QString &to)
-{
-    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
 
 // The quotes the filters of fillFilters() pick: every quote of the one branch.
 qint64 quoteCount(const QString &url)
@@ -126,7 +116,7 @@ QString TestReportRun::url(const QString &engine)
 void TestReportRun::init()
 {
     m_reports = std::make_unique<QTemporaryDir>();
-    copySamples(m_reports->path());
+    copySampleReports(m_reports->path());
     host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
     QSettings().remove(QStringLiteral("reports"));
     dialogs().cancelProgressAt = 0;

@@ -2,16 +2,21 @@
 // print dialog, the reports folder and the title remembered.
 #include "DbFixture.h"
 #include "HostFixture.h"
+#include "SampleReports.h"
 #include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "host/db/DBGeral.h"
 #include "host/screens/DadosGerRel.h"
 #include "host/widgets/DateEditPlus.h"
 #include "report/PrintSetup.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportDirectory.h"
+#include "report/ReportEditor.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
 
+#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,16 +139,6 @@ QString checkedPdfText(const QString &path)
     return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
 }
 
-void copySamples(const QString &to)
-{
-    QDirIterator it(QStringLiteral(SAMPLE_REPORTS_DIR), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(qsizetype(qstrlen(SAMPLE_REPORTS_DIR)));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
 
 } // namespace
 
@@ -174,8 +169,15 @@ private Q_SLOTS:
     void noReportOfTheCode();
     void malformedDefinitionAmongGoodOnes();
     void pickedTitleRemembered();
-    void laterActionsSaySo_data();
-    void laterActionsSaySo();
+    void saveAsTitles_data();
+    void saveAsTitles();
+    void saveAsOverAnother_data();
+    void saveAsOverAnother();
+    void saveAsFailingLeavesTheFolder();
+    void saveAsSortsThePicker();
+    void pickerMenu();
+    void renameFromTheMenu();
+    void deleteToTheBinAndRestore();
     void actionKeys_data();
     void actionKeys();
     void actionHintsNameTheirKeys();
@@ -190,7 +192,12 @@ private:
     bool open(const QString &url);
     void fillFilters();
     void pick(const QString &title);
+    QStringList picker() const;
+    // Runs Save As on the picked report, the filters filled, the title typed as given.
+    void saveAs(const QString &typed, QList<bool> answers = {});
     void click(const char *name);
+    // A right click on the picker, the menu answered with `item`.
+    void chooseFromMenu(const QString &item);
     report::ReportPreview *preview() const { return m_area.findChild<report::ReportPreview *>(); }
     QStringList previewLines(const QString &title);
     ScriptedDialogs &dialogs() const { return **m_dialogs; }
@@ -213,7 +220,7 @@ void TestReports::initTestCase()
 void TestReports::init()
 {
     m_reports = std::make_unique<QTemporaryDir>();
-    copySamples(m_reports->path());
+    copySampleReports(m_reports->path());
     host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
     QSettings().remove(QStringLiteral("reports"));
     QSettings().remove(QStringLiteral("printSetup"));
@@ -260,6 +267,33 @@ void TestReports::pick(const QString &title)
     const int index = names->findText(title);
     QVERIFY(index >= 0);
     names->setCurrentIndex(index);
+}
+
+QStringList TestReports::picker() const
+{
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QStringList listed;
+    for (int i = 0; i < names->count(); ++i)
+        listed << names->itemText(i);
+    return listed;
+}
+
+void TestReports::saveAs(const QString &typed, QList<bool> answers)
+{
+    fillFilters();
+    dialogs().clear();
+    dialogs().inputAnswers = { typed };
+    dialogs().confirmAnswers = answers;
+    click("sbtSalvarComo");
+}
+
+void TestReports::chooseFromMenu(const QString &item)
+{
+    fillFilters();
+    dialogs().menuAnswers = { item };
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, names->rect().center(), names->mapToGlobal(names->rect().center()));
+    QApplication::sendEvent(names, &rightClick);
 }
 
 void TestReports::click(const char *name)
@@ -728,22 +762,221 @@ void TestReports::pickedTitleRemembered()
     QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
 }
 
-void TestReports::laterActionsSaySo_data()
+// Whatever the title typed, the copy is one file directly in the code's folder, named from the
+// title, holding the picked report under the title as typed; nothing else on the disk changes.
+void TestReports::saveAsTitles_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("save as") << "sbtSalvarComo" << QStringLiteral("Salvar como: disponível numa próxima versão.");
-    QTest::newRow("edit") << "sbtReportEdit" << QStringLiteral("Editar relatório: disponível numa próxima versão.");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file"); // the file's title; empty: nothing written
+    QTest::addColumn<QString>("message"); // empty: none
+
+    QTest::newRow("plain") << QStringLiteral("  Meu relatório ") << QStringLiteral("Meu relatório") << QString();
+    QTest::newRow("parent folder") << QStringLiteral("../x") << QStringLiteral("_x") << QString();
+    QTest::newRow("two levels up") << QStringLiteral("../../x") << QStringLiteral("_.._x") << QString();
+    QTest::newRow("absolute path") << QStringLiteral("/etc/x") << QStringLiteral("_etc_x") << QString();
+    QTest::newRow("subfolder") << QStringLiteral("a/b") << QStringLiteral("a_b") << QString();
+    QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("a_b") << QString();
+    QTest::newRow("hidden") << QStringLiteral(".oculto") << QStringLiteral("oculto") << QString();
+    QTest::newRow("device") << QStringLiteral("NUL") << QStringLiteral("_NUL") << QString();
+    QTest::newRow("device with extension") << QStringLiteral("com1.txt") << QStringLiteral("_com1.txt") << QString();
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\x01") << QStringLiteral("a_b_c_") << QString();
+    QTest::newRow("characters other systems refuse")
+        << QStringLiteral("a:b*c?\"<>|") << QStringLiteral("a_b_c_____") << QString();
+    QTest::newRow("300 characters") << QString(300, u'é') << QString(100, u'é') << QString();
+    QTest::newRow("only dots") << QStringLiteral("...") << QString()
+                               << QStringLiteral("\"...\" não serve de título de relatório: digite letras ou números.");
+    QTest::newRow("empty") << QStringLiteral("   ") << QString() << QString();
 }
 
-void TestReports::laterActionsSaySo()
+void TestReports::saveAsTitles()
 {
-    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
     QFETCH(QString, message);
     QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
-    fillFilters();
-    click(qPrintable(button));
-    QCOMPARE(dialogs().messages(), QStringList { message });
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const auto everything = [this] {
+        QStringList found;
+        QDirIterator it(m_reports->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    const QStringList before = everything();
+    const QStringList listed = picker();
+
+    saveAs(typed);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("input"));
+    QCOMPARE(dialogs().shown.constFirst().title, QStringLiteral("Título do relatório"));
+    QCOMPARE(dialogs().shown.constFirst().text, QStringLiteral("Informe o título do relatório:"));
+    QCOMPARE(dialogs().messages(), message.isEmpty() ? QStringList() : QStringList { message });
+    if (file.isEmpty()) {
+        QCOMPARE(everything(), before);
+        QCOMPARE(picker(), listed);
+        return;
+    }
+    QStringList expected = before;
+    expected << folder + QLatin1Char('/') + file + QStringLiteral(".rpt");
+    expected.sort();
+    QCOMPARE(everything(), expected);
+    const auto copy = report::loadReport(folder, file);
+    QCOMPARE(copy->Title(), typed.trimmed());
+    QCOMPARE(copy->Query()->SQL()->Strings(), report::loadReport(folder, byEventDate)->Query()->SQL()->Strings());
+    auto *names = m_screen.component<QComboBox>("cbbReportNames");
+    QCOMPARE(names->currentText(), file);
+    QCOMPARE(picker().size(), listed.size() + 1);
+}
+
+// A title in use asks before it goes over that report, no by default.
+void TestReports::saveAsOverAnother_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("kept") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestReports::saveAsOverAnother()
+{
+    QFETCH(bool, replace);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    QFile target(report::reportFile(folder, byClient));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    const QByteArray old = target.readAll();
+    target.close();
+
+    saveAs(byClient, { replace });
+    QCOMPARE(dialogs().shown.size(), 2);
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("confirm, no by default"));
+    QCOMPARE(dialogs().shown.at(1).text,
+        QStringLiteral("Já existe um relatório com o título \"%1\". Substituí-lo?").arg(byClient));
+    QVERIFY(dialogs().messages().isEmpty());
+    const auto stored = report::loadReport(folder, byClient);
+    QCOMPARE(stored->Title(), byClient);
+    QCOMPARE(stored->Query()->SQL()->Strings() == report::loadReport(folder, byEventDate)->Query()->SQL()->Strings(),
+        replace);
+    if (!replace) {
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), replace ? byClient : byEventDate);
+}
+
+// The copy cannot take the title's place (a folder stands there): the user is told, and the
+// folder holds what it held, no partial file beside it.
+void TestReports::saveAsFailingLeavesTheFolder()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    QDir folder(m_reports->filePath(QStringLiteral("QBV273")));
+    QVERIFY(folder.mkdir(QStringLiteral("Ocupado.rpt")));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList listed = picker();
+
+    saveAs(QStringLiteral("Ocupado"), { true });
+    const QStringList shown = dialogs().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.constFirst().contains(QStringLiteral("Ocupado.rpt"))
+            && shown.constFirst().contains(QStringLiteral("não pode ser gravado")),
+        qPrintable(shown.constFirst()));
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(picker(), listed);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
+}
+
+// New titles take their place as a person sorts them: accents and case folded, numbers by value.
+void TestReports::saveAsSortsThePicker()
+{
+    const QString url = dbtest::demoDatabase(QStringLiteral("sqlite")).url();
+    QVERIFY(open(url));
+    pick(byEventDate);
+    for (const QString &title : { QStringLiteral("ábaco"), QStringLiteral("Pedido 10"), QStringLiteral("pedido 9"),
+             QStringLiteral("Órgão") }) {
+        saveAs(title);
+        QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    }
+    const QStringList sorted = { QStringLiteral("ábaco"), byClient, byEventDate, QStringLiteral("Órgão"),
+        QStringLiteral("pedido 9"), QStringLiteral("Pedido 10"), byStatus };
+    QCOMPARE(picker(), sorted);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), QStringLiteral("Órgão"));
+    // The screen opened again lists the same, the last copy picked.
+    m_screen.close();
+    QVERIFY(open(url));
+    QCOMPARE(picker(), sorted);
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), QStringLiteral("Órgão"));
+}
+
+void TestReports::pickerMenu()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    chooseFromMenu(QStringLiteral("Duplicar"));
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("menu"));
+    QCOMPARE(dialogs().shown.constFirst().text,
+        QStringLiteral("Editar|Renomear|Duplicar|Excluir|-|Restaurar da lixeira..."));
+    // Duplicar is Save As.
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("input"));
+    QCOMPARE(dialogs().shown.at(1).title, QStringLiteral("Título do relatório"));
+
+    dialogs().clear();
+    chooseFromMenu(QStringLiteral("Editar"));
+    QVERIFY(m_area.findChild<report::ReportEditor *>());
+}
+
+void TestReports::renameFromTheMenu()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const QString renamed = QStringLiteral("Eventos por data");
+    dialogs().inputAnswers = { renamed };
+    chooseFromMenu(QStringLiteral("Renomear"));
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(report::reportTitles(folder), QStringList({ renamed, byClient, byStatus }));
+    QCOMPARE(report::loadReport(folder, renamed)->Title(), renamed);
+    QCOMPARE(picker(), QStringList({ renamed, byClient, byStatus }));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), renamed);
+}
+
+// Excluir asks, no by default, and moves the file to the bin beside the reports; the same menu
+// brings it back.
+void TestReports::deleteToTheBinAndRestore()
+{
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    pick(byEventDate);
+    const QString folder = m_reports->filePath(QStringLiteral("QBV273"));
+    const QByteArray contents = [&] {
+        QFile file(report::reportFile(folder, byEventDate));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    chooseFromMenu(QStringLiteral("Excluir"));
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("confirm, no by default"));
+    QCOMPARE(report::reportTitles(folder).size(), 3);
+
+    dialogs().clear();
+    dialogs().confirmAnswers = { true };
+    chooseFromMenu(QStringLiteral("Excluir"));
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(report::reportTitles(folder), QStringList({ byClient, byStatus }));
+    QCOMPARE(report::reportTitles(folder + QStringLiteral("/lixeira")), QStringList { byEventDate });
+    QCOMPARE(picker(), QStringList({ byClient, byStatus }));
+
+    dialogs().clear();
+    dialogs().pickAnswers = { { 0 } };
+    chooseFromMenu(QStringLiteral("Restaurar da lixeira..."));
+    QCOMPARE(dialogs().shown.at(1).kind, QStringLiteral("pick"));
+    QCOMPARE(dialogs().shown.at(1).rows, QList<QStringList> { { byEventDate } });
+    QCOMPARE(picker(), QStringList({ byClient, byEventDate, byStatus }));
+    QCOMPARE(m_screen.component<QComboBox>("cbbReportNames")->currentText(), byEventDate);
+    QFile restored(report::reportFile(folder, byEventDate));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), contents);
+    QVERIFY(report::reportTitles(folder + QStringLiteral("/lixeira")).isEmpty());
 }
 
 void TestReports::actionKeys_data()
@@ -751,7 +984,7 @@ void TestReports::actionKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("valid"); // false: the end date is missing
-    QTest::addColumn<QString>("ran"); // "preview", "print", the action's message, or empty: nothing
+    QTest::addColumn<QString>("ran"); // "preview", "print", "save as", "edit", the action's message, or empty: nothing
 
     const int ctrl = int(Qt::ControlModifier);
     const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
@@ -766,8 +999,8 @@ void TestReports::actionKeys_data()
         { "Ctrl+Enter", Qt::Key_Return, ctrl, QStringLiteral("preview") },
         { "Ctrl+Enter of the keypad", Qt::Key_Enter, ctrl | int(Qt::KeypadModifier), QStringLiteral("preview") },
         { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
-        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("Salvar como: disponível numa próxima versão.") },
-        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
+        { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("save as") },
+        { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("edit") },
         { "Ctrl+Shift+P", Qt::Key_P, ctrlShift, QStringLiteral("printer setup") },
     };
     for (const auto &k : keys) {
@@ -813,9 +1046,14 @@ void TestReports::actionKeys()
     if (ran == QLatin1StringView("preview")) {
         QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
         QVERIFY(preview());
-    } else if (ran == QLatin1StringView("print") || ran == QLatin1StringView("printer setup")) {
+    } else if (ran == QLatin1StringView("edit")) {
+        QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+        QVERIFY(m_area.findChild<report::ReportEditor *>());
+    } else if (ran == QLatin1StringView("print") || ran == QLatin1StringView("save as")
+        || ran == QLatin1StringView("printer setup")) {
+        // Save As asks for the title, and the scripted dialog cancels it.
         QCOMPARE(dialogs().shown.size(), 1);
-        QCOMPARE(dialogs().shown.constFirst().kind, ran);
+        QCOMPARE(dialogs().shown.constFirst().kind, ran == QLatin1StringView("save as") ? QStringLiteral("input") : ran);
     } else {
         QCOMPARE(dialogs().messages(), ran.isEmpty() ? QStringList() : QStringList { ran });
         QVERIFY(!preview());

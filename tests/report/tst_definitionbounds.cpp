@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("left far left") << one(QStringLiteral("      Left = -1.0E39\n"))
                                        << QStringLiteral("Left = -1.0E39") << QStringLiteral("does not fit the sheet");
         QTest::newRow("past the right edge")
-            << one(QStringLiteral("      Left = 195.0\n")) << QStringLiteral("Left = 195.0")
+            << one(QStringLiteral("      Left = 280.0\n")) << QStringLiteral("Left = 280.0")
             << QStringLiteral("does not fit the sheet");
         QTest::newRow("negative width") << one(QStringLiteral("      Width = -1.0\n")) << QStringLiteral("Width = -1.0")
                                         << QStringLiteral("Width of 'txtA'");

@@ -69,9 +69,10 @@ void ScriptedDialogs::showMessage(vcl::MessageKind kind, const QString &title, c
     record({ QStringLiteral("message"), kind, title, text, {}, false, -1, {} });
 }
 
-bool ScriptedDialogs::confirm(const QString &title, const QString &text)
+bool ScriptedDialogs::confirm(const QString &title, const QString &text, vcl::DefaultAnswer byDefault)
 {
-    record({ QStringLiteral("confirm"), vcl::MessageKind::Confirmation, title, text, {}, false, -1, {} });
+    record({ byDefault == vcl::DefaultAnswer::No ? QStringLiteral("confirm, no by default") : QStringLiteral("confirm"),
+        vcl::MessageKind::Confirmation, title, text, {}, false, -1, {} });
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 

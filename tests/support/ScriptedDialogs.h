@@ -14,8 +14,8 @@ class ScriptedDialogs : public vcl::DialogService
 public:
     struct Shown
     {
-        QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu",
-                      // "save", "print", "printer setup", "preset print"
+        QString kind; // "message", "confirm", "confirm, no by default", "input", "pick", "prompt" (text: the
+                      // labels, '|' between), "date", "menu", "save", "print", "printer setup", "preset print"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         // A message's or question's text, an input's prompt, a pick's headings ("|" between them),
@@ -30,7 +30,9 @@ public:
     };
 
     void showMessage(vcl::MessageKind kind, const QString &title, const QString &text) override;
-    bool confirm(const QString &title, const QString &text) override;
+    // Recorded as "confirm"; a question answered no by default as "confirm, no by default".
+    bool confirm(const QString &title, const QString &text,
+        vcl::DefaultAnswer byDefault = vcl::DefaultAnswer::Yes) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const vcl::PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<vcl::PromptField> &fields) override;

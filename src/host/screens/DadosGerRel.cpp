@@ -4,17 +4,22 @@
 #include "host/utils/Utils.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportDirectory.h"
+#include "report/ReportEditor.h"
 #include "report/ReportPreview.h"
 #include "report/ReportRun.h"
 #include "vcl/data/ParamBinding.h"
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
 
 namespace host {
 
@@ -45,6 +50,14 @@ QString &reportsDirectory()
         throw vcl::Exception(
             TfrmDadosGerRel::tr("Report \"%1\" (%2): %3").arg(title, QDir::toNativeSeparators(file), e.Message()));
     }
+}
+// Moves a report's file in one step, as the file system renames; the system's reason when it
+// could not, empty when it did.
+QString moveFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return QString();
+    return qt_error_string(errno);
 }
 } // namespace
 
@@ -86,6 +99,12 @@ void TfrmDadosGerRel::bindComponents()
     rpddPadrao = component<report::TReportDesignerDialog>("rpddPadrao");
     netQRDesign = component<report::TNetConnection>("netQRDesign");
     bindActionKeys();
+    // The picker's own menu: a right click, or the keyboard's menu key.
+    cbbReportNames->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cbbReportNames, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QPoint global = cbbReportNames->mapToGlobal(at);
+        ppmEditReport->Popup(global.x(), global.y());
+    });
     // The values the screen's handler writes are checked against the query's declared types as it
     // returns, before the query is bound: a value the query cannot take is the user's to mend.
     rpddPadrao->BeforeGetQueryParams = [this, fill = std::move(rpddPadrao->BeforeGetQueryParams)](
@@ -202,12 +221,6 @@ void TfrmDadosGerRel::requireReport()
             true);
 }
 
-void TfrmDadosGerRel::runAction(const QString &action)
-{
-    requireReport();
-    MensErro(tr("%1: available in a later version.").arg(action), true);
-}
-
 QString TfrmDadosGerRel::pickedTitle() const
 {
     return cbbReportNames->itemText(cbbReportNames->ItemIndex());
@@ -299,13 +312,162 @@ void TfrmDadosGerRel::sbtPrintClick(QObject *Sender)
 void TfrmDadosGerRel::sbtSalvarComoClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Save as"));
+    requireReport();
+    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    QString typed;
+    const QString title = askTitle(current, typed);
+    if (title.isEmpty())
+        return;
+    const QString folder = rpddPadrao->ReportDirectory();
+    std::unique_ptr<report::TReportDefinition> definition;
+    try {
+        definition = rpddPadrao->LoadReport(current);
+    } catch (...) {
+        reportFailed(current, report::reportFile(folder, current));
+    }
+    definition->SetTitle(typed);
+    // A failed write names the copy's file and leaves the folder as it was.
+    report::saveReport(folder, title, *definition);
+    showReport(title);
+}
+
+QString TfrmDadosGerRel::askTitle(const QString &current, QString &typed)
+{
+    const QString caption = msgPadrao->Msg(QStringLiteral("NovoCaption"));
+    typed = current;
+    if (!vcl::DialogService::instance().inputQuery(caption, msgPadrao->Msg(QStringLiteral("NovoPrompt")), typed))
+        return QString();
+    typed = typed.trimmed();
+    if (typed.isEmpty())
+        return QString();
+    const QString title = report::fileTitle(typed);
+    if (title.isEmpty())
+        MensErro(tr("\"%1\" cannot be a report title: type letters or digits.").arg(typed), true);
+    if (QFileInfo::exists(report::reportFile(rpddPadrao->ReportDirectory(), title))
+        && !vcl::DialogService::instance().confirm(caption,
+            tr("There is already a report titled \"%1\". Replace it?").arg(title), vcl::DefaultAnswer::No))
+        return QString();
+    return title;
+}
+
+QString TfrmDadosGerRel::trashFolder() const
+{
+    return rpddPadrao->ReportDirectory() + QStringLiteral("/lixeira");
+}
+
+void TfrmDadosGerRel::mniRenomearClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    requireReport();
+    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    QString typed;
+    const QString title = askTitle(current, typed);
+    if (title.isEmpty() || (title == current && typed == current))
+        return;
+    const QString folder = rpddPadrao->ReportDirectory();
+    std::unique_ptr<report::TReportDefinition> definition;
+    try {
+        definition = rpddPadrao->LoadReport(current);
+    } catch (...) {
+        reportFailed(current, report::reportFile(folder, current));
+    }
+    definition->SetTitle(typed);
+    // The new file is whole before the old one goes: a failure leaves the report under one title.
+    report::saveReport(folder, title, *definition);
+    QStringList titles = cbbReportNames->Items()->Strings();
+    if (title != current) {
+        QFile::remove(report::reportFile(folder, current));
+        titles.removeAll(current);
+        cbbReportNames->Items()->SetStrings(titles);
+    }
+    showReport(title);
+}
+
+void TfrmDadosGerRel::mniExcluirClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    requireReport();
+    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    if (!vcl::DialogService::instance().confirm(QString(),
+            tr("Delete the report \"%1\"? It goes to the recycle bin, from where this menu restores it.").arg(current),
+            vcl::DefaultAnswer::No))
+        return;
+    // A title deleted before keeps its copy in the bin: this one takes a name of its own there.
+    const QString bin = trashFolder();
+    QString kept = current;
+    for (int n = 2; QFileInfo::exists(report::reportFile(bin, kept)); ++n)
+        kept = tr("%1 (%2)").arg(current).arg(n);
+    const QString failed = QDir().mkpath(bin)
+        ? moveFile(report::reportFile(rpddPadrao->ReportDirectory(), current), report::reportFile(bin, kept))
+        : tr("the folder cannot be made");
+    if (!failed.isEmpty())
+        MensErro(tr("The report \"%1\" could not go to the recycle bin %2: %3")
+                     .arg(current, QDir::toNativeSeparators(bin), failed),
+            true);
+    QStringList titles = cbbReportNames->Items()->Strings();
+    const int index = cbbReportNames->ItemIndex();
+    titles.removeAll(current);
+    cbbReportNames->Items()->SetStrings(titles);
+    cbbReportNames->SetItemIndex(titles.isEmpty() ? -1 : std::min(index, int(titles.size()) - 1));
+}
+
+void TfrmDadosGerRel::mniRestaurarClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    const QStringList deleted = report::reportTitles(trashFolder());
+    if (deleted.isEmpty()) {
+        vcl::ShowMessage(tr("The recycle bin holds no report."));
+        return;
+    }
+    QStandardItemModel model;
+    for (const QString &title : deleted)
+        model.appendRow(new QStandardItem(title));
+    vcl::PickRequest request;
+    request.title = tr("Restore a report");
+    request.model = &model;
+    request.columns = { 0 };
+    request.headings = { tr("Title") };
+    request.widths = { 50 };
+    request.current = 0;
+    QList<int> picked;
+    if (!vcl::DialogService::instance().pickRows(request, picked) || picked.isEmpty())
+        return;
+    const QString title = deleted.at(picked.constFirst());
+    const QString target = report::reportFile(rpddPadrao->ReportDirectory(), title);
+    if (QFileInfo::exists(target)
+        && !vcl::DialogService::instance().confirm(QString(),
+            tr("There is already a report titled \"%1\". Replace it?").arg(title), vcl::DefaultAnswer::No))
+        return;
+    const QString failed = moveFile(report::reportFile(trashFolder(), title), target);
+    if (!failed.isEmpty())
+        MensErro(tr("The report \"%1\" could not be restored: %2").arg(title, failed), true);
+    showReport(title);
+}
+
+void TfrmDadosGerRel::showReport(const QString &title)
+{
+    QStringList titles = cbbReportNames->Items()->Strings();
+    if (!titles.contains(title)) {
+        titles << title;
+        report::sortTitles(titles);
+        cbbReportNames->Items()->SetStrings(titles);
+    }
+    cbbReportNames->SetItemIndex(int(titles.indexOf(title)));
+    QSettings().setValue(settingsKey(), title);
 }
 
 void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Edit report"));
+    requireReport();
+    const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    report::ReportEditor *editor = nullptr;
+    try {
+        editor = report::ReportEditor::open(rpddPadrao, title);
+    } catch (...) {
+        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+    }
+    connect(editor, &report::ReportEditor::saved, this, &TfrmDadosGerRel::showReport);
 }
 
 void TfrmDadosGerRel::sbtConfigImprClick(QObject *Sender)

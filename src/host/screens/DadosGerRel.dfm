@@ -309,6 +309,29 @@ object frmDadosGerRel: TfrmDadosGerRel
   object ppmEditReport: TPopupMenu
     Left = 72
     Top = 300
+    object mniEditar: TMenuItem
+      Caption = 'Editar'
+      OnClick = sbtReportEditClick
+    end
+    object mniRenomear: TMenuItem
+      Caption = 'Renomear'
+      OnClick = mniRenomearClick
+    end
+    object mniDuplicar: TMenuItem
+      Caption = 'Duplicar'
+      OnClick = sbtSalvarComoClick
+    end
+    object mniExcluir: TMenuItem
+      Caption = 'Excluir'
+      OnClick = mniExcluirClick
+    end
+    object mniSeparador: TMenuItem
+      Caption = '-'
+    end
+    object mniRestaurar: TMenuItem
+      Caption = 'Restaurar da lixeira...'
+      OnClick = mniRestaurarClick
+    end
   end
   object rpddPadrao: TReportDesignerDialog
     Left = 104

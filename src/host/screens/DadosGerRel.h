@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void sbtSalvarComoClick(QObject *Sender);
     Q_INVOKABLE void sbtReportEditClick(QObject *Sender);
     Q_INVOKABLE void sbtConfigImprClick(QObject *Sender);
+    Q_INVOKABLE void mniRenomearClick(QObject *Sender);
+    Q_INVOKABLE void mniExcluirClick(QObject *Sender);
+    Q_INVOKABLE void mniRestaurarClick(QObject *Sender);
 
 protected:
     void bindComponents() override;
@@ -70,8 +73,6 @@ private:
     // Refuses the first value of a parameter with a control that the query's declared type cannot
     // take: the focus on the control, then the message.
     void refuseUntakenValues(const vcl::TParams *params);
-    // The actions that come in a later version; until a report is picked there is nothing to run.
-    void runAction(const QString &action);
     // Runs the picked report into a preview window, or onto a printer the user picks.
     void runReport(bool preview);
     // Lets the user choose the printer and page of the picked report, kept for its next runs.
@@ -80,6 +81,13 @@ private:
     // The printer setup kept for the report `title`; one that does not read is told and ignored.
     report::PrintSetup keptSetup(const QString &title) const;
     void requireReport();
+    // Lists a title written just now, in its sorted place, and picks it.
+    void showReport(const QString &title);
+    // Asks for a title, `current` offered; the file title made of it, or empty when the user
+    // cancelled or said no to replacing the report of that title.
+    QString askTitle(const QString &current, QString &typed);
+    // The folder deleted reports wait in, to be restored.
+    QString trashFolder() const;
     QString settingsKey() const;
 
     struct ParamControl

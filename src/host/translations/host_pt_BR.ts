@@ -264,22 +264,10 @@
 <context>
     <name>host::TfrmDadosGerRel</name>
     <message>
-        <source>Save as</source>
-        <translation>Salvar como</translation>
-    </message>
-    <message>
-        <source>Edit report</source>
-        <translation>Editar relatório</translation>
-    </message>
-    <message>
         <source>These report definitions could not be read and are not listed:
 %1</source>
         <translation>Estas definições de relatório não puderam ser lidas e não aparecem na lista:
 %1</translation>
-    </message>
-    <message>
-        <source>%1: available in a later version.</source>
-        <translation>%1: disponível numa próxima versão.</translation>
     </message>
     <message>
         <source>Report &quot;%1&quot;: %2</source>
@@ -296,6 +284,42 @@
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be a report title: type letters or digits.</source>
+        <translation>&quot;%1&quot; não serve de título de relatório: digite letras ou números.</translation>
+    </message>
+    <message>
+        <source>There is already a report titled &quot;%1&quot;. Replace it?</source>
+        <translation>Já existe um relatório com o título &quot;%1&quot;. Substituí-lo?</translation>
+    </message>
+    <message>
+        <source>Delete the report &quot;%1&quot;? It goes to the recycle bin, from where this menu restores it.</source>
+        <translation>Excluir o relatório &quot;%1&quot;? Ele vai para a lixeira, de onde este menu o restaura.</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; could not go to the recycle bin %2: %3</source>
+        <translation>O relatório &quot;%1&quot; não pôde ir para a lixeira %2: %3</translation>
+    </message>
+    <message>
+        <source>The recycle bin holds no report.</source>
+        <translation>A lixeira não tem nenhum relatório.</translation>
+    </message>
+    <message>
+        <source>Restore a report</source>
+        <translation>Restaurar um relatório</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; could not be restored: %2</source>
+        <translation>O relatório &quot;%1&quot; não pôde ser restaurado: %2</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>a pasta não pode ser criada</translation>
     </message>
 </context>
 </TS>

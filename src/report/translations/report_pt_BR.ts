@@ -53,6 +53,197 @@
         <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>
         <translation>&apos;%1&apos; não é um título de relatório: o título não pode ser vazio, começar com ponto nem conter / ou \.</translation>
     </message>
+    <message>
+        <source>%1: cannot be written (%2)</source>
+        <translation>%1: não pode ser gravado (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>report::ReportEditor</name>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Título:</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>Legal</source>
+        <translation>Ofício</translation>
+    </message>
+    <message>
+        <source>&amp;Paper:</source>
+        <translation>&amp;Papel:</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Retrato</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paisagem</translation>
+    </message>
+    <message>
+        <source>&amp;Orientation:</source>
+        <translation>&amp;Orientação:</translation>
+    </message>
+    <message>
+        <source>Left margin (mm):</source>
+        <translation>Margem esquerda (mm):</translation>
+    </message>
+    <message>
+        <source>Top margin (mm):</source>
+        <translation>Margem superior (mm):</translation>
+    </message>
+    <message>
+        <source>Right margin (mm):</source>
+        <translation>Margem direita (mm):</translation>
+    </message>
+    <message>
+        <source>Bottom margin (mm):</source>
+        <translation>Margem inferior (mm):</translation>
+    </message>
+    <message>
+        <source>&amp;Query:</source>
+        <translation>&amp;Consulta:</translation>
+    </message>
+    <message>
+        <source>Parameters:</source>
+        <translation>Parâmetros:</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Testar</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fechar</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (not declared)</source>
+        <translation>%1 (não declarado)</translation>
+    </message>
+    <message>
+        <source>, list of keys</source>
+        <translation>, lista de chaves</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nenhum</translation>
+    </message>
+    <message>
+        <source>The preview was stopped.</source>
+        <translation>A prévia foi interrompida.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s); the first %1 below.</source>
+        <translation>
+            <numerusform>%n linha; as primeiras %1 abaixo.</numerusform>
+            <numerusform>%n linhas; as primeiras %1 abaixo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s).</source>
+        <translation>
+            <numerusform>%n linha.</numerusform>
+            <numerusform>%n linhas.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The report cannot be saved: its query does not run.
+%1</source>
+        <translation>O relatório não pode ser salvo: a consulta não roda.
+%1</translation>
+    </message>
+    <message>
+        <source>The report cannot be saved: the column &quot;%1&quot; shows the field &quot;%2&quot;, which the query does not return.</source>
+        <translation>O relatório não pode ser salvo: a coluna &quot;%1&quot; mostra o campo &quot;%2&quot;, que a consulta não devolve.</translation>
+    </message>
+    <message>
+        <source>The report screen was closed: its filters are gone, and the query has no values to run with.</source>
+        <translation>A tela do relatório foi fechada: sem os seus filtros, a consulta não tem valores com que rodar.</translation>
+    </message>
+    <message>
+        <source>Edit report: %1</source>
+        <translation>Editar relatório: %1</translation>
+    </message>
+    <message>
+        <source>The changes to &quot;%1&quot; are not saved. Close and lose them?</source>
+        <translation>As alterações de &quot;%1&quot; não foram salvas. Fechar e perdê-las?</translation>
+    </message>
+    <message>
+        <source>No rows.</source>
+        <translation>Nenhuma linha.</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Width (mm)</source>
+        <translation>Largura (mm)</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Alinhamento</translation>
+    </message>
+    <message>
+        <source>Alt+Up and Alt+Down move the current column.</source>
+        <translation>Alt+Seta para cima e Alt+Seta para baixo movem a coluna atual.</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Colunas:</translation>
+    </message>
+    <message>
+        <source>&amp;Add fields...</source>
+        <translation>&amp;Adicionar campos...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove column</source>
+        <translation>&amp;Remover coluna</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Esquerda</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Direita</translation>
+    </message>
+    <message>
+        <source>Every field of the query is a column already.</source>
+        <translation>Todos os campos da consulta já são colunas.</translation>
+    </message>
+    <message>
+        <source>Fields to add</source>
+        <translation>Campos a adicionar</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportFindBar</name>
@@ -288,12 +479,12 @@
         <translation>a faixa &apos;%1&apos; tem mais de %2 elementos</translation>
     </message>
     <message>
-        <source>the element &apos;%1&apos; (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm and the sheet is %5 mm wide</source>
-        <translation>o elemento &apos;%1&apos; (Left = %2, Width = %3 mm) não cabe na folha: a faixa começa em %4 mm e a folha tem %5 mm de largura</translation>
+        <source>the element &apos;%1&apos; (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm and the sheet reaches %5 mm</source>
+        <translation>o elemento &apos;%1&apos; (Left = %2, Width = %3 mm) não cabe na folha: a faixa começa em %4 mm e a folha alcança %5 mm</translation>
     </message>
     <message>
-        <source>the element &apos;%1&apos; (Top = %2, Height = %3 mm) does not fit a sheet %4 mm high</source>
-        <translation>o elemento &apos;%1&apos; (Top = %2, Height = %3 mm) não cabe numa folha de %4 mm de altura</translation>
+        <source>the element &apos;%1&apos; (Top = %2, Height = %3 mm) does not fit a sheet reaching %4 mm</source>
+        <translation>o elemento &apos;%1&apos; (Top = %2, Height = %3 mm) não cabe numa folha que alcança %4 mm</translation>
     </message>
     <message>
         <source>the font size of &apos;%1&apos; is %2 points; it goes from %3 to %4</source>

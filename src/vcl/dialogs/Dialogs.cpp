@@ -124,9 +124,10 @@ void QtDialogService::showMessage(MessageKind kind, const QString &title, const 
     plainFrame(box).exec();
 }
 
-bool QtDialogService::confirm(const QString &title, const QString &text)
+bool QtDialogService::confirm(const QString &title, const QString &text, DefaultAnswer byDefault)
 {
     QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
+    box.setDefaultButton(byDefault == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     return plainFrame(box).exec() == QMessageBox::Yes;
 }
 

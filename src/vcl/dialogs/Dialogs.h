@@ -20,6 +20,8 @@ namespace vcl {
 class PickList;
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
+// The answer a question gives when the user just presses Enter.
+enum class DefaultAnswer { Yes, No };
 
 // A request to pick rows from a list: the rows, the columns to show with their headings, and
 // whether more than one row may be picked.
@@ -72,8 +74,9 @@ public:
     virtual ~DialogService() = default;
 
     virtual void showMessage(MessageKind kind, const QString &title, const QString &text) = 0;
-    // Asks a yes/no question; true for yes.
-    virtual bool confirm(const QString &title, const QString &text) = 0;
+    // Asks a yes/no question; true for yes. A question whose yes loses something answers no by
+    // default.
+    virtual bool confirm(const QString &title, const QString &text, DefaultAnswer byDefault = DefaultAnswer::Yes) = 0;
     // Asks for a text; false when the user cancels. `value` holds the initial text.
     virtual bool inputQuery(const QString &title, const QString &prompt, QString &value) = 0;
     // Lets the user pick rows; false when cancelled. `rows` receives the rows picked (of the
@@ -122,7 +125,7 @@ class VCL_EXPORT QtDialogService : public DialogService
 {
 public:
     void showMessage(MessageKind kind, const QString &title, const QString &text) override;
-    bool confirm(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text, DefaultAnswer byDefault = DefaultAnswer::Yes) override;
     bool inputQuery(const QString &title, const QString &prompt, QString &value) override;
     bool pickRows(const PickRequest &request, QList<int> &rows) override;
     bool promptFields(const QString &title, QList<PromptField> &fields) override;
