@@ -942,7 +942,7 @@ void TestReports::firstPageNeedsNoSortOfAll()
     QSqlQuery session(connection);
     if (postgres)
         QVERIFY(session.exec(QStringLiteral("SET enable_sort = off"))); // a sort only where nothing else can
-    static const QRegularExpression wholeSort(postgres ? QStringLiteral("^\\s*(->\\s*)?Sort\\b")
+    const QRegularExpression wholeSort(postgres ? QStringLiteral("^\\s*(->\\s*)?Sort\\s+\\(")
                                                        : QStringLiteral("TEMP B-TREE FOR (ORDER|GROUP) BY"));
     for (const QString &title : { byEventDate, byClient, byStatus }) {
         pick(title);
