@@ -60,8 +60,8 @@ inline bool openScreen(const QString &url, const char *program)
 inline double sqliteFloorMs(host::TADOConnection *connection, const QString &sql, int rows)
 {
     const QVariant handle = connection->Database().driver()->handle();
-    sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
-                                                              : nullptr;
+    sqlite3 *db
+        = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
     if (!db)
         qFatal("the floor needs the screen's SQLite connection");
     const QByteArray text = sql.toUtf8();

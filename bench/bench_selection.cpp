@@ -1,7 +1,8 @@
 // The client selection dialog on a large database: its first screenful beside a floor (the same
 // text read to as many rows by the SQLite library on the screen's open connection, or by libpq
-// through a cursor on a connection of its own, both in this process), End to the last row while the rows still load and after, the
-// first rows of a typed filter, the longest wait of a keystroke, and the peak memory of the whole.
+// through a cursor on a connection opened beforehand, both in this process), End to the last row
+// while the rows still load and after, the first rows of a typed filter, the longest wait of a
+// keystroke, and the peak memory of the whole.
 //   bench_selection --database sqlite:PATH
 //   bench_selection --database postgresql://...
 #include "BenchSupport.h"
@@ -148,7 +149,8 @@ int main(int argc, char *argv[])
     }
     const double rowsRead = t.nsecsElapsed() / 1e6;
     const double dataPath = listed + rowsRead;
-    const double floor = postgres ? libpqFloorMs(url, sql, screenful) : bench::sqliteFloorMs(host::dtmDBGeral->adcGeral, sql, screenful);
+    const double floor = postgres ? libpqFloorMs(url, sql, screenful)
+                                  : bench::sqliteFloorMs(host::dtmDBGeral->adcGeral, sql, screenful);
     if (cellBytes == 0)
         qFatal("the first screenful is empty");
 

@@ -166,9 +166,10 @@ QStringList planOf(QSqlDatabase db, bool postgres, QString statement, const QVar
     if (postgres) {
         for (qsizetype n = values.size(); n >= 1; --n) {
             const QVariant &v = values.at(n - 1);
-            const QString value = v.isNull()                 ? QStringLiteral("NULL")
-                : v.metaType().id() == QMetaType::QDate ? u'\'' + v.toDate().toString(Qt::ISODate) + u'\''
-                                                        : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+            const QString value = v.isNull() ? QStringLiteral("NULL")
+                : v.metaType().id() == QMetaType::QDate
+                ? u'\'' + v.toDate().toString(Qt::ISODate) + u'\''
+                : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
             statement.replace(QStringLiteral("$%1").arg(n), value);
         }
         if (!q.exec(QStringLiteral("EXPLAIN ") + statement))
@@ -942,8 +943,8 @@ void TestReports::firstPageNeedsNoSortOfAll()
     QSqlQuery session(connection);
     if (postgres)
         QVERIFY(session.exec(QStringLiteral("SET enable_sort = off"))); // a sort only where nothing else can
-    const QRegularExpression wholeSort(postgres ? QStringLiteral("^\\s*(->\\s*)?Sort\\s+\\(")
-                                                       : QStringLiteral("TEMP B-TREE FOR (ORDER|GROUP) BY"));
+    const QRegularExpression wholeSort(
+        postgres ? QStringLiteral("^\\s*(->\\s*)?Sort\\s+\\(") : QStringLiteral("TEMP B-TREE FOR (ORDER|GROUP) BY"));
     for (const QString &title : { byEventDate, byClient, byStatus }) {
         pick(title);
         click("sbtPreview");
