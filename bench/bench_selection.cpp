@@ -114,6 +114,11 @@ int main(int argc, char *argv[])
         return 1;
     auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
     const QString sql = clients->SqlText();
+    // The floor once untimed, so that both sides find the pages they read already in memory.
+    if (postgres)
+        libpqFloorMs(url, sql, host::TADOIBDataSet::FirstWindow);
+    else
+        bench::sqliteFloorMs(host::dtmDBGeral->adcGeral, sql, host::TADOIBDataSet::FirstWindow);
     const long before = bench::statusKb("VmRSS:");
     bench::resetPeak();
 
