@@ -8,10 +8,13 @@
 #include "qbv27300/Cli_qbv27300.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sqlite3.h>
 
 namespace bench {
 
@@ -49,6 +52,38 @@ inline bool openScreen(const QString &url, const char *program)
         return false;
     }
     return true;
+}
+
+// The floor of a lookup on SQLite: the SQLite library itself preparing `sql` on the connection
+// already open (the one the screen reads through) and stepping `rows` rows, reading every column's
+// text. The milliseconds it took.
+inline double sqliteFloorMs(host::TADOConnection *connection, const QString &sql, int rows)
+{
+    const QVariant handle = connection->Database().driver()->handle();
+    sqlite3 *db
+        = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!db)
+        qFatal("the floor needs the screen's SQLite connection");
+    const QByteArray text = sql.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        qFatal("the floor's text did not prepare: %s", sqlite3_errmsg(db));
+    int n = 0;
+    qint64 bytes = 0;
+    while (n < rows && sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += sqlite3_column_bytes(stmt, c);
+        }
+        ++n;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_finalize(stmt);
+    if (n < rows || bytes == 0)
+        qFatal("the floor read %d rows", n);
+    return ms;
 }
 
 } // namespace bench

@@ -1,5 +1,6 @@
 // The screen's lookups on a large database: opening the client list until its first 100 rows are
-// on screen, beside the sqlite3 shell printing the first 100 rows of the same text (the floor);
+// on screen, beside the SQLite library reading the first 100 rows of the same text on the same
+// open connection (the floor);
 // the peak memory of that lookup; and the median time of one branch check. With --postgres, the
 // same lookup on a PostgreSQL copy of the data, beside libpq in this process reading the first
 // 100 rows of the same text through a cursor (the floor), with the server's JIT off as the lookups
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -63,27 +63,6 @@ Timing openAndShow(host::TADOIBQuery *query, vcl::TDataSource *source, QTableVie
     if (chars == 0 || model->rowCount() < 100 || view.rowAt(view.viewport()->height() - 2) < 99)
         qFatal("fewer than 100 rows on screen");
     return timing;
-}
-
-// The shell's time to print the first 100 rows of the same text.
-double shellFloor(const QString &path, const QString &sql)
-{
-    QProcess shell;
-    QElapsedTimer t;
-    t.start();
-    shell.start(QStringLiteral("sqlite3"), { path, sql });
-    int lines = 0;
-    QByteArray pending;
-    while (lines < 100 && shell.waitForReadyRead(30000)) {
-        pending += shell.readAllStandardOutput();
-        lines = int(pending.count('\n'));
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    shell.kill();
-    shell.waitForFinished();
-    if (lines < 100)
-        qFatal("the sqlite3 shell printed %d lines", lines);
-    return ms;
 }
 
 // libpq on its own: the first 100 rows of `sql` through a cursor, every value read.
@@ -133,7 +112,7 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QString url = parser.value(database);
     if (!url.startsWith(QStringLiteral("sqlite:")))
-        qFatal("bench_lookups needs --database sqlite:PATH (the floor is the sqlite3 shell)");
+        qFatal("bench_lookups needs --database sqlite:PATH");
     const QString path = url.mid(7);
 
     if (!bench::openScreen(url, "bench_lookups"))
@@ -152,7 +131,8 @@ int main(int argc, char *argv[])
     bench::resetPeak();
     openAndShow(clients, source, view);
     const long peak = bench::statusKb("VmHWM:");
-    shellFloor(path, sql);
+    host::TADOConnection *connection = host::dtmDBGeral->adcGeral;
+    bench::sqliteFloorMs(connection, sql, 100);
 
     const int runs = std::max(1, parser.value(repeat).toInt());
     std::vector<double> ours, painted, floor;
@@ -160,7 +140,7 @@ int main(int argc, char *argv[])
         const Timing timing = openAndShow(clients, source, view);
         ours.push_back(timing.delivered);
         painted.push_back(timing.painted);
-        floor.push_back(shellFloor(path, sql));
+        floor.push_back(bench::sqliteFloorMs(connection, sql, 100));
     }
 
     std::vector<double> checkTimes;
@@ -184,8 +164,8 @@ int main(int argc, char *argv[])
     std::printf("lookup of %s\n", qPrintable(path));
     std::printf("  %-52s %10s %10s\n", "", "median ms", "aim");
     std::printf("  %-52s %10.2f\n", "qryCliente: Open to 100 rows through dtsCliente_", o);
-    std::printf("  %-52s %10.2f\n", "sqlite3 shell: first 100 rows of the same text", f);
-    std::printf("  %-52s %10.2fx %9s\n", "ratio", f > 0 ? o / f : 0.0, "<= 3x");
+    std::printf("  %-52s %10.2f\n", "SQLite API, same connection: first 100 rows", f);
+    std::printf("  %-52s %10.2fx %9s\n", "ratio", f > 0 ? o / f : 0.0, "<= 2x");
     std::printf("  %-52s %10.2f\n", "  ... and painted in a 100-row list (Qt's painting)", p);
     std::printf("  %-52s %10.1f %10s\n", "peak memory of the lookup (MB, process)", peak / 1024.0, "< 200");
     std::printf("  %-52s %10.1f\n", "  of which before the lookup (MB)", before / 1024.0);

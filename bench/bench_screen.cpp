@@ -319,6 +319,14 @@ HandBuiltScreen *buildByHand(const Literals &lit)
         b->SetShowHint(true);
         return b;
     };
+    // What a Lista holds, beside it.
+    auto countLabel = [&](QWidget *parent, const char *name) {
+        auto *l = control<TLabel>(f, parent, name, 24, 63, 126, 13);
+        l->SetAutoSize(false);
+        sansSerif(l, false);
+        l->SetParentShowHint(false);
+        l->SetShowHint(true);
+    };
 
     auto *grbEvento = box("grbEvento", 7, 149, 154, 79, "Tipo de Evento", 4);
     auto *rbtTTipoEven = radio(grbEvento, "rbtTTipoEven", 21, 67, "Todos", true, true, 0);
@@ -328,6 +336,7 @@ HandBuiltScreen *buildByHand(const Literals &lit)
     rbtLTipoEven->OnKeyDown = [form](QObject *s, quint16 &k, TShiftState sh) { form->rbtLTipoEvenKeyDown(s, k, sh); };
     searchButton(grbEvento, "sbtTipoEven", "sbtTipoEven.Glyph.Data")->OnClick
         = [form](QObject *s) { form->sbtTipoEvenClick(s); };
+    countLabel(grbEvento, "lblQtTipoEven");
 
     auto *grbCliente = box("grbCliente", 162, 149, 154, 79, "Cliente", 5);
     radio(grbCliente, "rbtTCliente", 21, 67, "Todos", true, false, 0)->OnClick
@@ -337,6 +346,7 @@ HandBuiltScreen *buildByHand(const Literals &lit)
     rbtLCliente->OnKeyDown = [form](QObject *s, quint16 &k, TShiftState sh) { form->rbtLClienteKeyDown(s, k, sh); };
     searchButton(grbCliente, "sbtCliente", "sbtCliente.Glyph.Data")->OnClick
         = [form](QObject *s) { form->sbtClienteClick(s); };
+    countLabel(grbCliente, "lblQtCliente");
 
     auto *grbSituacao = box("grbSituacao", 6, 230, 309, 108, "Situação", 6);
     auto check = [&](const char *name, int x, int y, int w, const char *caption, int tabOrder) {

@@ -1,7 +1,8 @@
 // The client selection dialog on a large database: its first screenful beside a floor (the same
-// text read to as many rows by the SQLite library, or by libpq through a cursor, in this process,
-// on a connection of its own), End to the last row while the rows still load and after, the
-// first rows of a typed filter, the longest wait of a keystroke, and the peak memory of the whole.
+// text read to as many rows by the SQLite library on the screen's open connection, or by libpq
+// through a cursor on a connection opened beforehand, both in this process), End to the last row
+// while the rows still load and after, the first rows of a typed filter, the longest wait of a
+// keystroke, and the peak memory of the whole.
 //   bench_selection --database sqlite:PATH
 //   bench_selection --database postgresql://...
 #include "BenchSupport.h"
@@ -24,52 +25,25 @@
 #include <QTest>
 #include <cstdio>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace {
 
-// Opening a connection, preparing the text and stepping `rows` rows, reading every column.
-double floorMs(const QString &path, const QString &sql, int rows)
-{
-    QElapsedTimer t;
-    t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray text = sql.toUtf8();
-    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
-    int n = 0;
-    qint64 bytes = 0;
-    while (n < rows && sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            sqlite3_column_text(stmt, c);
-            bytes += sqlite3_column_bytes(stmt, c);
-        }
-        ++n;
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    if (n < rows || bytes == 0)
-        qFatal("the floor read %d rows", n);
-    return ms;
-}
-
-// The same through a libpq cursor: connecting, declaring, fetching `rows` rows, every value read.
+// The same through a libpq cursor on a connection opened beforehand: declaring, fetching `rows`
+// rows, every value read.
 double libpqFloorMs(const QString &url, const QString &sql, int rows)
 {
-    QElapsedTimer t;
-    t.start();
     PGconn *conn = PQconnectdb(url.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK)
         qFatal("libpq: %s", PQerrorMessage(conn));
+    PQclear(PQexec(conn, "SET jit = off"));
+    QElapsedTimer t;
+    t.start();
     auto run = [&](const QByteArray &statement, ExecStatusType expected) {
         PGresult *r = PQexec(conn, statement.constData());
         if (PQresultStatus(r) != expected)
             qFatal("libpq: %s", PQerrorMessage(conn));
         return r;
     };
-    PQclear(run("SET jit = off", PGRES_COMMAND_OK));
     PQclear(run("BEGIN READ ONLY", PGRES_COMMAND_OK));
     PQclear(run("DECLARE floor_cursor NO SCROLL CURSOR FOR " + sql.toUtf8(), PGRES_COMMAND_OK));
     PGresult *result = run("FETCH FORWARD " + QByteArray::number(rows) + " FROM floor_cursor", PGRES_TUPLES_OK);
@@ -140,6 +114,11 @@ int main(int argc, char *argv[])
         return 1;
     auto *clients = qobject_cast<host::TADOIBQuery *>(frmConsOrca->FindComponent(QStringLiteral("qryCliente")));
     const QString sql = clients->SqlText();
+    // The floor once untimed, so that both sides find the pages they read already in memory.
+    if (postgres)
+        libpqFloorMs(url, sql, host::TADOIBDataSet::FirstWindow);
+    else
+        bench::sqliteFloorMs(host::dtmDBGeral->adcGeral, sql, host::TADOIBDataSet::FirstWindow);
     const long before = bench::statusKb("VmRSS:");
     bench::resetPeak();
 
@@ -175,7 +154,8 @@ int main(int argc, char *argv[])
     }
     const double rowsRead = t.nsecsElapsed() / 1e6;
     const double dataPath = listed + rowsRead;
-    const double floor = postgres ? libpqFloorMs(url, sql, screenful) : floorMs(path, sql, screenful);
+    const double floor = postgres ? libpqFloorMs(url, sql, screenful)
+                                  : bench::sqliteFloorMs(host::dtmDBGeral->adcGeral, sql, screenful);
     if (cellBytes == 0)
         qFatal("the first screenful is empty");
 

@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cache=${BACKOFFICE_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/backoffice-bench}
-db=$cache/clients-1m-seed1.sqlite
+# A database built on another schema (another index) would measure that one: the names carry it.
+schema=$(sha1sum demo/schema.sql | cut -c1-8)
+db=$cache/clients-1m-seed1-$schema.sqlite
 mkdir -p "$cache"
 if [ ! -f "$db" ]; then
   echo "Building the benchmark database (1,000,000 clients, 10,000 branches) in $cache, once..."
@@ -30,11 +32,11 @@ quotes_db() {
     rm -f "$tmp-wal" "$tmp-shm"
   fi
 }
-quotes_big=$cache/quotes-100000-clients5000-seed1.sqlite
-quotes_small=$cache/quotes-10000-clients5000-seed1.sqlite
+quotes_big=$cache/quotes-100000-clients5000-seed1-$schema.sqlite
+quotes_small=$cache/quotes-10000-clients5000-seed1-$schema.sqlite
 quotes_db "$quotes_big" 100000
 quotes_db "$quotes_small" 10000
-quotes_huge=$cache/quotes-1000000-clients5000-seed1.sqlite
+quotes_huge=$cache/quotes-1000000-clients5000-seed1-$schema.sqlite
 quotes_db "$quotes_huge" 1000000
 
 # The same lookup on PostgreSQL: on BACKOFFICE_BENCH_PG_URL (a database with the same data), or else

@@ -407,11 +407,12 @@ void TestDatabase::lazyFetch()
     QCOMPARE(model->rowCount(), first);
     QCOMPARE(model->columnCount(), 2);
     QVERIFY(model->canFetchMore({}));
+    // Each later window doubles what is read, up to a full one: 32, 64, 128, 256, 512, 768...
     model->fetchMore({});
-    QCOMPARE(model->rowCount(), first + window);
+    QCOMPARE(model->rowCount(), 2 * first);
 
     q.Query()->SetRecNo(2 * window + 10);
-    QCOMPARE(q.Rows()->FetchedRows(), first + 2 * window);
+    QCOMPARE(q.Rows()->FetchedRows(), 3 * window);
     const QString there = q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString();
     q.Open();
     QCOMPARE(q.FieldByName(QStringLiteral("CDCLIENTE"))->AsString(), there);
@@ -467,7 +468,7 @@ void TestDatabase::readerTransactionEndsWithItsRows()
     small.query.Close();
     QCOMPARE(idleInTransaction(), 1);
     big.query.Query()->SetRecNo(600);
-    QCOMPARE(big.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow + 3 * TADOIBDataSet::WindowSize);
+    QCOMPARE(big.query.Rows()->FetchedRows(), 3 * TADOIBDataSet::WindowSize); // 32, 64, ... 512, 768
     big.query.Close();
     QCOMPARE(idleInTransaction(), 0);
 }

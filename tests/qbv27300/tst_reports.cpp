@@ -9,7 +9,9 @@
 #include "host/screens/DadosGerRel.h"
 #include "host/widgets/DateEditPlus.h"
 #include "report/PrintSetup.h"
+#include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportDirectory.h"
 #include "report/ReportEditor.h"
 #include "report/ReportFindBar.h"
@@ -139,6 +141,58 @@ QString checkedPdfText(const QString &path)
     return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
 }
 
+// The screen's runner, keeping the statements it ran and their values.
+class RecordingRunner : public report::QueryRunner
+{
+public:
+    explicit RecordingRunner(report::QueryRunner &inner)
+        : m_inner(inner)
+    {
+    }
+    QString engineName() const override { return m_inner.engineName(); }
+    vcl::SqlDialect dialect() const override { return m_inner.dialect(); }
+    QString placeholder(int n) const override { return m_inner.placeholder(n); }
+    QString listSubselect(int n) const override { return m_inner.listSubselect(n); }
+    std::unique_ptr<report::RowCursor> open(const QString &statement, const QVariantList &values) override
+    {
+        runs.append({ statement, values });
+        return m_inner.open(statement, values);
+    }
+    report::QueryRunner &inner() const { return m_inner; }
+    QList<QPair<QString, QVariantList>> runs;
+
+private:
+    report::QueryRunner &m_inner;
+};
+
+// How the engine would run a statement with these values. SQLite plans with the values bound, as
+// the report runs, PostgreSQL with the values known, as it plans a statement with parameters.
+QStringList planOf(QSqlDatabase db, bool postgres, QString statement, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    if (postgres) {
+        for (qsizetype n = values.size(); n >= 1; --n) {
+            const QVariant &v = values.at(n - 1);
+            const QString value = v.isNull() ? QStringLiteral("NULL")
+                : v.metaType().id() == QMetaType::QDate
+                ? u'\'' + v.toDate().toString(Qt::ISODate) + u'\''
+                : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+            statement.replace(QStringLiteral("$%1").arg(n), value);
+        }
+        if (!q.exec(QStringLiteral("EXPLAIN ") + statement))
+            throw vcl::EDatabaseError(q.lastError().text());
+    } else {
+        q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+        for (const QVariant &v : values)
+            q.addBindValue(v.metaType().id() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+        if (!q.exec())
+            throw vcl::EDatabaseError(q.lastError().text());
+    }
+    QStringList lines;
+    while (q.next())
+        lines << q.value(postgres ? 0 : 3).toString();
+    return lines;
+}
 
 } // namespace
 
@@ -187,6 +241,8 @@ private Q_SLOTS:
     void printerGoneOffersTheDefault();
     void keptSetupThatDoesNotRead_data();
     void keptSetupThatDoesNotRead();
+    void firstPageNeedsNoSortOfAll_data() { dbtest::addEngines(); }
+    void firstPageNeedsNoSortOfAll();
 
 private:
     bool open(const QString &url);
@@ -1293,3 +1349,46 @@ void TestReports::keptSetupThatDoesNotRead()
 
 QTEST_MAIN(TestReports)
 #include "tst_reports.moc"
+
+// On enough quotes that the planners weigh their paths, no sample report sorts the whole result
+// before its first row: its order comes from an index (a sort of each client's quotes is fine).
+void TestReports::firstPageNeedsNoSortOfAll()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    dbtest::TestDatabase db(engine);
+    demo::DemoOptions options;
+    options.clients = 400;
+    options.quotes = 20000;
+    options.branches = 1;
+    demo::createDemoDatabase(db.url(), options);
+    QVERIFY(open(db.url()));
+    fillFilters();
+    auto *designer = m_screen.component<report::TReportDesignerDialog>("rpddPadrao");
+    RecordingRunner runner(*designer->Runner());
+    designer->SetRunner(&runner);
+    const auto restore = qScopeGuard([&] { designer->SetRunner(&runner.inner()); });
+    const bool postgres = engine == QLatin1StringView("postgresql");
+    QSqlDatabase connection = host::dtmDBGeral->adcGeral->Database();
+    QSqlQuery session(connection);
+    if (postgres)
+        QVERIFY(session.exec(QStringLiteral("SET enable_sort = off"))); // a sort only where nothing else can
+    const QRegularExpression wholeSort(
+        postgres ? QStringLiteral("^\\s*(->\\s*)?Sort\\s+\\(") : QStringLiteral("TEMP B-TREE FOR (ORDER|GROUP) BY"));
+    for (const QString &title : { byEventDate, byClient, byStatus }) {
+        pick(title);
+        click("sbtPreview");
+        QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+        QCOMPARE(runner.runs.size(), 1);
+        const auto [statement, values] = runner.runs.takeFirst();
+        const QStringList plan = planOf(connection, postgres, statement, values);
+        QVERIFY2(!plan.isEmpty() && plan.filter(wholeSort).isEmpty(),
+            qPrintable(title + QStringLiteral(":\n") + plan.join(u'\n')));
+        for (QMdiSubWindow *w : m_area.subWindowList()) {
+            if (w->widget() && w->widget()->inherits("report::ReportPreview"))
+                delete w;
+        }
+    }
+    if (postgres)
+        session.exec(QStringLiteral("RESET enable_sort"));
+}

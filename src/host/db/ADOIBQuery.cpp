@@ -6,6 +6,7 @@
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 
 namespace host {
 
@@ -153,7 +154,9 @@ bool TADOIBDataSet::FetchMore()
 {
     if (!CanFetchMore())
         return false;
-    int count = WindowSize;
+    // Each window as large as what is read already, up to a full one: a list that asks for a
+    // screenful more reads little more than it shows, and a long read soon goes at full windows.
+    int count = std::clamp(int(m_rows.size()), FirstWindow, WindowSize);
     const int max = m_query->ADOMaxRecords();
     if (max > 0)
         count = std::min(count, max - int(m_rows.size()));

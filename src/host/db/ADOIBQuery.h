@@ -102,7 +102,7 @@ public:
 
     // How many rows opening reads: about a screenful, so that the first rows show at once.
     static constexpr int FirstWindow = 32;
-    // How many rows each later fetch reads.
+    // The most rows a later fetch reads: each reads as many as are read already, up to this.
     static constexpr int WindowSize = 256;
 
 protected:

@@ -239,7 +239,10 @@ void TfrmDadosGerRel::runReport(bool preview)
 {
     requireReport();
     const QString title = pickedTitle();
-    QSettings().setValue(settingsKey(), title);
+    // Written only when it changed: a write is a file saved, which the report would wait for.
+    QSettings settings;
+    if (settings.value(settingsKey()).toString() != title)
+        settings.setValue(settingsKey(), title);
     const QString file = report::reportFile(rpddPadrao->ReportDirectory(), title);
     const report::PrintSetup setup = keptSetup(title);
     std::unique_ptr<report::ReportRun> run;
