@@ -3,6 +3,7 @@
 #include "report/PdfWriter.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportRender.h"
+#include "report/TableExport.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/widgets/Forms.h"
@@ -162,17 +163,30 @@ bool printRun(ReportRun &run, const QString &title)
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(run.document(), printer);
     const bool preset = vcl::DialogService::instance().presetPrinter(printer);
+    // Files set in advance beside the print take the same rows, read once.
+    bool pages = true;
+    std::vector<std::unique_ptr<TableExport>> exports;
+    if (preset)
+        exports = presetExports(run, pages);
     {
         const vcl::TCursor cursor = vcl::Screen->Cursor();
         vcl::Screen->SetCursor(vcl::crHourGlass);
         const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
-        if (preset && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            return writePdfRun(run, printer.outputFileName(), title);
+        if (!pages)
+            return writeExports(run, std::move(exports), title);
+        for (const std::unique_ptr<TableExport> &e : exports)
+            run.addRowListener(e.get());
+        if (preset && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            const bool whole = writePdfRun(run, printer.outputFileName(), title);
+            finishExports(exports, whole);
+            return whole;
+        }
         if (!run.runShowingProgress(title))
             return false;
     }
     if (run.failure())
         std::rethrow_exception(run.failure());
+    finishExports(exports, true);
     if (!preset)
         return printWithDialog(run.document());
     printDocument(run.document(), printer);

@@ -21,6 +21,7 @@ LayoutStep &stepOfNewRuns()
 ReportRun::ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_ptr<RowCursor> rows,
     LayoutOptions options, QObject *parent)
     : QObject(parent)
+    , m_definition(definition.get())
     , m_layouter(std::move(definition), std::move(rows), std::move(options))
     , m_step(stepOfNewRuns())
 {
@@ -77,10 +78,11 @@ bool ReportRun::runShowingProgress(const QString &title)
     // Every step reports, the last one too: a stop asked for at the end still counts.
     for (bool over = isOver(); !over;) {
         over = advance();
-        const int pages = document().pageCount();
-        if (!progress->update(pages,
-                QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages")
-                    .arg(brazil.toString(pages)))) {
+        // A run with no pages counts its rows.
+        const qint64 done = m_pages ? document().pageCount() : document().rows;
+        const QString text = m_pages ? QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages")
+                                     : QCoreApplication::translate("report::ReportRun", "Reading... %1 rows");
+        if (!progress->update(int(std::min<qint64>(done, INT_MAX)), text.arg(brazil.toString(done)))) {
             cancel();
             return false;
         }

@@ -31,6 +31,17 @@ public:
 
     // Lays out one step and tells what came of it; true once the run is over.
     bool advance();
+    // Tells the rows to `listener` as they are read; it must outlive the run's reading.
+    void addRowListener(RowListener *listener) { m_layouter.addRowListener(listener); }
+    // A run whose rows go only to its listeners lays out no pages; set before it starts.
+    void setLayingOutPages(bool pages)
+    {
+        m_pages = pages;
+        m_layouter.setLayingOutPages(pages);
+    }
+    // The definition the run lays out.
+    const TReportDefinition &definition() const { return *m_definition; }
+
     // Steps until `pages` pages are done or the run is over.
     void advanceTo(int pages);
     // Steps between the events of the event loop until the run is over.
@@ -68,11 +79,13 @@ Q_SIGNALS:
 private:
     void tell();
 
+    const TReportDefinition *m_definition; // the layouter's
     ReportLayouter m_layouter;
     LayoutStep m_step;
     QTimer *m_timer = nullptr;
     int m_told = 0; // pages announced
     bool m_endTold = false;
+    bool m_pages = true;
 };
 
 } // namespace report
