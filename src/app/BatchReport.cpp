@@ -227,33 +227,60 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
     return std::pair(status.st_dev, status.st_ino);
 }
 
-int printReport(MainWindow &window, const BatchOptions &options)
+// A file the run is to write, checked before the report runs rather than after: its folder, and
+// that the folder takes a file. Opening a partial file also clears what killed runs left there.
+bool writable(const QString &path)
 {
-    const QFileInfo target(options.pdf);
+    const QFileInfo target(path);
     if (!target.absoluteDir().exists()) {
         tell(QCoreApplication::translate("batch", "The folder of %1 does not exist.")
                  .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
-        return batch::Failed;
+        return false;
     }
     if (target.isDir()) {
-        tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the PDF file.")
-                 .arg(QDir::toNativeSeparators(options.pdf)));
-        return batch::Failed;
+        tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the file.")
+                 .arg(QDir::toNativeSeparators(path)));
+        return false;
     }
-    // A folder that cannot take the PDF is told before the report runs, not after; opening a
-    // partial file also clears what killed runs left there.
-    {
-        report::PartialFile probe(target.absoluteFilePath());
-        if (!probe.open(QIODevice::WriteOnly)) {
-            tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
-                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
-            return batch::Failed;
-        }
+    report::PartialFile probe(target.absoluteFilePath());
+    if (!probe.open(QIODevice::WriteOnly)) {
+        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
+                 .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
+        return false;
     }
-    const auto before = identity(target.absoluteFilePath());
+    return true;
+}
 
-    // The PDF writer writes beside the target and gives it the name only when whole.
-    auto *dialogs = new BatchDialogs(target.absoluteFilePath());
+int printReport(MainWindow &window, const BatchOptions &options)
+{
+    QStringList targets;
+    for (const QString &file : { options.pdf, options.csv, options.xlsx }) {
+        if (file.isEmpty())
+            continue;
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (targets.contains(path)) {
+            std::fprintf(stderr, "backoffice: %s\n",
+                qPrintable(QCoreApplication::translate("batch", "%1 is given for two files.")
+                        .arg(QDir::toNativeSeparators(path))));
+            return batch::Usage;
+        }
+        if (!writable(path))
+            return batch::Failed;
+        targets << path;
+    }
+    std::vector<std::optional<std::pair<dev_t, ino_t>>> before;
+    for (const QString &path : std::as_const(targets))
+        before.push_back(identity(path));
+
+    // Every file is written beside its target and takes the name only when whole.
+    std::vector<report::PresetExports::Target> exports;
+    const report::CsvOptions csv { options.csvSeparator, options.csvDecimalComma, options.csvByteOrderMark };
+    if (!options.csv.isEmpty())
+        exports.push_back({ report::TableExport::Kind::Csv, QFileInfo(options.csv).absoluteFilePath(), csv });
+    if (!options.xlsx.isEmpty())
+        exports.push_back({ report::TableExport::Kind::Xlsx, QFileInfo(options.xlsx).absoluteFilePath(), csv });
+    auto *dialogs = new BatchDialogs(
+        options.pdf.isEmpty() ? QString() : QFileInfo(options.pdf).absoluteFilePath(), std::move(exports));
     std::unique_ptr<vcl::DialogService> previous
         = vcl::DialogService::install(std::unique_ptr<vcl::DialogService>(dialogs));
     const auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
@@ -279,9 +306,13 @@ int printReport(MainWindow &window, const BatchOptions &options)
         tell(vcl::ExceptionMessage(e));
         return batch::Failed;
     }
-    const auto after = identity(target.absoluteFilePath());
-    if (!dialogs->printAsked() || !after || after == before) {
-        tell(QCoreApplication::translate("batch", "The report printed nothing; no PDF was written."));
+    bool written = dialogs->printAsked();
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const auto after = identity(targets[i]);
+        written = written && after && after != before[size_t(i)];
+    }
+    if (!written) {
+        tell(QCoreApplication::translate("batch", "The report printed nothing; no file was written."));
         return batch::Failed;
     }
     return batch::Ok;
@@ -298,7 +329,8 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("batch",
-        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
+        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, a CSV file or a "
+        "spreadsheet (XLSX), any of them from one read of the rows. The filters are "
         "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
         "the screen's default.\n"
         "Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 "
@@ -321,6 +353,26 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
     const QCommandLineOption pdf(QStringLiteral("pdf"),
         QCoreApplication::translate(
             "batch", "PDF file to write. It appears whole or not at all; an existing file is replaced."),
+        QCoreApplication::translate("batch", "FILE"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+        QCoreApplication::translate("batch",
+            "CSV file to write with the report's rows, UTF-8. It appears whole or not at all; an existing file is "
+            "replaced."),
+        QCoreApplication::translate("batch", "FILE"));
+    const QCommandLineOption csvSeparator(QStringLiteral("csv-separador"),
+        QCoreApplication::translate("batch",
+            "Separator of the CSV values: ; (the default, as Brazilian spreadsheets read) or , (and then a decimal "
+            "point unless --csv-decimal says otherwise)."),
+        QCoreApplication::translate("batch", "CHAR"));
+    const QCommandLineOption csvDecimal(QStringLiteral("csv-decimal"),
+        QCoreApplication::translate("batch", "Decimal mark of the CSV numbers: , or ."),
+        QCoreApplication::translate("batch", "CHAR"));
+    const QCommandLineOption csvBom(QStringLiteral("csv-bom"),
+        QCoreApplication::translate("batch", "Starts the CSV file with a byte order mark, for programs that need it."));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"),
+        QCoreApplication::translate("batch",
+            "Spreadsheet file (XLSX) to write with the report's rows, typed, and its totals. It appears whole or not "
+            "at all; an existing file is replaced."),
         QCoreApplication::translate("batch", "FILE"));
     const QCommandLineOption list(QStringLiteral("listar"),
         QCoreApplication::translate("batch", "Lists the titles of the screen's reports, one a line."));
@@ -352,7 +404,8 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
             "(Pendente)."),
         QCoreApplication::translate("batch", "CODES"));
-    for (const QCommandLineOption &option : { database, reports, title, pdf, list, filial, orcamentoDe, orcamentoAte,
+    for (const QCommandLineOption &option : { database, reports, title, pdf, csv, csvSeparator, csvDecimal, csvBom,
+             xlsx, list, filial, orcamentoDe, orcamentoAte,
              eventoDe, eventoAte, tiposEvento, clientes, situacoes })
         parser.addOption(option);
     parser.addPositionalArgument(reportCommand, QCoreApplication::translate("batch", "The batch mode."), reportCommand);
@@ -374,10 +427,12 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 
     options.list = parser.isSet(list);
     QStringList missing;
-    for (const QCommandLineOption *required : { &database, &title, &pdf }) {
+    for (const QCommandLineOption *required : { &database, &title }) {
         if (!options.list && parser.value(*required).isEmpty())
             missing << QStringLiteral("--") + required->names().constFirst();
     }
+    if (!options.list && parser.value(pdf).isEmpty() && parser.value(csv).isEmpty() && parser.value(xlsx).isEmpty())
+        missing << QStringLiteral("--pdf, --csv %1 --xlsx").arg(QCoreApplication::translate("batch", "or"));
     if (!missing.isEmpty())
         return usage(QCoreApplication::translate("batch", "Missing: %1").arg(missing.join(QStringLiteral(", "))));
     options.database = parser.value(database);
@@ -385,6 +440,27 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         options.reports = parser.value(reports);
     options.title = parser.value(title);
     options.pdf = parser.value(pdf);
+    options.csv = parser.value(csv);
+    options.xlsx = parser.value(xlsx);
+    options.csvByteOrderMark = parser.isSet(csvBom);
+    auto mark = [&](const QCommandLineOption &option, QChar &into) {
+        const QString value = parser.value(option);
+        if (value != QStringLiteral(";") && value != QStringLiteral(",") && value != QStringLiteral("."))
+            return false;
+        into = value.at(0);
+        return true;
+    };
+    if (parser.isSet(csvSeparator)) {
+        if (!mark(csvSeparator, options.csvSeparator) || options.csvSeparator == u'.')
+            return usage(QCoreApplication::translate("batch", "--csv-separador takes ; or ,"));
+        options.csvDecimalComma = options.csvSeparator == u';';
+    }
+    if (parser.isSet(csvDecimal)) {
+        QChar decimal;
+        if (!mark(csvDecimal, decimal) || decimal == u';')
+            return usage(QCoreApplication::translate("batch", "--csv-decimal takes , or ."));
+        options.csvDecimalComma = decimal == u',';
+    }
     auto optional = [&](const QCommandLineOption &option) {
         return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
     };

@@ -148,7 +148,7 @@ struct LayoutOptions
     // The date the report shows as printed; the current time when not set.
     QDateTime printTime;
     // The filters the rows were chosen by, a line each ("Filial: 0001"), for the exports' heading.
-    QStringList filters;
+    QStringList filters = {};
 };
 
 // Streams the cursor's rows through the definition's bands into pages, a slice at a time. Every

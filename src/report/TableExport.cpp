@@ -332,16 +332,16 @@ public:
         m_firstRow = m_row;
         m_numeric.assign(m_columns.size(), true);
 
-        const int groups = int(m_groupColumns.size());
-        m_groupFirstRow.assign(size_t(groups), m_row);
-        m_sums.assign(size_t(groups + 1), std::vector<double>(m_queryColumns.size()));
-        m_counts.assign(size_t(groups + 1), std::vector<qint64>(m_queryColumns.size()));
-        m_rows.assign(size_t(groups + 1), 0);
         int group = 0;
         for (const TReportBand *band : m_definition.Bands()) {
             if (band->BandType() == TReportEnums::btGroupHeader)
                 m_headers.push_back(cellsOf(band, group++));
         }
+        const size_t groups = m_headers.size();
+        m_groupFirstRow.assign(groups, m_row);
+        m_sums.assign(groups + 1, std::vector<double>(m_queryColumns.size()));
+        m_counts.assign(groups + 1, std::vector<qint64>(m_queryColumns.size()));
+        m_rows.assign(groups + 1, 0);
         m_footers.resize(m_headers.size());
         for (const TReportBand *band : m_definition.Bands()) {
             if (band->BandType() != TReportEnums::btGroupFooter)

@@ -64,8 +64,6 @@ protected:
     QString m_path;
     PartialFile m_file;
     std::vector<ExportColumn> m_columns;
-    // The query's column of each group, outermost first.
-    std::vector<int> m_groupColumns;
     std::vector<QString> m_queryColumns;
 
 private:
