@@ -193,6 +193,10 @@
         <source>Laying out... %1 pages</source>
         <translation>Gerando... %1 páginas</translation>
     </message>
+    <message>
+        <source>Reading... %1 rows</source>
+        <translation>Lendo... %1 linhas</translation>
+    </message>
 </context>
 <context>
     <name>report::TReportDefinition</name>
@@ -254,6 +258,21 @@
     <message>
         <source>The report&apos;s query failed: %1</source>
         <translation>A consulta do relatório falhou: %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::TableExport</name>
+    <message>
+        <source>the spreadsheet could not be started</source>
+        <translation>a planilha não pôde ser iniciada</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Relatório</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
     </message>
 </context>
 <context>
