@@ -1,6 +1,7 @@
 #include "report/ReportRun.h"
 
 #include "report/QueryRunner.h"
+#include "report/TableExport.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -22,12 +23,36 @@ ReportRun::ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_
     LayoutOptions options, QObject *parent)
     : QObject(parent)
     , m_definition(definition.get())
+    , m_kept()
     , m_layouter(std::move(definition), std::move(rows), std::move(options))
     , m_step(stepOfNewRuns())
 {
 }
 
 ReportRun::~ReportRun() = default;
+
+void ReportRun::keepRows()
+{
+    if (m_kept)
+        return;
+    m_kept = std::make_unique<RowSpool>();
+    addRowListener(m_kept.get());
+}
+
+std::unique_ptr<ReportRun> ReportRun::rerunKeptRows() const
+{
+    if (!m_kept || !isOver() || document().interrupted)
+        return nullptr;
+    std::unique_ptr<RowCursor> rows = m_kept->read();
+    if (!rows)
+        return nullptr;
+    LayoutOptions options;
+    options.filters = document().filters;
+    auto run = std::make_unique<ReportRun>(
+        TReportDefinition::fromText(m_definition->toText(), m_definition->Title()), std::move(rows), options);
+    run->setLayingOutPages(false);
+    return run;
+}
 
 void ReportRun::setDefaultStep(const LayoutStep &step)
 {

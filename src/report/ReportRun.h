@@ -10,6 +10,8 @@ class QTimer;
 
 namespace report {
 
+class RowSpool;
+
 // A report being laid out, and the one thing that drives its layout: the preview steps it between
 // the user's events, Print and the PDF step it under the progress service. Whoever shows or writes
 // the pages listens: each page is announced once it will not change, then how the run ended. How
@@ -39,6 +41,12 @@ public:
         m_pages = pages;
         m_layouter.setLayingOutPages(pages);
     }
+    // Keeps the rows aside as they are read, for exports once the run is over; call before the
+    // first step.
+    void keepRows();
+    // Lays the kept rows out again, without pages, into a run of their own; nullptr when the rows
+    // were not kept whole.
+    std::unique_ptr<ReportRun> rerunKeptRows() const;
     // The definition the run lays out.
     const TReportDefinition &definition() const { return *m_definition; }
 
@@ -80,6 +88,7 @@ private:
     void tell();
 
     const TReportDefinition *m_definition; // the layouter's
+    std::unique_ptr<RowSpool> m_kept; // outlives the layouter, which tells it the rows
     ReportLayouter m_layouter;
     LayoutStep m_step;
     QTimer *m_timer = nullptr;

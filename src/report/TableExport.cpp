@@ -1,5 +1,6 @@
 #include "report/TableExport.h"
 
+#include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportRun.h"
 #include "vcl/dialogs/Dialogs.h"
@@ -780,6 +781,69 @@ void finishExports(std::vector<std::unique_ptr<TableExport>> &exports, bool whol
             throw;
         }
     }
+}
+
+void RowSpool::begin(const QStringList &columns)
+{
+    m_begun = true;
+    m_columns = columns;
+    m_failed = !m_file.open();
+    m_out.setDevice(&m_file);
+}
+
+void RowSpool::row(const std::vector<QVariant> &values)
+{
+    if (!ok())
+        return;
+    for (const QVariant &value : values)
+        m_out << value;
+    if (m_out.status() != QDataStream::Ok)
+        m_failed = true;
+    ++m_rows;
+}
+
+namespace {
+class SpoolCursor : public RowCursor
+{
+public:
+    SpoolCursor(const QString &path, QStringList columns, qint64 rows)
+        : m_file(path)
+        , m_columns(std::move(columns))
+        , m_values(size_t(m_columns.size()))
+        , m_left(rows)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw vcl::Exception(QCoreApplication::translate("report::TableExport", "The rows kept for export are gone."));
+        m_in.setDevice(&m_file);
+    }
+    QStringList columns() const override { return m_columns; }
+    bool next() override
+    {
+        if (m_left-- <= 0)
+            return false;
+        for (QVariant &value : m_values)
+            m_in >> value;
+        if (m_in.status() != QDataStream::Ok)
+            throw vcl::Exception(
+                QCoreApplication::translate("report::TableExport", "The rows kept for export could not be read."));
+        return true;
+    }
+    QVariant value(int column) const override { return m_values[size_t(column)]; }
+
+private:
+    QFile m_file;
+    QDataStream m_in;
+    QStringList m_columns;
+    std::vector<QVariant> m_values;
+    qint64 m_left;
+};
+} // namespace
+
+std::unique_ptr<RowCursor> RowSpool::read()
+{
+    if (!ok() || !m_file.flush())
+        return nullptr;
+    return std::make_unique<SpoolCursor>(m_file.fileName(), m_columns, m_rows);
 }
 
 bool writeExports(ReportRun &run, std::vector<std::unique_ptr<TableExport>> exports, const QString &title)

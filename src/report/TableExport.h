@@ -4,7 +4,9 @@
 #include "report/ReportLayout.h"
 #include "report/report_export.h"
 
+#include <QDataStream>
 #include <QString>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,27 @@ protected:
 
 private:
     QString m_error;
+    bool m_failed = false;
+};
+
+// A run's rows kept aside as they are read, in a temporary file only this user reads, gone with
+// it: an export from the preview writes the rows the preview shows, with no second query.
+class REPORT_EXPORT RowSpool : public RowListener
+{
+public:
+    void begin(const QStringList &columns) override;
+    void row(const std::vector<QVariant> &values) override;
+    // Whether every row so far was kept.
+    bool ok() const { return m_begun && !m_failed; }
+    // The rows kept, from the first; nullptr when they were not all kept.
+    std::unique_ptr<RowCursor> read();
+
+private:
+    QTemporaryFile m_file;
+    QDataStream m_out;
+    QStringList m_columns;
+    qint64 m_rows = 0;
+    bool m_begun = false;
     bool m_failed = false;
 };
 

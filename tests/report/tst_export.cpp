@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
+#include "report/ReportPreview.h"
 #include "report/ReportRegister.h"
 #include "report/ReportRun.h"
 #include "report/TableExport.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QAction>
 #include <QTest>
 
 using namespace report;
@@ -332,6 +334,37 @@ private Q_SLOTS:
         QFile old(out.filePath(QStringLiteral("antigo.csv")));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("antes"));
+    }
+
+    // The preview's toolbar exports the rows it shows, kept as the run read them: the query is not
+    // read again. Until the report is whole the exports wait; a name without its extension gets it.
+    void previewExportsItsRows()
+    {
+        ScriptedDialogs::Scope scripted;
+        QTemporaryDir out;
+        std::unique_ptr<ReportRun> run = runOf(quoteRows());
+        run->keepRows();
+        ReportPreview preview(std::move(run));
+        auto *csv = preview.findChild<QAction *>(QStringLiteral("actCsv"));
+        auto *xlsx = preview.findChild<QAction *>(QStringLiteral("actXlsx"));
+        QVERIFY(csv && xlsx);
+        QVERIFY(!csv->isEnabled());
+        QTRY_VERIFY(!preview.running());
+        QVERIFY(csv->isEnabled() && xlsx->isEnabled());
+        (*scripted).saveAnswers = QStringList { out.filePath(QStringLiteral("linhas")), out.filePath(QStringLiteral("linhas.xlsx")) };
+        csv->trigger();
+        xlsx->trigger();
+        QCOMPARE((*scripted).shown.size(), 2);
+        QVERIFY2(!(*scripted).shown[0].text.isEmpty(), "the title proposed as the name");
+
+        QFile file(out.filePath(QStringLiteral("linhas.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> lines = parseCsv(QString::fromUtf8(file.readAll()), u';');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[3], (QStringList { "Bruno", "103", "31/12/2024", "Formatura", "20000" }));
+        const QJsonObject sheet = readXlsx(out.filePath(QStringLiteral("linhas.xlsx")));
+        QCOMPARE(sheet.value(QStringLiteral("frozenRows")).toInt(), 5);
+        QCOMPARE(filesIn(out.path()), (QStringList { QStringLiteral("linhas.csv"), QStringLiteral("linhas.xlsx") }));
     }
 
     // A file that cannot be written is told with its name; nothing is left of it.

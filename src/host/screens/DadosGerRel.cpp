@@ -218,7 +218,9 @@ void TfrmDadosGerRel::runReport(bool preview)
         std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
-        run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows));
+        report::LayoutOptions options;
+        options.filters = FiltersUsed();
+        run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows), options);
     } catch (...) {
         reportFailed(title, file);
     }
@@ -229,6 +231,8 @@ void TfrmDadosGerRel::runReport(bool preview)
             const vcl::TCursor cursor = vcl::Screen->Cursor();
             vcl::Screen->SetCursor(vcl::crHourGlass);
             const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+            // Kept from the first row, for the preview's exports.
+            run->keepRows();
             run->advanceTo(1);
         }
         report::ReportPreview::open(std::move(run));
