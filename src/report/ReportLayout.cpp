@@ -379,6 +379,7 @@ public:
         for (int i = 0; i < columns.size(); ++i)
             m_columns.emplace(columns[i].toUpper(), i);
         m_values.resize(size_t(columns.size()));
+        m_previous.resize(m_values.size());
 
         for (const TReportBand *band : definition.Bands()) {
             if (band->BandType() == TReportEnums::btGroupFooter)
@@ -495,7 +496,8 @@ public:
 private:
     void layoutRow()
     {
-        m_previous = m_values;
+        // Every value is read again below: the old ones are moved, not copied.
+        m_previous.swap(m_values);
         for (size_t c = 0; c < m_values.size(); ++c)
             m_values[c] = m_rows->value(int(c));
         int changed = int(m_groupHeaders.size());
