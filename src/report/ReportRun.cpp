@@ -23,7 +23,6 @@ ReportRun::ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_
     LayoutOptions options, QObject *parent)
     : QObject(parent)
     , m_definition(definition.get())
-    , m_kept()
     , m_layouter(std::move(definition), std::move(rows), std::move(options))
     , m_step(stepOfNewRuns())
 {

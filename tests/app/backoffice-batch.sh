@@ -198,6 +198,10 @@ lines=$(($(wc -l <"$work/exports/all.csv") - 1))
 python3 "$(dirname "$0")/../report/read-xlsx.py" "$work/exports/all.xlsx" >"$work/exports.json" \
   || { echo "exports: the spreadsheet does not read" >&2; failed=1; }
 grep -qF "SUBTOTAL(9," "$work/exports.json" || { echo "exports: no group totals in the spreadsheet" >&2; failed=1; }
+# The filters used head the sheet, as the screen shows them.
+for filter in '"Filial: 0001 - ' '"Situação: Pendente, Aprovado, Fechado'; do
+  grep -qF "$filter" "$work/exports.json" || { echo "exports: the sheet's heading lacks $filter" >&2; failed=1; }
+done
 [ -s "$work/exports/all.pdf" ] || { echo "exports: no PDF beside them" >&2; failed=1; }
 mkdir -p "$work/alone"
 status=0
