@@ -147,8 +147,11 @@ int main(int argc, char *argv[])
         floor.rows / floor.ms * 1000, floor.peakKb / 1024);
     for (const char *kind : { "csv", "xlsx", "both" }) {
         const Figures f = child(app.applicationFilePath(), base + QStringList { QString::fromLatin1(kind) });
-        std::printf("  %-4s                    %8.1f ms   %9.0f rows/s   peak %.1f MB, %.1f MB written, %.1fx the floor\n",
-            kind, f.ms, f.rows / f.ms * 1000, f.peakKb / 1024, f.bytes / 1e6, f.ms / floor.ms);
+        // What the export adds to reading the rows, as a rate of its own.
+        const double own = std::max(f.ms - floor.ms, 0.001);
+        std::printf("  %-4s                    %8.1f ms   %9.0f rows/s   beyond the floor %9.0f rows/s, peak %.1f MB, "
+                    "%.1f MB written\n",
+            kind, f.ms, f.rows / f.ms * 1000, f.rows / own * 1000, f.peakKb / 1024, f.bytes / 1e6);
     }
     return 0;
 }
