@@ -93,6 +93,17 @@ Typed typed(const QVariant &value, const DisplayFormat &format)
 // A moment with no format of its own: the date, and the time when it has one.
 QString momentText(const QDateTime &moment, const DisplayFormat &format)
 {
+    // The usual date written by hand: the general formatter costs more than the rest of a line.
+    if ((format.text() == QLatin1String("dd/mm/yyyy") || !format.isMoment()) && moment.time() == QTime(0, 0)) {
+        int year = 0, month = 0, day = 0;
+        moment.date().getDate(&year, &month, &day);
+        if (year >= 0 && year <= 9999) {
+            const char16_t text[] = { char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
+                char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/', char16_t(u'0' + year / 1000),
+                char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10) };
+            return QString(reinterpret_cast<const QChar *>(text), 10);
+        }
+    }
     if (format.isMoment())
         return format.apply(moment);
     return moment.time() == QTime(0, 0) ? moment.toString(QStringLiteral("dd/MM/yyyy"))
@@ -211,8 +222,11 @@ private:
     {
         if (index > 0)
             m_buffer += char(m_options.separator.unicode());
-        const bool quoted = value.contains(m_options.separator) || value.contains(u'"') || value.contains(u'\n')
-            || value.contains(u'\r');
+        const char16_t separator = m_options.separator.unicode();
+        const bool quoted = std::any_of(value.begin(), value.end(), [separator](QChar c) {
+            const char16_t u = c.unicode();
+            return u == separator || u == u'"' || u == u'\n' || u == u'\r';
+        });
         if (!quoted) {
             m_buffer += value.toUtf8();
             return;
