@@ -119,8 +119,8 @@ Figures child(const QString &program, const QStringList &arguments)
             f.bytes = v;
     }
     if (process.exitCode() != 0 || f.rows == 0)
-        qFatal("bench_export %s failed: %s", qPrintable(arguments.join(u' ')),
-            process.readAllStandardError().constData());
+        qFatal(
+            "bench_export %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
     return f;
 }
 

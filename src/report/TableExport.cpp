@@ -274,9 +274,7 @@ QByteArray sheetFormat(const DisplayFormat &format, bool moment)
         const QString text = format.text();
         const QString pattern
             = text.mid(format.prefix().size(), text.size() - format.prefix().size() - format.suffix().size());
-        auto quote = [](const QString &t) {
-            return t.isEmpty() ? QString() : u'"' + QString(t).remove(u'"') + u'"';
-        };
+        auto quote = [](const QString &t) { return t.isEmpty() ? QString() : u'"' + QString(t).remove(u'"') + u'"'; };
         return (quote(format.prefix()) + pattern + quote(format.suffix())).toUtf8();
     }
     if (format.isMoment())
@@ -518,9 +516,8 @@ private:
             cell.sheetColumn = sheetColumnOf(element->Rect());
             cells.push_back(cell);
         }
-        std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
-            return a.sheetColumn < b.sheetColumn;
-        });
+        std::stable_sort(
+            cells.begin(), cells.end(), [](const Cell &a, const Cell &b) { return a.sheetColumn < b.sheetColumn; });
         return cells;
     }
 
@@ -610,8 +607,8 @@ private:
         }
         // 9 sums; 2 counts the numbers, 3 what is not empty (the headers' texts are not numbers).
         const int function = cell.kind == TReportEnums::tkSum ? 9 : (cell.field < 0 || m_numeric[size_t(over)]) ? 2 : 3;
-        const QString range = columnName(over) + QString::number(first + 1) + u':' + columnName(over)
-            + QString::number(m_row);
+        const QString range
+            = columnName(over) + QString::number(first + 1) + u':' + columnName(over) + QString::number(m_row);
         const QByteArray formula = QStringLiteral("=SUBTOTAL(%1,%2)").arg(function).arg(range).toUtf8();
         check(worksheet_write_formula_num(m_sheet, m_row, column, formula.constData(), cell.cellFormat, value));
     }
@@ -706,9 +703,8 @@ void TableExport::begin(const QStringList &columns)
             if (!field || qobject_cast<const TReportTotal *>(element))
                 continue;
             const QRectF r = field->Rect();
-            m_columns.push_back(
-                { field->FieldName().trimmed(), queryColumn(field->FieldName()), DisplayFormat(field->DisplayFormat()),
-                    r.left(), r.width(), field->Font()->Size() });
+            m_columns.push_back({ field->FieldName().trimmed(), queryColumn(field->FieldName()),
+                DisplayFormat(field->DisplayFormat()), r.left(), r.width(), field->Font()->Size() });
         }
     }
     // Each heading captions the field it overlaps most; one over no field is a column of its own.
@@ -733,7 +729,8 @@ void TableExport::begin(const QStringList &columns)
                 captioned[size_t(best)] = true;
             } else {
                 const QRectF r = text->Rect();
-                m_columns.push_back({ text->Caption(), -1, DisplayFormat(), r.left(), r.width(), text->Font()->Size() });
+                m_columns.push_back(
+                    { text->Caption(), -1, DisplayFormat(), r.left(), r.width(), text->Font()->Size() });
             }
         }
     }
@@ -827,7 +824,8 @@ public:
         , m_left(rows)
     {
         if (!m_file.open(QIODevice::ReadOnly))
-            throw vcl::Exception(QCoreApplication::translate("report::TableExport", "The rows kept for export are gone."));
+            throw vcl::Exception(
+                QCoreApplication::translate("report::TableExport", "The rows kept for export are gone."));
         m_in.setDevice(&m_file);
     }
     QStringList columns() const override { return m_columns; }

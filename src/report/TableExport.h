@@ -120,6 +120,7 @@ REPORT_EXPORT void finishExports(std::vector<std::unique_ptr<TableExport>> &expo
 // `title`; the files appear whole or not at all. False when the user stopped it. A run that fails
 // raises its error; a file that cannot be written vcl::Exception naming it, and then none of them
 // is left.
-REPORT_EXPORT bool writeExports(ReportRun &run, std::vector<std::unique_ptr<TableExport>> exports, const QString &title);
+REPORT_EXPORT bool writeExports(
+    ReportRun &run, std::vector<std::unique_ptr<TableExport>> exports, const QString &title);
 
 } // namespace report

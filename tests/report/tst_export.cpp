@@ -7,6 +7,7 @@
 #include "report/TableExport.h"
 #include "vcl/kernel/SysUtils.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QAction>
 #include <QTest>
 
 using namespace report;
@@ -48,8 +48,9 @@ private:
 
 QString element(const char *cls, const char *name, double left, double width, const QString &rest)
 {
-    return QStringLiteral("    object %1: %2\n      Left = %3\n      Top = 0.0\n      Width = %4\n      Height = 4.0\n%5"
-                          "    end\n")
+    return QStringLiteral(
+        "    object %1: %2\n      Left = %3\n      Top = 0.0\n      Width = %4\n      Height = 4.0\n%5"
+        "    end\n")
         .arg(QLatin1String(name), QLatin1String(cls))
         .arg(left, 0, 'f', 1)
         .arg(width, 0, 'f', 1)
@@ -108,7 +109,8 @@ const QStringList columns { QStringLiteral("CLIENTE"), QStringLiteral("NUMERO"),
 QList<QVariantList> quoteRows()
 {
     return {
-        { QStringLiteral("Ana; Filhos"), 101, QStringLiteral("2024-03-15"), QStringLiteral("Casamento \"Ana\""), 1500.5 },
+        { QStringLiteral("Ana; Filhos"), 101, QStringLiteral("2024-03-15"), QStringLiteral("Casamento \"Ana\""),
+            1500.5 },
         { QStringLiteral("Ana; Filhos"), 102, QDate(2024, 4, 1), QStringLiteral("Festa,\r\nbuffet"), QVariant() },
         { QStringLiteral("Bruno"), 103, QStringLiteral("2024-12-31"), QStringLiteral("Formatura"), 20000 },
     };
@@ -203,8 +205,8 @@ private Q_SLOTS:
         const QString path = out.filePath(QStringLiteral("orcamentos.csv"));
         std::unique_ptr<ReportRun> run = runOf(quoteRows());
         std::vector<std::unique_ptr<TableExport>> exports;
-        exports.push_back(TableExport::make(TableExport::Kind::Csv, path, run->definition(), {},
-            CsvOptions { separator.at(0), decimalComma, bom }));
+        exports.push_back(TableExport::make(
+            TableExport::Kind::Csv, path, run->definition(), {}, CsvOptions { separator.at(0), decimalComma, bom }));
         QVERIFY(writeExports(*run, std::move(exports), QStringLiteral("Orçamentos")));
 
         QFile file(path);
@@ -351,7 +353,8 @@ private Q_SLOTS:
         QVERIFY(!csv->isEnabled());
         QTRY_VERIFY(!preview.running());
         QVERIFY(csv->isEnabled() && xlsx->isEnabled());
-        (*scripted).saveAnswers = QStringList { out.filePath(QStringLiteral("linhas")), out.filePath(QStringLiteral("linhas.xlsx")) };
+        (*scripted).saveAnswers
+            = QStringList { out.filePath(QStringLiteral("linhas")), out.filePath(QStringLiteral("linhas.xlsx")) };
         csv->trigger();
         xlsx->trigger();
         QCOMPARE((*scripted).shown.size(), 2);
