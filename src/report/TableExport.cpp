@@ -136,13 +136,8 @@ public:
                 auto *field = qobject_cast<const TReportField *>(element);
                 if (!field || qobject_cast<const TReportTotal *>(element))
                     continue;
-                const int column = int(m_queryColumns.size());
-                for (int c = 0; c < column; ++c) {
-                    if (m_queryColumns[size_t(c)].compare(field->FieldName().trimmed(), Qt::CaseInsensitive) == 0) {
-                        m_fields.push_back({ field->FieldName().trimmed(), c, DisplayFormat(field->DisplayFormat()) });
-                        break;
-                    }
-                }
+                if (const int column = queryColumn(field->FieldName()); column >= 0)
+                    m_fields.push_back({ field->FieldName().trimmed(), column, DisplayFormat(field->DisplayFormat()) });
             }
         }
         for (const ExportColumn &column : m_columns) {
@@ -521,15 +516,6 @@ private:
         return cells;
     }
 
-    int queryColumn(const QString &name) const
-    {
-        for (size_t c = 0; c < m_queryColumns.size(); ++c) {
-            if (m_queryColumns[c].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-                return int(c);
-        }
-        return -1;
-    }
-
     // The column the element overlaps most; the nearest one when it overlaps none.
     int sheetColumnOf(const QRectF &rect) const
     {
@@ -690,13 +676,6 @@ void TableExport::begin(const QStringList &columns)
 {
     for (const QString &column : columns)
         m_queryColumns.push_back(column);
-    auto queryColumn = [&](const QString &name) {
-        for (size_t c = 0; c < m_queryColumns.size(); ++c) {
-            if (m_queryColumns[c].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-                return int(c);
-        }
-        return -1;
-    };
     if (const TReportBand *detail = bandOf(m_definition, TReportEnums::btDetail)) {
         for (const TReportElement *element : detail->Elements()) {
             auto *field = qobject_cast<const TReportField *>(element);
@@ -736,6 +715,15 @@ void TableExport::begin(const QStringList &columns)
     }
     std::stable_sort(m_columns.begin(), m_columns.end(),
         [](const ExportColumn &a, const ExportColumn &b) { return a.left < b.left; });
+}
+
+int TableExport::queryColumn(const QString &name) const
+{
+    for (size_t c = 0; c < m_queryColumns.size(); ++c) {
+        if (m_queryColumns[c].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    return -1;
 }
 
 void TableExport::failed(const QString &why)

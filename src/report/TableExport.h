@@ -61,6 +61,8 @@ protected:
     virtual void discard() = 0;
     void failed(const QString &why);
     bool writing() const { return !m_failed; }
+    // The query's column of that name, in any case; -1 when it has none.
+    int queryColumn(const QString &name) const;
 
     const TReportDefinition &m_definition;
     QString m_path;
