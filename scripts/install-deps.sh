@@ -9,7 +9,7 @@ packages=(
   libglx-dev libegl-dev libvulkan-dev
   sqlite3 postgresql postgresql-client libpq-dev libsqlite3-dev libicu-dev
   xvfb xauth x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation2
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev libxlsxwriter-dev python3-openpyxl
 )
 
 missing=()

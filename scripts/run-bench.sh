@@ -59,6 +59,7 @@ fi
 "$build/bin/bench_selection" --database "$pg_url"
 "$build/bin/bench_report" --database "sqlite:$quotes_big" --small "sqlite:$quotes_small" \
   --reports "$PWD/demo/reports" --backoffice "$build/bin/backoffice" --huge "sqlite:$quotes_huge"
+"$build/bin/bench_export" --database "sqlite:$quotes_big" --reports "$PWD/demo/reports"
 if [ -x "$build/bin/bench_screen" ]; then
   "$build/bin/bench_screen"
 fi

@@ -229,21 +229,21 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
     return std::pair(status.st_dev, status.st_ino);
 }
 
-// Whether the PDF file can be written where it is asked for; the failure is told.
-bool pdfTargetWritable(const QFileInfo &target)
+// A file the run is to write, checked before the report runs rather than after: its folder, and
+// that the folder takes a file. Opening a partial file also clears what killed runs left there.
+bool writable(const QString &path)
 {
+    const QFileInfo target(path);
     if (!target.absoluteDir().exists()) {
         tell(QCoreApplication::translate("batch", "The folder of %1 does not exist.")
                  .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
         return false;
     }
     if (target.isDir()) {
-        tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the PDF file.")
-                 .arg(QDir::toNativeSeparators(target.filePath())));
+        tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the file.")
+                 .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    // A folder that cannot take the PDF is told before the report runs, not after; opening a
-    // partial file also clears what killed runs left there.
     report::PartialFile probe(target.absoluteFilePath());
     if (!probe.open(QIODevice::WriteOnly)) {
         tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
@@ -256,7 +256,6 @@ bool pdfTargetWritable(const QFileInfo &target)
 int printReport(MainWindow &window, const BatchOptions &options)
 {
     const bool toPrinter = !options.printer.isEmpty();
-    const QFileInfo target(options.pdf);
     if (toPrinter && !report::printerExists(options.printer)) {
         const QStringList printers = QPrinterInfo::availablePrinterNames();
         std::fprintf(stderr, "backoffice: %s\n",
@@ -266,12 +265,34 @@ int printReport(MainWindow &window, const BatchOptions &options)
                                                   : printers.join(QStringLiteral(", ")))));
         return batch::Usage;
     }
-    if (!toPrinter && !pdfTargetWritable(target))
-        return batch::Failed;
-    const auto before = toPrinter ? std::nullopt : identity(target.absoluteFilePath());
+    QStringList targets;
+    for (const QString &file : { options.pdf, options.csv, options.xlsx }) {
+        if (file.isEmpty())
+            continue;
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (targets.contains(path)) {
+            std::fprintf(stderr, "backoffice: %s\n",
+                qPrintable(QCoreApplication::translate("batch", "%1 is given for two files.")
+                        .arg(QDir::toNativeSeparators(path))));
+            return batch::Usage;
+        }
+        if (!writable(path))
+            return batch::Failed;
+        targets << path;
+    }
+    std::vector<std::optional<std::pair<dev_t, ino_t>>> before;
+    for (const QString &path : std::as_const(targets))
+        before.push_back(identity(path));
 
-    // The PDF writer writes beside the target and gives it the name only when whole.
-    auto *dialogs = new BatchDialogs(target.absoluteFilePath(), options.printer);
+    // Every file is written beside its target and takes the name only when whole.
+    std::vector<report::PresetExports::Target> exports;
+    const report::CsvOptions csv { options.csvSeparator, options.csvDecimalComma, options.csvByteOrderMark };
+    if (!options.csv.isEmpty())
+        exports.push_back({ report::TableExport::Kind::Csv, QFileInfo(options.csv).absoluteFilePath(), csv });
+    if (!options.xlsx.isEmpty())
+        exports.push_back({ report::TableExport::Kind::Xlsx, QFileInfo(options.xlsx).absoluteFilePath(), csv });
+    auto *dialogs = new BatchDialogs(options.pdf.isEmpty() ? QString() : QFileInfo(options.pdf).absoluteFilePath(),
+        options.printer, std::move(exports));
     std::unique_ptr<vcl::DialogService> previous
         = vcl::DialogService::install(std::unique_ptr<vcl::DialogService>(dialogs));
     const auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
@@ -297,11 +318,14 @@ int printReport(MainWindow &window, const BatchOptions &options)
         tell(vcl::ExceptionMessage(e));
         return batch::Failed;
     }
-    if (toPrinter && dialogs->printAsked())
-        return batch::Ok;
-    const auto after = toPrinter ? std::nullopt : identity(target.absoluteFilePath());
-    if (!dialogs->printAsked() || !after || after == before) {
-        tell(QCoreApplication::translate("batch", "The report printed nothing; no PDF was written."));
+    // A printer takes the pages out of sight: that Print was asked for is all there is to see.
+    bool written = dialogs->printAsked();
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const auto after = identity(targets[i]);
+        written = written && after && after != before[size_t(i)];
+    }
+    if (!written) {
+        tell(QCoreApplication::translate("batch", "The report printed nothing; no file was written."));
         return batch::Failed;
     }
     return batch::Ok;
@@ -318,9 +342,9 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("batch",
-        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, or prints it. The "
-        "filters are those of the screen, which checks them as when a user presses Print; a filter not given "
-        "keeps the screen's default.\n"
+        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, a CSV file or a "
+        "spreadsheet (XLSX), any of them from one read of the rows, or prints it. The filters are those of the "
+        "screen, which checks them as when a user presses Print; a filter not given keeps the screen's default.\n"
         "Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the "
         "printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as "
         "given), 3 a filter the screen's checks refused (the message on the standard error).")
@@ -347,6 +371,26 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             "Printer to print on, instead of --pdf; the copies and sides chosen in the screen's Printer Setup "
             "for the report apply."),
         QCoreApplication::translate("batch", "NAME"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+        QCoreApplication::translate("batch",
+            "CSV file to write with the report's rows, UTF-8. It appears whole or not at all; an existing file is "
+            "replaced."),
+        QCoreApplication::translate("batch", "FILE"));
+    const QCommandLineOption csvSeparator(QStringLiteral("csv-separador"),
+        QCoreApplication::translate("batch",
+            "Separator of the CSV values: ; (the default, as Brazilian spreadsheets read) or , (and then a decimal "
+            "point unless --csv-decimal says otherwise)."),
+        QCoreApplication::translate("batch", "CHAR"));
+    const QCommandLineOption csvDecimal(QStringLiteral("csv-decimal"),
+        QCoreApplication::translate("batch", "Decimal mark of the CSV numbers: , or ."),
+        QCoreApplication::translate("batch", "CHAR"));
+    const QCommandLineOption csvBom(QStringLiteral("csv-bom"),
+        QCoreApplication::translate("batch", "Starts the CSV file with a byte order mark, for programs that need it."));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"),
+        QCoreApplication::translate("batch",
+            "Spreadsheet file (XLSX) to write with the report's rows, typed, and its totals. It appears whole or not "
+            "at all; an existing file is replaced."),
+        QCoreApplication::translate("batch", "FILE"));
     const QCommandLineOption list(QStringLiteral("listar"),
         QCoreApplication::translate("batch", "Lists the titles of the screen's reports, one a line."));
     const QCommandLineOption filial(QStringLiteral("filial"),
@@ -377,8 +421,9 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
             "(Pendente)."),
         QCoreApplication::translate("batch", "CODES"));
-    for (const QCommandLineOption &option : { database, reports, title, pdf, printer, list, filial, orcamentoDe,
-             orcamentoAte, eventoDe, eventoAte, tiposEvento, clientes, situacoes })
+    for (const QCommandLineOption &option : { database, reports, title, pdf, printer, csv, csvSeparator, csvDecimal,
+             csvBom, xlsx, list, filial, orcamentoDe, orcamentoAte, eventoDe, eventoAte, tiposEvento, clientes,
+             situacoes })
         parser.addOption(option);
     parser.addPositionalArgument(reportCommand, QCoreApplication::translate("batch", "The batch mode."), reportCommand);
 
@@ -403,8 +448,9 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         if (!options.list && parser.value(*required).isEmpty())
             missing << QStringLiteral("--") + required->names().constFirst();
     }
-    if (!options.list && parser.value(pdf).isEmpty() && parser.value(printer).isEmpty())
-        missing << QStringLiteral("--pdf | --impressora");
+    if (!options.list && parser.value(pdf).isEmpty() && parser.value(printer).isEmpty() && parser.value(csv).isEmpty()
+        && parser.value(xlsx).isEmpty())
+        missing << QStringLiteral("--pdf, --impressora, --csv %1 --xlsx").arg(QCoreApplication::translate("batch", "or"));
     if (!missing.isEmpty())
         return usage(QCoreApplication::translate("batch", "Missing: %1").arg(missing.join(QStringLiteral(", "))));
     if (parser.isSet(pdf) && parser.isSet(printer))
@@ -415,6 +461,27 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
     options.title = parser.value(title);
     options.pdf = parser.value(pdf);
     options.printer = parser.value(printer);
+    options.csv = parser.value(csv);
+    options.xlsx = parser.value(xlsx);
+    options.csvByteOrderMark = parser.isSet(csvBom);
+    auto mark = [&](const QCommandLineOption &option, QChar &into) {
+        const QString value = parser.value(option);
+        if (value != QStringLiteral(";") && value != QStringLiteral(",") && value != QStringLiteral("."))
+            return false;
+        into = value.at(0);
+        return true;
+    };
+    if (parser.isSet(csvSeparator)) {
+        if (!mark(csvSeparator, options.csvSeparator) || options.csvSeparator == u'.')
+            return usage(QCoreApplication::translate("batch", "--csv-separador takes ; or ,"));
+        options.csvDecimalComma = options.csvSeparator == u';';
+    }
+    if (parser.isSet(csvDecimal)) {
+        QChar decimal;
+        if (!mark(csvDecimal, decimal) || decimal == u';')
+            return usage(QCoreApplication::translate("batch", "--csv-decimal takes , or ."));
+        options.csvDecimalComma = decimal == u',';
+    }
     auto optional = [&](const QCommandLineOption &option) {
         return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
     };

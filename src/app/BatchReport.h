@@ -5,15 +5,20 @@
 #include <optional>
 
 // `backoffice report`: the quote inquiry screen filled from the command line, without a window,
-// and its Print answered with a PDF file or a printer.
+// and its Print answered with a PDF file, a printer, a CSV file or a spreadsheet, from one read of
+// the rows.
 struct BatchOptions
 {
     QString database;
     std::optional<QString> reports;
     QString title;
-    QString pdf;
+    // The files to write, one or more: a PDF, a CSV, a spreadsheet.
+    QString pdf, csv, xlsx;
     // The printer to print to instead of a PDF file.
     QString printer;
+    QChar csvSeparator = u';';
+    bool csvDecimalComma = true;
+    bool csvByteOrderMark = false;
     bool list = false;
     // Each filter as given; absent leaves the screen's default.
     std::optional<QString> filial, orcamentoDe, orcamentoAte, eventoDe, eventoAte;

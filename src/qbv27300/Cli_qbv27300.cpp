@@ -3,6 +3,7 @@
 #include "host/dialogs/PesquisaLista.h"
 #include "host/utils/Utils.h"
 #include "report/ReportDesigner.h"
+#include "vcl/data/SelectionText.h"
 #include "vcl/packages/Packages.h"
 
 #include <QScopeGuard>
@@ -391,6 +392,39 @@ void TfrmConsOrca::rpddPadraoBeforeGetQueryParams(QObject *Sender, vcl::TParams 
         Params->ParamByName(QStringLiteral("P_IDSITUORCEVE"))
             ->SetAsVariant(situacao.isEmpty() ? QStringLiteral("12345678") : situacao);
     }
+}
+
+// As the screen shows them, for the heading of an export: each group's caption and what it holds.
+QStringList TfrmConsOrca::FiltersUsed() const
+{
+    const QString all = tr("All");
+    auto range = [&](const QString &from, const QString &to) {
+        return EmptyString(from) && EmptyString(to) ? all : tr("%1 to %2").arg(from.trimmed(), to.trimmed());
+    };
+    auto list = [&](const vcl::TRadioButton *listed, const QStringList &names, const QString &keys) {
+        if (!listed->Checked())
+            return all;
+        if (!names.isEmpty())
+            return names.join(QStringLiteral(", "));
+        return vcl::ParseKeys(keys).value_or(QStringList { keys }).join(QStringLiteral(", "));
+    };
+    QStringList situacoes;
+    for (const vcl::TCheckBox *box : { chbPendente, chbAprovado, chbFechado, chbProducao, chbMateriais, chbTotalmente,
+             chbEncerrado, chbCancelado }) {
+        if (box->Checked())
+            situacoes << box->Caption();
+    }
+    const QString filial = EmptyString(edtNmFilial->Text()) ? medCdFilial->Text().trimmed()
+                                                             : medCdFilial->Text().trimmed() + QStringLiteral(" - ")
+            + edtNmFilial->Text().trimmed();
+    return {
+        lblFilial->Caption() + QStringLiteral(": ") + filial,
+        grbOrcamento->Caption() + QStringLiteral(": ") + range(medDeIntervalo->Text(), medAteIntervalo->Text()),
+        grbDtEvento->Caption() + QStringLiteral(": ") + range(depDeEvento->Text(), depAteEvento->Text()),
+        grbEvento->Caption() + QStringLiteral(": ") + list(rbtLTipoEven, NomesTipoEven, ListaTipoEven),
+        grbCliente->Caption() + QStringLiteral(": ") + list(rbtLCliente, NomesCliente, ListaCliente),
+        grbSituacao->Caption() + QStringLiteral(": ") + (situacoes.isEmpty() ? all : situacoes.join(QStringLiteral(", "))),
+    };
 }
 
 void CriacConsOrca()

@@ -47,6 +47,7 @@ public:
 
 protected:
     void bindComponents() override;
+    QStringList FiltersUsed() const override;
 
 private:
     void runChecked(QObject *Sender, void (host::TfrmDadosGerRel::*action)(QObject *));

@@ -84,10 +84,21 @@ void PartialFile::fail(int error)
     setErrorString(errorText(error));
 }
 
+QString PartialFile::handOver()
+{
+    if (!isOpen() && !open(QIODevice::WriteOnly))
+        return QString();
+    close();
+    return fileName();
+}
+
 bool PartialFile::commit()
 {
-    if (!isOpen())
+    // A file handed over was written by another: opened again to reach the disk.
+    if (!isOpen() && (fileName().isEmpty() || !QFile::open(QIODevice::ReadOnly))) {
+        cancelWriting();
         return false;
+    }
     if (error() != QFileDevice::NoError) {
         cancelWriting();
         return false;

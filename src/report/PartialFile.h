@@ -23,6 +23,9 @@ public:
 
     // Creates the partial file for writing (`mode` must write); false with errorString() set.
     bool open(OpenMode mode) override;
+    // The partial file, created and closed, for a writer that opens its file itself (a library);
+    // commit() then puts what it wrote in the target's place. Empty when it could not be created.
+    QString handOver();
     // Writes what is pending to the disk and puts the file in the target's place.
     bool commit();
     // Stops and removes the partial file; the target stays as it was.

@@ -117,6 +117,7 @@ QStringList ReportDocument::pageTexts(int page) const
 }
 
 DisplayFormat::DisplayFormat(const QString &format)
+    : m_text(format)
 {
     if (format.isEmpty())
         return;
@@ -169,6 +170,14 @@ QString DisplayFormat::apply(const QVariant &value) const
     case Kind::Moment:
         break;
     }
+    const QDateTime moment = momentOf(value);
+    if (!moment.isValid())
+        return value.toString();
+    return moment.toString(m_momentFormat);
+}
+
+QDateTime DisplayFormat::momentOf(const QVariant &value)
+{
     // The date and time as written, with no time zone: a local time would look the zone up (a
     // stat of /etc/localtime) for every value.
     QDate date;
@@ -188,13 +197,13 @@ QString DisplayFormat::apply(const QVariant &value) const
                 ? QTime::fromString(QStringView(text).sliced(11), Qt::ISODateWithMs)
                 : QTime();
             if (!clock.isValid())
-                return value.toString();
+                return QDateTime();
             time = clock;
         }
     }
     if (!date.isValid())
-        return value.toString();
-    return QDateTime(date, time, Qt::UTC).toString(m_momentFormat);
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 namespace {
@@ -363,12 +372,14 @@ public:
         , m_printTime(options.printTime.isValid() ? options.printTime : QDateTime::currentDateTime())
     {
         m_doc.title = definition.Title();
+        m_doc.filters = options.filters;
         m_doc.complete = false;
         m_doc.pageSize = options.pageSize.isEmpty() ? definition.PageSize() : options.pageSize;
         const QStringList columns = rows.columns();
         for (int i = 0; i < columns.size(); ++i)
             m_columns.emplace(columns[i].toUpper(), i);
         m_values.resize(size_t(columns.size()));
+        m_previous.resize(m_values.size());
 
         for (const TReportBand *band : definition.Bands()) {
             if (band->BandType() == TReportEnums::btGroupFooter)
@@ -434,9 +445,12 @@ public:
                 const bool row = m_rows->next();
                 if (!m_started) {
                     m_started = true;
+                    for (RowListener *listener : m_listeners)
+                        listener->begin(m_rows->columns());
                     // A report with no rows and a text for that case prints it alone.
                     m_empty = !row && !m_definition.EmptyText().isEmpty();
-                    newPage();
+                    if (m_pages)
+                        newPage();
                 }
                 if (!row) {
                     finishRows();
@@ -469,6 +483,9 @@ public:
         end();
     }
 
+    void addListener(RowListener *listener) { m_listeners.push_back(listener); }
+    void setPages(bool pages) { m_pages = pages; }
+
     bool done() const { return m_done; }
     const QString &error() const { return m_error; }
     std::exception_ptr failure() const { return m_failure; }
@@ -479,7 +496,8 @@ public:
 private:
     void layoutRow()
     {
-        m_previous = m_values;
+        // Every value is read again below: the old ones are moved, not copied.
+        m_previous.swap(m_values);
         for (size_t c = 0; c < m_values.size(); ++c)
             m_values[c] = m_rows->value(int(c));
         int changed = int(m_groupHeaders.size());
@@ -488,6 +506,14 @@ private:
                 changed = g;
                 break;
             }
+        }
+        tellRow(changed);
+        if (!m_pages) {
+            for (int g = changed; g < int(m_groupHeaders.size()); ++g)
+                m_openKeys[size_t(g)] = key(g);
+            m_any = true;
+            ++m_doc.rows;
+            return;
         }
         if (m_any)
             closeGroups(changed);
@@ -508,8 +534,34 @@ private:
         ++m_doc.rows;
     }
 
+    // The listeners hear the groups that close and open before the row, as the layout prints them.
+    void tellRow(int changed)
+    {
+        const int groups = int(m_groupHeaders.size());
+        for (RowListener *listener : m_listeners) {
+            if (m_any) {
+                for (int g = groups - 1; g >= changed; --g)
+                    listener->groupClosed(g, m_previous);
+            }
+            for (int g = changed; g < groups; ++g)
+                listener->groupOpened(g, m_values);
+            listener->row(m_values);
+        }
+    }
+
     void finishRows()
     {
+        for (RowListener *listener : m_listeners) {
+            if (m_any) {
+                for (int g = int(m_groupHeaders.size()) - 1; g >= 0; --g)
+                    listener->groupClosed(g, m_values);
+            }
+            listener->end();
+        }
+        if (!m_pages) {
+            end();
+            return;
+        }
         if (m_any) {
             m_previous = m_values;
             closeGroups(0);
@@ -971,6 +1023,8 @@ private:
     bool m_empty = false; // no rows: the definition's text instead of headings and summary
     bool m_any = false;
     bool m_done = false;
+    bool m_pages = true;
+    std::vector<RowListener *> m_listeners;
     QString m_error;
     std::exception_ptr m_failure;
     double m_keepTop = 0;
@@ -1057,6 +1111,16 @@ int ReportLayouter::pagesDone() const
 std::vector<ReportPage> ReportLayouter::releasePagesBefore(int page)
 {
     return d->layout.releasePagesBefore(std::min(page, pagesDone()));
+}
+
+void ReportLayouter::addRowListener(RowListener *listener)
+{
+    d->layout.addListener(listener);
+}
+
+void ReportLayouter::setLayingOutPages(bool pages)
+{
+    d->layout.setPages(pages);
 }
 
 ReportDocument ReportLayouter::takeDocument()

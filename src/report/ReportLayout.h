@@ -73,6 +73,8 @@ private:
 struct REPORT_EXPORT ReportDocument
 {
     QString title;
+    // The filters the rows were chosen by, as LayoutOptions gave them.
+    QStringList filters;
     QSizeF pageSize; // millimetres
     std::vector<FontSpec> fonts;
     // The pages held, from page firstPage on: a run whose pages are written as they end lets the
@@ -116,12 +118,39 @@ struct LayoutStep
     int pages = 0;
 };
 
+// What a run reads, as it reads it, for those that take the rows rather than the pages (the
+// exports). Groups are told as the layout opens and closes them; values are by the query's columns.
+class REPORT_EXPORT RowListener
+{
+public:
+    virtual ~RowListener() = default;
+    // Before the first row.
+    virtual void begin(const QStringList &columns) { Q_UNUSED(columns) }
+    // Group `group` (0 the outermost) opens with the row `first`.
+    virtual void groupOpened(int group, const std::vector<QVariant> &first)
+    {
+        Q_UNUSED(group)
+        Q_UNUSED(first)
+    }
+    virtual void row(const std::vector<QVariant> &values) = 0;
+    // Group `group` closes after its last row, `last`.
+    virtual void groupClosed(int group, const std::vector<QVariant> &last)
+    {
+        Q_UNUSED(group)
+        Q_UNUSED(last)
+    }
+    // The last row was read; not told to a run that did not end.
+    virtual void end() { }
+};
+
 struct LayoutOptions
 {
     // The date the report shows as printed; the current time when not set.
     QDateTime printTime;
     // The sheet as it lies, in millimetres; empty: the definition's paper and orientation.
     QSizeF pageSize;
+    // The filters the rows were chosen by, a line each ("Filial: 0001"), for the exports' heading.
+    QStringList filters = {};
 };
 
 // Streams the cursor's rows through the definition's bands into pages, a slice at a time. Every
@@ -164,6 +193,11 @@ public:
     std::vector<ReportPage> releasePagesBefore(int page);
     // The document, once finished; the layouter holds an empty one after.
     ReportDocument takeDocument();
+    // Tells the rows to `listener` from the next one read on; it must outlive the reading.
+    void addRowListener(RowListener *listener);
+    // Without pages the rows are only read and told: a run whose rows go to files alone. Set
+    // before the first step.
+    void setLayingOutPages(bool pages);
 
 private:
     class Private;
@@ -184,6 +218,14 @@ public:
     explicit DisplayFormat(const QString &format);
     QString apply(const QVariant &value) const;
     bool isNumber() const { return m_kind == Kind::Number; }
+    bool isMoment() const { return m_kind == Kind::Moment; }
+    int decimals() const { return m_decimals; }
+    QString prefix() const { return m_prefix; }
+    QString suffix() const { return m_suffix; }
+    // The format as written, with the platform's letters.
+    QString text() const { return m_text; }
+    // A date, a date and time, or a text of one in ISO form, with no time zone; invalid otherwise.
+    static QDateTime momentOf(const QVariant &value);
 
 private:
     enum class Kind : quint8 { Plain, Number, Moment };
@@ -192,6 +234,7 @@ private:
     int m_decimals = 0;
     QLocale m_locale { QLocale::Portuguese, QLocale::Brazil };
     QString m_momentFormat; // in Qt's letters
+    QString m_text;
 };
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "report/PdfWriter.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportRender.h"
+#include "report/TableExport.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/widgets/Forms.h"
@@ -166,17 +167,30 @@ bool printRun(ReportRun &run, const QString &title)
     // A printer set up in advance (a batch run's) takes the place of the one chosen, not its copies.
     run.printSetup().applyPrinter(printer);
     const bool preset = vcl::DialogService::instance().presetPrinter(printer);
+    // Files set in advance beside the print take the same rows, read once.
+    bool pages = true;
+    std::vector<std::unique_ptr<TableExport>> exports;
+    if (preset)
+        exports = presetExports(run, pages);
     {
         const vcl::TCursor cursor = vcl::Screen->Cursor();
         vcl::Screen->SetCursor(vcl::crHourGlass);
         const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
-        if (preset && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            return writePdfRun(run, printer.outputFileName(), title);
+        if (!pages)
+            return writeExports(run, std::move(exports), title);
+        for (const std::unique_ptr<TableExport> &e : exports)
+            run.addRowListener(e.get());
+        if (preset && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            const bool whole = writePdfRun(run, printer.outputFileName(), title);
+            finishExports(exports, whole);
+            return whole;
+        }
         if (!run.runShowingProgress(title))
             return false;
     }
     if (run.failure())
         std::rethrow_exception(run.failure());
+    finishExports(exports, true);
     if (!preset)
         return printWithDialog(run.document(), run.printSetup());
     printDocument(run.document(), printer);
@@ -222,6 +236,10 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget *parent)
     m_whenDone.constLast()->setObjectName(QStringLiteral("actPrint"));
     m_whenDone << bar->addAction(tr("Export PDF..."), this, guarded([this] { exportPdf(); }));
     m_whenDone.constLast()->setObjectName(QStringLiteral("actPdf"));
+    m_whenDone << bar->addAction(tr("Export CSV..."), this, guarded([this] { exportCsv(); }));
+    m_whenDone.constLast()->setObjectName(QStringLiteral("actCsv"));
+    m_whenDone << bar->addAction(tr("Export XLSX..."), this, guarded([this] { exportXlsx(); }));
+    m_whenDone.constLast()->setObjectName(QStringLiteral("actXlsx"));
     // While the layout runs: how far it is, and a way to stop it keeping what is done. A strip of
     // its own under the pages, so that no width of the window hides it.
     m_progress = new QWidget(this);
@@ -486,6 +504,36 @@ void ReportPreview::exportPdf()
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
     writePdfShowing(document(), name, 0, document().pageCount() - 1);
+}
+
+void ReportPreview::exportCsv()
+{
+    exportRows(int(TableExport::Kind::Csv));
+}
+
+void ReportPreview::exportXlsx()
+{
+    exportRows(int(TableExport::Kind::Xlsx));
+}
+
+void ReportPreview::exportRows(int kind)
+{
+    if (running() || document().interrupted)
+        return;
+    const bool csv = TableExport::Kind(kind) == TableExport::Kind::Csv;
+    const QString extension = csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    std::unique_ptr<ReportRun> rows = m_run->rerunKeptRows();
+    if (!rows)
+        throw vcl::Exception(tr("The rows of this preview were not kept; run the report again to export it."));
+    QString name = QDir(vcl::DialogService::documentsFolder()).filePath(document().title + extension);
+    if (!vcl::DialogService::instance().saveFileName(csv ? tr("Export CSV") : tr("Export XLSX"),
+            csv ? tr("CSV files (*.csv)") : tr("Spreadsheets (*.xlsx)"), name))
+        return;
+    if (!name.endsWith(extension, Qt::CaseInsensitive))
+        name += extension;
+    std::vector<std::unique_ptr<TableExport>> exports;
+    exports.push_back(TableExport::make(TableExport::Kind(kind), name, rows->definition(), document().filters));
+    writeExports(*rows, std::move(exports), document().title);
 }
 
 } // namespace report

@@ -85,6 +85,9 @@ public:
     // Through the dialog service: a printer, or a file name for the PDF.
     void print();
     void exportPdf();
+    // The rows the preview shows, to a CSV file or a spreadsheet the user names.
+    void exportCsv();
+    void exportXlsx();
 
     ReportFindBar *findBar() const { return m_findBar; }
 
@@ -100,6 +103,7 @@ Q_SIGNALS:
 
 private:
     void finishRun(const QString &error);
+    void exportRows(int kind);
     void applyZoom();
     void updateControls();
     double pixelsPerMillimetre() const;

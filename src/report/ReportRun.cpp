@@ -1,6 +1,7 @@
 #include "report/ReportRun.h"
 
 #include "report/QueryRunner.h"
+#include "report/TableExport.h"
 #include "vcl/dialogs/Dialogs.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -21,12 +22,36 @@ LayoutStep &stepOfNewRuns()
 ReportRun::ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_ptr<RowCursor> rows,
     LayoutOptions options, QObject *parent)
     : QObject(parent)
+    , m_definition(definition.get())
     , m_layouter(std::move(definition), std::move(rows), std::move(options))
     , m_step(stepOfNewRuns())
 {
 }
 
 ReportRun::~ReportRun() = default;
+
+void ReportRun::keepRows()
+{
+    if (m_kept)
+        return;
+    m_kept = std::make_unique<RowSpool>();
+    addRowListener(m_kept.get());
+}
+
+std::unique_ptr<ReportRun> ReportRun::rerunKeptRows() const
+{
+    if (!m_kept || !isOver() || document().interrupted)
+        return nullptr;
+    std::unique_ptr<RowCursor> rows = m_kept->read();
+    if (!rows)
+        return nullptr;
+    LayoutOptions options;
+    options.filters = document().filters;
+    auto run = std::make_unique<ReportRun>(
+        TReportDefinition::fromText(m_definition->toText(), m_definition->Title()), std::move(rows), options);
+    run->setLayingOutPages(false);
+    return run;
+}
 
 void ReportRun::setDefaultStep(const LayoutStep &step)
 {
@@ -77,10 +102,11 @@ bool ReportRun::runShowingProgress(const QString &title)
     // Every step reports, the last one too: a stop asked for at the end still counts.
     for (bool over = isOver(); !over;) {
         over = advance();
-        const int pages = document().pageCount();
-        if (!progress->update(pages,
-                QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages")
-                    .arg(brazil.toString(pages)))) {
+        // A run with no pages counts its rows.
+        const qint64 done = m_pages ? document().pageCount() : document().rows;
+        const QString text = m_pages ? QCoreApplication::translate("report::ReportRun", "Laying out... %1 pages")
+                                     : QCoreApplication::translate("report::ReportRun", "Reading... %1 rows");
+        if (!progress->update(int(std::min<qint64>(done, INT_MAX)), text.arg(brazil.toString(done)))) {
             cancel();
             return false;
         }

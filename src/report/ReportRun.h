@@ -11,6 +11,8 @@ class QTimer;
 
 namespace report {
 
+class RowSpool;
+
 // A report being laid out, and the one thing that drives its layout: the preview steps it between
 // the user's events, Print and the PDF step it under the progress service. Whoever shows or writes
 // the pages listens: each page is announced once it will not change, then how the run ended. How
@@ -36,6 +38,23 @@ public:
 
     // Lays out one step and tells what came of it; true once the run is over.
     bool advance();
+    // Tells the rows to `listener` as they are read; it must outlive the run's reading.
+    void addRowListener(RowListener *listener) { m_layouter.addRowListener(listener); }
+    // A run whose rows go only to its listeners lays out no pages; set before it starts.
+    void setLayingOutPages(bool pages)
+    {
+        m_pages = pages;
+        m_layouter.setLayingOutPages(pages);
+    }
+    // Keeps the rows aside as they are read, for exports once the run is over; call before the
+    // first step.
+    void keepRows();
+    // Lays the kept rows out again, without pages, into a run of their own; nullptr when the rows
+    // were not kept whole.
+    std::unique_ptr<ReportRun> rerunKeptRows() const;
+    // The definition the run lays out.
+    const TReportDefinition &definition() const { return *m_definition; }
+
     // Steps until `pages` pages are done or the run is over.
     void advanceTo(int pages);
     // Steps between the events of the event loop until the run is over.
@@ -73,12 +92,15 @@ Q_SIGNALS:
 private:
     void tell();
 
+    const TReportDefinition *m_definition; // the layouter's
+    std::unique_ptr<RowSpool> m_kept; // outlives the layouter, which tells it the rows
     ReportLayouter m_layouter;
     LayoutStep m_step;
     PrintSetup m_printSetup;
     QTimer *m_timer = nullptr;
     int m_told = 0; // pages announced
     bool m_endTold = false;
+    bool m_pages = true;
 };
 
 } // namespace report

@@ -225,6 +225,45 @@ expect noprinter err 'não existe a impressora "Impressora que não existe"'
 row both 2 "--pdf e --impressora" --relatorio "Orçamentos por cliente" "${wide[@]}" \
   --impressora "Impressora que não existe"
 
+# The exports beside the PDF, from one run: the CSV holds a line per quote of the branch, the
+# spreadsheet reads; alone, they are the only files written. A run that fails leaves none.
+mkdir -p "$work/exports"
+status=0
+"$program" report --database "sqlite:$db" --reports "$reports" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --pdf "$work/exports/all.pdf" --csv "$work/exports/all.csv" --xlsx "$work/exports/all.xlsx" \
+  2>"$work/exports.err" || status=$?
+[ "$status" -eq 0 ] || { echo "exports: exit $status" >&2; cat "$work/exports.err" >&2; failed=1; }
+quotes=$(sqlite3 "$db" "SELECT COUNT(*) FROM ORCAEVENTO WHERE CDFILIAL = '0001'")
+lines=$(($(wc -l <"$work/exports/all.csv") - 1))
+[ "$lines" -eq "$quotes" ] || { echo "exports: $lines CSV lines for $quotes quotes" >&2; failed=1; }
+python3 "$(dirname "$0")/../report/read-xlsx.py" "$work/exports/all.xlsx" >"$work/exports.json" \
+  || { echo "exports: the spreadsheet does not read" >&2; failed=1; }
+grep -qF "SUBTOTAL(9," "$work/exports.json" || { echo "exports: no group totals in the spreadsheet" >&2; failed=1; }
+# The filters used head the sheet, as the screen shows them.
+for filter in '"Filial: 0001 - ' '"Situação: Pendente, Aprovado, Fechado'; do
+  grep -qF "$filter" "$work/exports.json" || { echo "exports: the sheet's heading lacks $filter" >&2; failed=1; }
+done
+[ -s "$work/exports/all.pdf" ] || { echo "exports: no PDF beside them" >&2; failed=1; }
+mkdir -p "$work/alone"
+status=0
+"$program" report --database "sqlite:$db" --reports "$reports" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --csv "$work/alone/only.csv" --csv-separador , 2>"$work/alone.err" || status=$?
+[ "$status" -eq 0 ] || { echo "alone: exit $status" >&2; cat "$work/alone.err" >&2; failed=1; }
+[ "$(ls -A "$work/alone")" = only.csv ] || { echo "alone: files $(ls -A "$work/alone")" >&2; failed=1; }
+head -1 "$work/alone/only.csv" | grep -qF "CDCLIENTE,NMRAZSOCCLIE,Orçamento" \
+  || { echo "alone: the CSV's captions: $(head -1 "$work/alone/only.csv")" >&2; failed=1; }
+mkdir -p "$work/failing"
+status=0
+"$program" report --database "sqlite:$db" --reports "$work/reports" --relatorio "Falha no meio" "${wide[@]}" \
+  --csv "$work/failing/x.csv" --xlsx "$work/failing/x.xlsx" 2>"$work/failing.err" || status=$?
+[ "$status" -eq 1 ] || { echo "failing: exit $status, expected 1" >&2; failed=1; }
+[ -z "$(ls -A "$work/failing")" ] || { echo "failing: left behind: $(ls -A "$work/failing")" >&2; failed=1; }
+status=0
+"$program" report --database "sqlite:$db" --reports "$reports" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --csv "$work/x.csv" --csv-separador x 2>"$work/separator.err" || status=$?
+[ "$status" -eq 2 ] || { echo "separator: exit $status, expected 2" >&2; failed=1; }
+expect separator err "--csv-separador"
+
 status=0
 "$program" report --listar --reports "$reports" >"$work/list.out" 2>"$work/list.err" || status=$?
 [ "$status" -eq 0 ] || { echo "--listar: exit $status" >&2; cat "$work/list.err" >&2; failed=1; }
@@ -234,7 +273,8 @@ expect list out "Orçamentos por data do evento"
 status=0
 "$program" report --help >"$work/help.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || failed=1
-for option in --relatorio --pdf --impressora --filial --orcamento-de --orcamento-ate --evento-de --evento-ate \
+for option in --relatorio --pdf --impressora --csv --xlsx --csv-separador --csv-decimal --csv-bom --filial \
+  --orcamento-de --orcamento-ate --evento-de --evento-ate \
   --tipos-evento --clientes --situacoes --listar; do
   expect help out "$option"
 done

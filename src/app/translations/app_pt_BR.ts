@@ -137,14 +137,6 @@ Execute backoffice report --listar para listá-los.</translation>
         <translation>A pasta de %1 não existe.</translation>
     </message>
     <message>
-        <source>%1 is a folder: give the name of the PDF file.</source>
-        <translation>%1 é uma pasta: informe o nome do arquivo PDF.</translation>
-    </message>
-    <message>
-        <source>The report printed nothing; no PDF was written.</source>
-        <translation>O relatório não imprimiu nada; nenhum PDF foi gravado.</translation>
-    </message>
-    <message>
         <source>Database the report reads: sqlite:PATH or postgresql://user@host:port/database (password in BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq&apos;s password file).</source>
         <translation>Banco de dados que o relatório lê: sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco (senha em BACKOFFICE_DB_PASSWORD ou PGPASSWORD ou no arquivo de senhas da libpq).</translation>
     </message>
@@ -249,12 +241,6 @@ Execute backoffice report --listar para listá-los.</translation>
         <translation>--impressora: não existe a impressora &quot;%1&quot;. Impressoras: %2</translation>
     </message>
     <message>
-        <source>Runs a report of the screen &quot;%1&quot; without a window and writes it to a PDF file, or prints it. The filters are those of the screen, which checks them as when a user presses Print; a filter not given keeps the screen&apos;s default.
-Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the screen&apos;s checks refused (the message on the standard error).</source>
-        <translation>Executa um relatório da tela &quot;%1&quot; sem janela e o grava num arquivo PDF, ou o imprime. Os filtros são os da tela, que os confere como quando o usuário pressiona Imprimir; um filtro não informado mantém o padrão da tela.
-Código de saída: 0 gravado ou impresso, 1 falha do banco de dados, de uma definição de relatório, do arquivo, da impressora ou da memória, 2 linha de comando errada (uma opção, um título ou um valor que a tela não comporta como informado), 3 um filtro recusado pelas conferências da tela (a mensagem na saída de erro).</translation>
-    </message>
-    <message>
         <source>Printer to print on, instead of --pdf; the copies and sides chosen in the screen&apos;s Printer Setup for the report apply.</source>
         <translation>Impressora onde imprimir, no lugar de --pdf; valem as cópias e a frente e verso escolhidas para o relatório em Configurar impressora, na tela.</translation>
     </message>
@@ -265,6 +251,60 @@ Código de saída: 0 gravado ou impresso, 1 falha do banco de dados, de uma defi
     <message>
         <source>--pdf and --impressora: give one of them.</source>
         <translation>--pdf e --impressora: informe só um deles.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: give the name of the file.</source>
+        <translation>%1 é uma pasta: informe o nome do arquivo.</translation>
+    </message>
+    <message>
+        <source>%1 is given for two files.</source>
+        <translation>%1 foi informado para dois arquivos.</translation>
+    </message>
+    <message>
+        <source>The report printed nothing; no file was written.</source>
+        <translation>O relatório não imprimiu nada; nenhum arquivo foi gravado.</translation>
+    </message>
+    <message>
+        <source>Runs a report of the screen &quot;%1&quot; without a window and writes it to a PDF file, a CSV file or a spreadsheet (XLSX), any of them from one read of the rows, or prints it. The filters are those of the screen, which checks them as when a user presses Print; a filter not given keeps the screen&apos;s default.
+Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the screen&apos;s checks refused (the message on the standard error).</source>
+        <translation>Gera um relatório da tela &quot;%1&quot; sem janela e o grava num arquivo PDF, num arquivo CSV ou numa planilha (XLSX), quaisquer deles de uma só leitura das linhas, ou o imprime. Os filtros são os da tela, que os verifica como quando o usuário pressiona Imprimir; um filtro não informado mantém o padrão da tela.
+Código de saída: 0 gravado ou impresso, 1 falha do banco de dados, de uma definição de relatório, do arquivo, da impressora ou da memória, 2 linha de comando errada (uma opção, um título ou um valor que a tela não aceita como informado), 3 um filtro recusado pelas verificações da tela (a mensagem na saída de erro).</translation>
+    </message>
+    <message>
+        <source>CSV file to write with the report&apos;s rows, UTF-8. It appears whole or not at all; an existing file is replaced.</source>
+        <translation>Arquivo CSV a gravar com as linhas do relatório, em UTF-8. Ele aparece inteiro ou não aparece; um arquivo existente é substituído.</translation>
+    </message>
+    <message>
+        <source>Separator of the CSV values: ; (the default, as Brazilian spreadsheets read) or , (and then a decimal point unless --csv-decimal says otherwise).</source>
+        <translation>Separador dos valores do CSV: ; (o padrão, como as planilhas brasileiras leem) ou , (e então ponto decimal, salvo se --csv-decimal disser outra coisa).</translation>
+    </message>
+    <message>
+        <source>CHAR</source>
+        <translation>CARACTERE</translation>
+    </message>
+    <message>
+        <source>Decimal mark of the CSV numbers: , or .</source>
+        <translation>Separador decimal dos números do CSV: , ou .</translation>
+    </message>
+    <message>
+        <source>Starts the CSV file with a byte order mark, for programs that need it.</source>
+        <translation>Começa o arquivo CSV com a marca de ordem de bytes (BOM), para os programas que precisam dela.</translation>
+    </message>
+    <message>
+        <source>Spreadsheet file (XLSX) to write with the report&apos;s rows, typed, and its totals. It appears whole or not at all; an existing file is replaced.</source>
+        <translation>Planilha (XLSX) a gravar com as linhas do relatório, com seus tipos, e seus totais. Ela aparece inteira ou não aparece; um arquivo existente é substituído.</translation>
+    </message>
+    <message>
+        <source>or</source>
+        <translation>ou</translation>
+    </message>
+    <message>
+        <source>--csv-separador takes ; or ,</source>
+        <translation>--csv-separador aceita ; ou ,</translation>
+    </message>
+    <message>
+        <source>--csv-decimal takes , or .</source>
+        <translation>--csv-decimal aceita , ou .</translation>
     </message>
 </context>
 <context>

@@ -252,6 +252,7 @@ void TfrmDadosGerRel::runReport(bool preview)
         setup.applyPage(*definition, options);
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
+        options.filters = FiltersUsed();
         run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows), options);
     } catch (...) {
         reportFailed(title, file);
@@ -264,6 +265,8 @@ void TfrmDadosGerRel::runReport(bool preview)
             const vcl::TCursor cursor = vcl::Screen->Cursor();
             vcl::Screen->SetCursor(vcl::crHourGlass);
             const auto restore = qScopeGuard([cursor] { vcl::Screen->SetCursor(cursor); });
+            // Kept from the first row, for the preview's exports.
+            run->keepRows();
             run->advanceTo(1);
         }
         report::ReportPreview::open(std::move(run));

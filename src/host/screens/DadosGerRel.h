@@ -48,6 +48,9 @@ public:
 
 protected:
     void bindComponents() override;
+    // The filters a report runs with, a line each as "caption: value", for the heading of its
+    // exports; none by default.
+    virtual QStringList FiltersUsed() const { return {}; }
 
     vcl::TLabel *lblCodTela = nullptr;
     vcl::TGroupBox *grbDadosRel = nullptr;

@@ -24,5 +24,13 @@
             <numerusform>%n clientes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>All</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
 </context>
 </TS>

@@ -389,6 +389,34 @@
         <source>Report interrupted: %1 pages of an unknown total</source>
         <translation>Relatório interrompido: %1 páginas de um total desconhecido</translation>
     </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Exportar CSV...</translation>
+    </message>
+    <message>
+        <source>Export XLSX...</source>
+        <translation>Exportar XLSX...</translation>
+    </message>
+    <message>
+        <source>The rows of this preview were not kept; run the report again to export it.</source>
+        <translation>As linhas desta visualização não foram guardadas; gere o relatório de novo para exportá-lo.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Export XLSX</source>
+        <translation>Exportar XLSX</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Arquivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Spreadsheets (*.xlsx)</source>
+        <translation>Planilhas (*.xlsx)</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportRender</name>
@@ -426,6 +454,10 @@
     <message>
         <source>Laying out... %1 pages</source>
         <translation>Gerando... %1 páginas</translation>
+    </message>
+    <message>
+        <source>Reading... %1 rows</source>
+        <translation>Lendo... %1 linhas</translation>
     </message>
 </context>
 <context>
@@ -552,6 +584,29 @@
     <message>
         <source>The report&apos;s query failed: %1</source>
         <translation>A consulta do relatório falhou: %1</translation>
+    </message>
+</context>
+<context>
+    <name>report::TableExport</name>
+    <message>
+        <source>the spreadsheet could not be started</source>
+        <translation>a planilha não pôde ser iniciada</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Relatório</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
+        <source>The rows kept for export are gone.</source>
+        <translation>As linhas guardadas para a exportação não existem mais.</translation>
+    </message>
+    <message>
+        <source>The rows kept for export could not be read.</source>
+        <translation>Não foi possível ler as linhas guardadas para a exportação.</translation>
     </message>
 </context>
 <context>
