@@ -63,7 +63,7 @@ ReportFindBar::ReportFindBar(ReportPreview *preview, QScrollArea *scroll)
         auto *shortcut = new QShortcut(key, preview);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this,
-            [this, direction] { vcl::EventGuard::run([this, direction] { find(direction); }); });
+            [this, dir = direction] { vcl::EventGuard::run([this, dir] { find(dir); }); });
     }
     hide();
 }

@@ -285,7 +285,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget *parent)
     for (const auto &[key, move] : keys) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, move] { (this->*move)(); });
+        connect(shortcut, &QShortcut::activated, this, [this, step = move] { (this->*step)(); });
     }
 
     connect(m_run, &ReportRun::pagesAdded, this, [this] { updateControls(); });
