@@ -1,8 +1,10 @@
 # The two commands of the README. Both install what is missing, configure and build first.
 BUILD ?= build
+# The checked build: Debug with assertions and the address and undefined-behaviour sanitizers.
+CHECK ?= build-check
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build check-configure check-build check test run bench clean
 
 all: build
 
@@ -15,8 +17,19 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	@bash scripts/run-tests.sh $(BUILD)
+check-configure: deps
+	@cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBACKOFFICE_CHECKED=ON >/dev/null
+
+check-build: check-configure
+	@cmake --build $(CHECK) -j $(JOBS)
+
+# The suite on the checked build alone.
+check: check-build
+	@bash scripts/run-tests.sh $(CHECK)
+
+# The suite on both builds, under one PostgreSQL server.
+test: build check-build
+	@bash scripts/run-tests.sh $(BUILD) $(CHECK)
 
 run: build
 	@bash scripts/run.sh $(BUILD)
@@ -25,4 +38,4 @@ bench: build
 	@bash scripts/run-bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(CHECK)
