@@ -2,9 +2,11 @@
 BUILD ?= build
 # The checked build: Debug with assertions and the address and undefined-behaviour sanitizers.
 CHECK ?= build-check
+# The tree built by clang, with the fuzz targets.
+CLANG ?= build-clang
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build check-configure check-build check test run bench clean
+.PHONY: all deps configure build check-configure check-build check clang-configure clang-build clang test run bench clean
 
 all: build
 
@@ -27,6 +29,16 @@ check-build: check-configure
 check: check-build
 	@bash scripts/run-tests.sh $(CHECK)
 
+clang-configure: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(CLANG) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBACKOFFICE_FUZZ=ON >/dev/null
+
+clang-build: clang-configure
+	@cmake --build $(CLANG) -j $(JOBS)
+
+# The suite on clang's build.
+clang: clang-build
+	@bash scripts/run-tests.sh $(CLANG)
+
 # The suite on both builds, under one PostgreSQL server.
 test: build check-build
 	@bash scripts/run-tests.sh $(BUILD) $(CHECK)
@@ -38,4 +50,4 @@ bench: build
 	@bash scripts/run-bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(CHECK)
+	rm -rf $(BUILD) $(CHECK) $(CLANG)
