@@ -3,13 +3,15 @@
 // the peak memory of that lookup; and the median time of one branch check. With --postgres, the
 // same lookup on a PostgreSQL copy of the data, beside libpq in this process reading the first
 // 100 rows of the same text through a cursor (the floor), with the server's JIT off as the lookups
-// run and, for comparison, on.
+// run and, for comparison, on; and the branch check beside one PQexecPrepared of its text.
 //   bench_lookups --database sqlite:PATH [--postgres postgresql://...] [--repeat N] [--checks N]
 #include "BenchSupport.h"
 #include "host/HostRegister.h"
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/db/DbEngine.h"
 #include "qbv27300/Cli_qbv27300.h"
+#include "vcl/data/ParamBinding.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -208,7 +210,19 @@ int main(int argc, char *argv[])
             pgFloor.push_back(libpqFloor(conn, sql.toUtf8(), false));
             pgJit.push_back(libpqFloor(conn, sql.toUtf8(), true));
         }
-        std::vector<double> pgChecks;
+        // The branch check's floor: the same text, prepared once on the open libpq connection,
+        // run with each code by one PQexecPrepared (one round trip).
+        vcl::TParams checkParams;
+        checkParams
+            .CreateParam(vcl::TDataSetEnums::ftString, QStringLiteral("P_CDFILIAL"), vcl::TDataSetEnums::ptInput)
+            ->SetAsString(QStringLiteral("0000"));
+        const vcl::BoundStatement checkSql
+            = vcl::BindStatement(check->SqlText(), checkParams, host::dtmDBGeral->adcGeral->Engine());
+        PGresult *prepared = PQprepare(conn, "branch_check", checkSql.statement.toUtf8().constData(), 1, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            qFatal("libpq: %s", PQerrorMessage(conn));
+        PQclear(prepared);
+        std::vector<double> pgChecks, pgCheckFloor;
         for (int i = 0; i < count; ++i) {
             const QString code = QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
             QElapsedTimer t;
@@ -217,6 +231,14 @@ int main(int argc, char *argv[])
             check->ParamByName(QStringLiteral("P_CDFILIAL"))->SetAsString(code);
             check->Open();
             pgChecks.push_back(t.nsecsElapsed() / 1e6);
+            const QByteArray value = code.toUtf8();
+            const char *values[] = { value.constData() };
+            t.start();
+            PGresult *row = PQexecPrepared(conn, "branch_check", 1, values, nullptr, nullptr, 0);
+            if (PQresultStatus(row) != PGRES_TUPLES_OK)
+                qFatal("libpq: %s", PQerrorMessage(conn));
+            PQclear(row);
+            pgCheckFloor.push_back(t.nsecsElapsed() / 1e6);
         }
         PQfinish(conn);
         const double po = median(pgOurs), pf = median(pgFloor);
@@ -225,7 +247,10 @@ int main(int argc, char *argv[])
         std::printf("  %-52s %10.2f\n", "libpq cursor: first 100 rows of the same text", pf);
         std::printf("  %-52s %10.2fx %9s\n", "ratio", pf > 0 ? po / pf : 0.0, "<= 3x");
         std::printf("  %-52s %10.2f\n", "  libpq cursor with the server's JIT on", median(pgJit));
-        std::printf("  %-52s %10.3f %10s\n", "qryVdFilial: one branch check", median(pgChecks), "< 1");
+        const double pc = median(pgChecks), pcf = median(pgCheckFloor);
+        std::printf("  %-52s %10.3f %10s\n", "qryVdFilial: one branch check", pc, "< 1");
+        std::printf("  %-52s %10.3f\n", "libpq: one PQexecPrepared of the same text", pcf);
+        std::printf("  %-52s %10.2fx %9s\n", "ratio", pcf > 0 ? pc / pcf : 0.0, "<= 1.5x");
         std::printf("  (%d runs of each, the first included; %d branch checks)\n", runs, count);
     }
     delete frmConsOrca->Frame();

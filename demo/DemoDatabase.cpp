@@ -649,7 +649,7 @@ void createDemoDatabase(const QString &url, const DemoOptions &options, const De
     connection.SetConnectionString(url);
     connection.Open();
     QSqlDatabase db = connection.Database();
-    const bool sqlite = connection.Engine() == host::DatabaseUrl::Engine::Sqlite;
+    const bool sqlite = connection.EngineKind() == host::DatabaseUrl::Engine::Sqlite;
 
     const QStringList existing = db.tables();
     bool present = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/kernel/SysUtils.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -51,6 +53,14 @@ inline QString text(const uint8_t *data, size_t size)
 {
     qFatal("%s: %s", what, qPrintable(detail.left(2000)));
     std::abort();
+}
+
+// A definition the reader refused: FUZZ_SHOW_ERRORS=1 prints why, which shows how far a corpus gets.
+inline void refused(const vcl::EReadError &e)
+{
+    static const bool show = qEnvironmentVariableIsSet("FUZZ_SHOW_ERRORS");
+    if (show)
+        qWarning("%s", qPrintable(e.Message().left(300)));
 }
 
 } // namespace fuzz

@@ -29,14 +29,6 @@ public:
 
 QTemporaryDir *folder;
 
-// FUZZ_SHOW_ERRORS=1 prints why each input was refused: it shows how far a corpus gets.
-void refused(const vcl::EReadError &e)
-{
-    static const bool show = qEnvironmentVariableIsSet("FUZZ_SHOW_ERRORS");
-    if (show)
-        qWarning("%s", qPrintable(e.Message().left(300)));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -55,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         node = vcl::parseDfm(fuzz::text(data, size), Source);
     } catch (const vcl::EReadError &e) {
-        refused(e);
+        fuzz::refused(e);
         return 0;
     }
 
@@ -75,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             vcl::applyDfm(node, &bare, &bare, Source);
         } catch (const vcl::EReadError &e) {
-            refused(e);
+            fuzz::refused(e);
         }
     }
 
@@ -90,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         vcl::Application->CreateForm(form);
     } catch (const vcl::EReadError &e) {
-        refused(e);
+        fuzz::refused(e);
     }
     if (form)
         delete form->Frame();

@@ -33,17 +33,25 @@ namespace {
 constexpr double ptPerMm = 72.0 / 25.4;
 const char hexDigits[] = "0123456789ABCDEF";
 
+// Beyond any sheet a reader shows (its largest page is 14,400 points) by far, and short enough
+// for the buffer below with its decimals.
+constexpr double MaxNumber = 1e9;
+
 // Appends a number the way PDF reads it: fixed point, at most `decimals` places, no trailing zeros.
+// The definition reader keeps every position on the sheet, so a number that is not finite or
+// beyond any sheet is a fault on the way here: the PDF is refused rather than drawn elsewhere.
 void appendNumber(QByteArray &out, double value, int decimals = 2)
 {
+    Q_ASSERT(std::isfinite(value) && std::abs(value) <= MaxNumber);
+    if (!(std::abs(value) <= MaxNumber)) // NaN too
+        throw vcl::Exception(
+            QCoreApplication::translate("report::ReportRender", "the number %1 cannot be written into a PDF")
+                .arg(value));
     char buffer[32];
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0; // no "-0"
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        out.append('0');
-        return;
-    }
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    Q_ASSERT(ec == std::errc());
     char *last = end;
     if (std::find(buffer, end, '.') != end) {
         while (last[-1] == '0')

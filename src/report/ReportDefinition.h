@@ -302,15 +302,14 @@ public:
     QList<TReportBand *> Bands() const;
 
     // Reads a definition; EReadError names the source and line of what is wrong, also a
-    // definition that is not a report, has no query or holds a band that cannot work.
+    // definition that is not a report, has no query or holds a band that cannot work, places
+    // something off the sheet, or asks for more than a long report can hold in memory.
     static std::unique_ptr<TReportDefinition> fromText(const QString &text, const QString &source);
     static std::unique_ptr<TReportDefinition> fromFile(const QString &path);
     // The definition in the stored notation; fromText reads it back to the same definition.
     QString toText() const;
 
 private:
-    void check(const QString &source, int line) const;
-
     QString m_title;
     TPaperSize m_paperSize = TReportEnums::psA4;
     TPageOrientation m_orientation = TReportEnums::poPortrait;

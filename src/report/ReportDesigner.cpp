@@ -92,7 +92,7 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
     // A fresh list each run: the declared types, then the names the text uses in their order.
     vcl::TParams params;
     QStringList used;
-    for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql)) {
+    for (const vcl::SqlParamRef &ref : vcl::SqlParamScanner::scan(sql, m_runner->dialect())) {
         if (!used.contains(ref.name, Qt::CaseInsensitive))
             used << ref.name;
     }
@@ -128,7 +128,9 @@ std::unique_ptr<RowCursor> TReportDesignerDialog::OpenQuery(const TReportDefinit
             writeAnswer(unset[i], fields[i]);
     }
 
-    const BoundStatement bound = bindStatement(sql, params, query->ListParams()->Strings(), *m_runner);
+    vcl::BindOptions lists;
+    lists.lists = query->ListParams()->Strings();
+    const vcl::BoundStatement bound = vcl::BindStatement(sql, params, *m_runner, lists);
     try {
         return m_runner->open(bound.statement, bound.values);
     } catch (const vcl::EDatabaseError &e) {

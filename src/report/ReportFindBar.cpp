@@ -62,8 +62,9 @@ ReportFindBar::ReportFindBar(ReportPreview *preview, QScrollArea *scroll)
     for (const auto &[key, direction] : keys) {
         auto *shortcut = new QShortcut(key, preview);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // Copied, not captured: clang 14 cannot capture a structured binding.
         connect(shortcut, &QShortcut::activated, this,
-            [this, dir = direction] { vcl::EventGuard::run([this, dir] { find(dir); }); });
+            [this, to = direction] { vcl::EventGuard::run([this, to] { find(to); }); });
     }
     hide();
 }

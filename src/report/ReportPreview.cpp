@@ -285,7 +285,8 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget *parent)
     for (const auto &[key, move] : keys) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step = move] { (this->*step)(); });
+        // Copied, not captured: clang 14 cannot capture a structured binding.
+        connect(shortcut, &QShortcut::activated, this, [this, turn = move] { (this->*turn)(); });
     }
 
     connect(m_run, &ReportRun::pagesAdded, this, [this] { updateControls(); });

@@ -1,6 +1,6 @@
 #include "report/ReportSearch.h"
 
-#include "vcl/dialogs/PickDialog.h"
+#include "vcl/dialogs/PickMatcher.h"
 
 #include <QStringEncoder>
 #include <cstring>

@@ -13,11 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <functional>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,20 +44,6 @@ QStringList column(TADOIBQuery &q, const QString &field)
     for (q.Query()->First(); !q.Query()->Eof(); q.Query()->Next())
         values << q.FieldByName(field)->AsString();
     return values;
-}
-
-// A TCP port on which nothing listens: one the system just handed out and took back.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr *>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 int countRows(TADOIBQuery &q)
@@ -143,6 +126,8 @@ private Q_SLOTS:
     void nulInTextParameter();
     void failedReadClosesTheList_data() { addEngines(); }
     void failedReadClosesTheList();
+    void failingLookupLeavesOthersReading_data() { addEngines(); }
+    void failingLookupLeavesOthersReading();
     void reconnectsAfterServerRestart();
     void reconnectsAfterTerminatedSessions();
     void reconnectsAfterIdleTimeout();
@@ -182,7 +167,7 @@ void TestDatabase::connectionErrors_data()
         << "sqlite"
         << "postgresql://ana:s3cr3t@127.0.0.1:5432/vendas" << QString() << "postgresql://ana@127.0.0.1:5432/vendas"
         << "s3cr3t";
-    const int port = closedPort();
+    const int port = dbtest::closedPort();
     QTest::newRow("server unreachable")
         << "postgresql" << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString()
         << QStringLiteral("postgresql://backoffice@127.0.0.1:%1/backoffice_test").arg(port) << QString();
@@ -769,6 +754,39 @@ void TestDatabase::failedReadClosesTheList()
     limit->SetAsVariant(QStringLiteral("5000"));
     on.query.Open();
     QCOMPARE(countRows(on.query), 1000);
+}
+
+// Lookups open together on one connection: one whose first rows fail, or whose text does not
+// run, says so on opening; the list open beside it reads on to its end, and so do lookups after.
+void TestDatabase::failingLookupLeavesOthersReading()
+{
+    QFETCH(QString, engine);
+    DBTEST_REQUIRE_ENGINE(engine);
+    const bool postgres = engine == QLatin1StringView("postgresql");
+    const QString rows = postgres ? QStringLiteral("SELECT g AS N FROM generate_series(1, 1000) g")
+                                  : QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g "
+                                                   "WHERE n < 1000) SELECT n AS N FROM g");
+    const QString failing = postgres ? QStringLiteral("SELECT 1 / (g - g) AS N FROM generate_series(1, 5) g")
+                                     : QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS N");
+    QueryOn open(dbtest::demoDatabase(engine).url(), { rows });
+    open.query.Open();
+    QCOMPARE(open.query.Rows()->FetchedRows(), TADOIBDataSet::FirstWindow);
+
+    TADOIBQuery other;
+    other.SetADOConnection(&open.connection);
+    for (const QString &sql : { failing, QStringLiteral("SELECT N FROM TABELA_QUE_NAO_EXISTE") }) {
+        other.SQL()->SetStrings({ sql });
+        QVERIFY_THROWS_EXCEPTION(vcl::EDatabaseError, other.Open());
+        QVERIFY(!other.Active());
+    }
+    // A lookup of one row, read whole as it opens, between the list's windows.
+    other.SQL()->SetStrings({ QStringLiteral("SELECT 7 AS N") });
+    other.Open();
+    QCOMPARE(column(other, QStringLiteral("N")), QStringList { QStringLiteral("7") });
+    QCOMPARE(countRows(open.query), 1000);
+    other.Close();
+    other.Open();
+    QCOMPARE(column(other, QStringLiteral("N")), QStringList { QStringLiteral("7") });
 }
 
 // The server stops and starts again: the connection says it is lost, an action while the server

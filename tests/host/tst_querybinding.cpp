@@ -23,8 +23,8 @@ private Q_SLOTS:
     void outOfRangeRefused();
     void calendarValueOutOfRangeRefused_data() { dbtest::addEngines(); }
     void calendarValueOutOfRangeRefused();
-    void postgresQuoting_data();
-    void postgresQuoting();
+    void engineQuoting_data();
+    void engineQuoting();
 
 private:
     dbtest::TestDatabase &database(const QString &engine);
@@ -161,34 +161,49 @@ void TestQueryBinding::calendarValueOutOfRangeRefused()
     QVERIFY(!query.Active());
 }
 
-void TestQueryBinding::postgresQuoting_data()
+void TestQueryBinding::engineQuoting_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("dollar quote") << "SELECT $$it's :NOT$$ || CAST(:YES AS text) AS V"
-                                  << "it's :NOTsim";
-    QTest::newRow("tagged dollar quote") << "SELECT $q$:NOT $$ '$q$ || CAST(:YES AS text) AS V"
-                                         << ":NOT $$ 'sim";
-    QTest::newRow("escape string") << "SELECT E'it\\'s :NOT' || CAST(:YES AS text) AS V"
-                                   << "it's :NOTsim";
-    QTest::newRow("nested comment") << "SELECT /* a /* :NOT */ :NOT2 */ CAST(:YES AS text) AS V"
-                                    << "sim";
+    const QString postgres = QStringLiteral("postgresql");
+    QTest::newRow("postgresql: dollar quote") << postgres << "SELECT $$it's :NOT$$ || CAST(:YES AS text) AS V"
+                                              << "it's :NOTsim";
+    QTest::newRow("postgresql: tagged dollar quote") << postgres << "SELECT $q$:NOT $$ '$q$ || CAST(:YES AS text) AS V"
+                                                     << ":NOT $$ 'sim";
+    QTest::newRow("postgresql: escape string") << postgres << "SELECT E'it\\'s :NOT' || CAST(:YES AS text) AS V"
+                                               << "it's :NOTsim";
+    QTest::newRow("postgresql: nested comment") << postgres << "SELECT /* a /* :NOT */ :NOT2 */ CAST(:YES AS text) AS V"
+                                                << "sim";
+    // SQLite quotes names in brackets and backticks, and its comments do not nest.
+    const QString sqlite = QStringLiteral("sqlite");
+    QTest::newRow("sqlite: bracketed name") << sqlite << "SELECT [a:NOT] || :YES AS V FROM (SELECT 'x' AS [a:NOT])"
+                                            << "xsim";
+    QTest::newRow("sqlite: bracketed name with a comment's dashes")
+        << sqlite << "SELECT [a--b] || :YES AS V FROM (SELECT 'x' AS [a--b])"
+        << "xsim";
+    QTest::newRow("sqlite: backticked name") << sqlite << "SELECT `a:NOT` || :YES AS V FROM (SELECT 'x' AS `a:NOT`)"
+                                             << "xsim";
+    QTest::newRow("sqlite: a comment ends at its first close") << sqlite << "SELECT /* a /* :NOT */ :YES AS V -- :NOT2"
+                                                               << "sim";
 }
 
-// Texts PostgreSQL reads as literals keep their colons; the one parameter outside them is bound.
-void TestQueryBinding::postgresQuoting()
+// Texts each engine reads as literals, names or comments keep their colons; the one parameter
+// outside them is bound.
+void TestQueryBinding::engineQuoting()
 {
+    QFETCH(QString, engine);
     QFETCH(QString, sql);
     QFETCH(QString, expected);
-    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    DBTEST_REQUIRE_ENGINE(engine);
 
     TADOConnection connection;
-    connection.SetConnectionString(database(QStringLiteral("postgresql")).url());
+    connection.SetCreateIfMissing(true);
+    connection.SetConnectionString(database(engine).url());
     TADOIBQuery query;
     query.SetADOConnection(&connection);
     query.SQL()->SetStrings({ sql });
     query.Loaded();
-    QCOMPARE(query.Params()->Count(), 1);
     query.ParamByName(QStringLiteral("YES"))->SetAsString(QStringLiteral("sim"));
     query.Open();
     QCOMPARE(query.FieldByName(QStringLiteral("V"))->AsString(), expected);

@@ -1,3 +1,4 @@
+#include "DbFixture.h"
 #include "HostFixture.h"
 #include "host/db/DBGeral.h"
 #include "vcl/kernel/SysUtils.h"
@@ -6,12 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,20 +18,6 @@ using namespace host;
 namespace {
 
 const char *const Password = "Segredo-9f3Kq7-nao-vaza";
-
-// A TCP port on which nothing listens: one the system just handed out and took back.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr *>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Where the password may come from, set up in a child process before it connects.
 enum class Source { Variable, LibpqVariable, PasswordFile, None };
@@ -69,7 +53,7 @@ int inChild(Source source, const QString &folder, const std::function<int()> &th
     }
     {
         TADOConnection connection;
-        connection.SetConnectionString(QStringLiteral("postgresql://ana@127.0.0.1:%1/vendas").arg(closedPort()));
+        connection.SetConnectionString(QStringLiteral("postgresql://ana@127.0.0.1:%1/vendas").arg(dbtest::closedPort()));
         try {
             connection.Open();
         } catch (const vcl::EDatabaseError &) {

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void scrollToTheBottomShowsTheLastRowsAndAllMarksThem();
     void singlePickTakesALastRowReadApart();
     void lostServerWhileReadingSaysSo();
+    void closingWhileABlockIsReadCancelsIt();
     void typingFiltersAndSpaceMarks();
     void doubleClick_data();
     void doubleClick();
@@ -333,15 +334,20 @@ std::unique_ptr<dbtest::TestDatabase> slowTable(const QString &engine, int rows)
 }
 
 // The slow table's list, open as the dialog gets it: the rows before the last still to be read.
+// `beforeOpen` runs on the database before the list starts reading.
 struct SlowList
 {
-    SlowList(const QString &engine, int rows)
+    SlowList(const QString &engine, int rows,
+        const QString &sql
+        = QStringLiteral("SELECT K, N, (SELECT count(*) FROM S WHERE S.V <= T.L) AS C FROM T ORDER BY K"),
+        const std::function<void(const QString &url)> &beforeOpen = {})
         : db(slowTable(engine, rows))
     {
+        if (beforeOpen)
+            beforeOpen(db->url());
         connection.SetConnectionString(db->url());
         query.SetADOConnection(&connection);
-        query.SQL()->SetStrings(
-            { QStringLiteral("SELECT K, N, (SELECT count(*) FROM S WHERE S.V <= T.L) AS C FROM T ORDER BY K") });
+        query.SQL()->SetStrings({ sql });
         query.Open();
         list = std::make_unique<SelectionList>(query.Rows(), QStringLiteral("K"));
     }
@@ -510,6 +516,44 @@ void TestSelection::lostServerWhileReadingSaysSo()
         qPrintable(dialog.statusLabel()->text()));
     QVERIFY(dialog.statusLabel()->text().contains(QStringLiteral("feche-a e abra-a de novo")));
     QCOMPARE(dialog.shownRows(), list.rowCount());
+}
+
+// A list closed while its reader waits on the server for a block does not wait for the block:
+// the server cancels the statement, and closing returns while the block could not have ended.
+void TestSelection::closingWhileABlockIsReadCancelsIt()
+{
+    DBTEST_REQUIRE_ENGINE(QStringLiteral("postgresql"));
+    // The rows after the first 3,000 wait for a lock this test holds for as long as it runs.
+    TADOConnection holder;
+    bool held = false;
+    auto hold = [&](const QString &url) {
+        holder.SetConnectionString(url);
+        QSqlQuery lock(holder.Database());
+        held = lock.exec(QStringLiteral("SELECT pg_advisory_lock(7316)"));
+    };
+    SlowList slow(QStringLiteral("postgresql"), 20000,
+        QStringLiteral("SELECT K, N FROM T WHERE K <= '003000' UNION ALL "
+                       "SELECT K, N FROM T WHERE K > '003000' AND pg_advisory_lock_shared(7316) IS NOT NULL"),
+        hold);
+    QVERIFY(held);
+    auto fetchesWaiting = [&holder] {
+        QSqlQuery activity(holder.Database());
+        if (!activity.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND wait_event_type = 'Lock' AND query LIKE 'FETCH%'"))
+            || !activity.next())
+            return -1;
+        return activity.value(0).toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(fetchesWaiting(), 1, 30000);
+    QVERIFY(slow.list->Loading());
+
+    slow.list.reset();
+    QCOMPARE(fetchesWaiting(), 0);
+    QSqlQuery lock(holder.Database());
+    QVERIFY(lock.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 7316 "
+                                     "AND granted AND pid = pg_backend_pid()")));
+    QVERIFY(lock.next());
+    QCOMPARE(lock.value(0).toInt(), 1);
 }
 
 void TestSelection::typingFiltersAndSpaceMarks()

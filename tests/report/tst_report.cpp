@@ -166,6 +166,21 @@ QString element(const QString &name, const QString &cls, double left, const QStr
         .arg(props);
 }
 
+// Rows grouped by G: a header of 10 mm showing G, a detail of 5 mm showing N, a footer of 6 mm.
+std::unique_ptr<TReportDefinition> groupedByG()
+{
+    const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
+                              element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
+                                  QStringLiteral("      FieldName = 'G'\n")),
+                              QStringLiteral("G"))
+        + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
+            element(QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
+        + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
+            element(QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
+            QStringLiteral("G"));
+    return TReportDefinition::fromText(definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+}
+
 int countRows(RowCursor &cursor)
 {
     int n = 0;
@@ -426,7 +441,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, keys);
-        QCOMPARE(parseSelection(text, QStringLiteral("P_CLIENTE")), keys);
+        QCOMPARE(vcl::ParseSelection(text, QStringLiteral("P_CLIENTE")), keys);
     }
 
     void malformedSelection_data()
@@ -443,7 +458,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         try {
-            parseSelection(text, QStringLiteral("P_CLIENTE"));
+            vcl::ParseSelection(text, QStringLiteral("P_CLIENTE"));
             QFAIL("accepted");
         } catch (const vcl::EDatabaseError &e) {
             QVERIFY(e.Message().contains(QStringLiteral("P_CLIENTE")));
@@ -536,12 +551,30 @@ private Q_SLOTS:
         QCOMPARE(cursor->value(0).toInt(), 100000);
     }
 
-    void listParameterOutsideIn()
+    // Where a list parameter may stand, comments aside: alone inside IN (...), and nowhere else.
+    void listPlace_data()
     {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("inside IN") << "'x' IN (:P_CLIENTE)" << true;
+        QTest::newRow("no blank after IN") << "'x' IN(:P_CLIENTE)" << true;
+        QTest::newRow("comment between IN and its parenthesis") << "'x' IN /* chaves */ (:P_CLIENTE)" << true;
+        QTest::newRow("comment inside the parenthesis") << "'x' IN ( /* chaves */ :P_CLIENTE /**/ )" << true;
+        QTest::newRow("NOT IN") << "'y' NOT IN (:P_CLIENTE)" << true;
+        QTest::newRow("compared") << ":P_CLIENTE = 'x'" << false;
+        QTest::newRow("a word ending in IN") << "'x' = MIN(:P_CLIENTE)" << false;
+        QTest::newRow("beside another item") << "'x' IN (:P_CLIENTE, 'y')" << false;
+        QTest::newRow("IN inside a comment") << "'x' = /* IN */ (:P_CLIENTE)" << false;
+    }
+
+    void listPlace()
+    {
+        QFETCH(QString, condition);
+        QFETCH(bool, accepted);
         QTemporaryDir dir;
         SqlRunner runner(openSqlite(dir.filePath(QStringLiteral("t.sqlite"))));
         const auto def = TReportDefinition::fromText(
-            definitionText(QStringLiteral("SELECT 1 AS A WHERE :P_CLIENTE = 'x'"), {}, { QStringLiteral("P_CLIENTE") }),
+            definitionText(QStringLiteral("SELECT 1 AS A WHERE ") + condition, {}, { QStringLiteral("P_CLIENTE") }),
             QStringLiteral("t.rpt"));
         TReportDesignerDialog dialog;
         dialog.SetRunner(&runner);
@@ -549,9 +582,11 @@ private Q_SLOTS:
             params->ParamByName(QStringLiteral("P_CLIENTE"))->SetAsString(QStringLiteral("'x'"));
         };
         try {
-            dialog.OpenQuery(*def);
-            QFAIL("no error");
+            auto cursor = dialog.OpenQuery(*def);
+            QVERIFY2(accepted, qPrintable(runner.lastStatement));
+            QCOMPARE(countRows(*cursor), 1);
         } catch (const vcl::EDatabaseError &e) {
+            QVERIFY2(!accepted, qPrintable(e.Message()));
             QVERIFY(
                 e.Message().contains(QStringLiteral("P_CLIENTE")) && e.Message().contains(QStringLiteral("IN (...)")));
         }
@@ -672,19 +707,7 @@ private Q_SLOTS:
         for (int i = 0; i < 53; ++i)
             rows << QVariantList { QStringLiteral("A"), i };
         ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
-        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
-                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
-                                      QStringLiteral("      FieldName = 'G'\n")),
-                                  QStringLiteral("G"))
-            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
-                element(
-                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
-            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
-                element(
-                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
-                QStringLiteral("G"));
-        const auto def = TReportDefinition::fromText(
-            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const auto def = groupedByG();
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).last(), QStringLiteral("51"));
@@ -702,19 +725,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             rows << QVariantList { i < 49 ? QStringLiteral("A") : QStringLiteral("B"), i };
         ListCursor cursor({ QStringLiteral("G"), QStringLiteral("N") }, rows);
-        const QString bands = band(QStringLiteral("h"), QStringLiteral("btGroupHeader"), 10,
-                                  element(QStringLiteral("fg"), QStringLiteral("TReportField"), 0,
-                                      QStringLiteral("      FieldName = 'G'\n")),
-                                  QStringLiteral("G"))
-            + band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
-                element(
-                    QStringLiteral("fn"), QStringLiteral("TReportField"), 0, QStringLiteral("      FieldName = 'N'\n")))
-            + band(QStringLiteral("f"), QStringLiteral("btGroupFooter"), 6,
-                element(
-                    QStringLiteral("t"), QStringLiteral("TReportText"), 0, QStringLiteral("      Caption = 'Fim'\n")),
-                QStringLiteral("G"));
-        const auto def = TReportDefinition::fromText(
-            definitionText(QStringLiteral("SELECT 1"), {}, {}, bands), QStringLiteral("t.rpt"));
+        const auto def = groupedByG();
         const ReportDocument doc = layoutReport(*def, cursor);
         QCOMPARE(doc.pageCount(), 2);
         QCOMPARE(doc.pageTexts(0).mid(doc.pageTexts(0).size() - 2),

@@ -12,7 +12,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <arpa/inet.h>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace dbtest {
 
@@ -24,6 +28,20 @@ QString serverUrl()
 void useNameCollation(const QSqlDatabase &db)
 {
     host::sqlite::setUpConnection(db);
+}
+
+// A TCP port on which nothing listens: one the system just handed out and took back.
+int closedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
 void run(const QString &url, const QStringList &statements)

@@ -20,6 +20,9 @@ QString serverUrl();
 // A connection of a test's own to an SQLite demo database compares names as the program's do.
 void useNameCollation(const QSqlDatabase &db);
 
+// A TCP port on 127.0.0.1 on which nothing listens: one the system just handed out and took back.
+int closedPort();
+
 // Runs statements on a database outside the layer under test; a failed one raises EDatabaseError.
 void run(const QString &url, const QStringList &statements);
 

@@ -1,5 +1,6 @@
 #include "Expect.h"
 #include "vcl/data/Db.h"
+#include "vcl/data/ParamBinding.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -60,6 +61,58 @@ private:
     QStandardItemModel m_model;
 };
 
+// The placeholders and list subselects of a test engine, in a dialect it is given.
+class TestSyntax : public SqlSyntax
+{
+public:
+    explicit TestSyntax(bool numbered, SqlDialect dialect = {})
+        : m_numbered(numbered)
+        , m_dialect(dialect)
+    {
+    }
+    SqlDialect dialect() const override { return m_dialect; }
+    QString placeholder(int n) const override
+    {
+        return m_numbered ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+    }
+    QString listSubselect(int n) const override { return QStringLiteral("LIST(%1)").arg(placeholder(n)); }
+
+private:
+    bool m_numbered;
+    SqlDialect m_dialect;
+};
+
+// SQLite's reading of a text, as its engine gives it.
+constexpr SqlDialect sqliteDialect {
+    .nestedComments = false, .escapeStrings = false, .dollarQuotes = false, .bracketNames = true, .backtickNames = true
+};
+
+// The text bound with each parameter holding its own name, upper-cased.
+BoundStatement bindNames(const QString &sql, const SqlSyntax &syntax)
+{
+    TParams params;
+    params.ParseSQL(sql);
+    for (int i = 0; i < params.Count(); ++i)
+        params.Items(i)->SetAsString(params.Items(i)->Name().toUpper());
+    return BindStatement(sql, params, syntax);
+}
+
+QStringList upper(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names)
+        out << name.toUpper();
+    return out;
+}
+
+QStringList texts(const QVariantList &values)
+{
+    QStringList out;
+    for (const QVariant &v : values)
+        out << v.toString();
+    return out;
+}
+
 } // namespace
 
 class TestDb : public QObject
@@ -69,6 +122,8 @@ private Q_SLOTS:
     void scanner_data();
     void scanner();
     void numberedPlaceholders();
+    void dialects_data();
+    void dialects();
     void writes_data();
     void writes();
     void clearMakesNull();
@@ -142,9 +197,9 @@ void TestDb::scanner()
     QFETCH(QStringList, names);
     QFETCH(QString, positional);
 
-    QStringList found;
-    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Question, &found), positional);
-    QCOMPARE(found, names);
+    const BoundStatement bound = bindNames(sql, TestSyntax(false));
+    QCOMPARE(bound.statement, positional);
+    QCOMPARE(texts(bound.values), upper(names));
 
     const QList<SqlParamRef> refs = SqlParamScanner::scan(sql);
     QCOMPARE(refs.size(), names.size());
@@ -155,11 +210,68 @@ void TestDb::scanner()
 // PostgreSQL's placeholders count the parameters in the order they stand, one per use.
 void TestDb::numberedPlaceholders()
 {
-    QStringList found;
     const QString sql = QStringLiteral("A = :X OR B = '$1 :Y' OR C = :x OR D = $$:Z$$ OR E = :Y");
-    QCOMPARE(SqlParamScanner::toPositional(sql, SqlParamScanner::Placeholders::Numbered, &found),
-        QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
-    QCOMPARE(found, (QStringList { "X", "x", "Y" }));
+    const BoundStatement bound = bindNames(sql, TestSyntax(true));
+    QCOMPARE(bound.statement, QStringLiteral("A = $1 OR B = '$1 :Y' OR C = $2 OR D = $$:Z$$ OR E = $3"));
+    QCOMPARE(texts(bound.values), (QStringList { "X", "X", "Y" }));
+}
+
+// One text, each engine's reading: the parameters, the comments a driver must not see, and the
+// word a statement begins with, all from the same pieces.
+void TestDb::dialects_data()
+{
+    QTest::addColumn<bool>("sqlite");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("blanked");
+    QTest::addColumn<QString>("first");
+
+    const QString nested = QStringLiteral("/* a /* :B */ :C */ SELECT :D");
+    QTest::newRow("postgresql: comments nest")
+        << false << nested << QStringList { "D" } << "                    SELECT :D"
+        << "SELECT";
+    QTest::newRow("sqlite: the first close ends a comment")
+        << true << nested << QStringList { "C", "D" } << "              :C */ SELECT :D"
+        << "";
+    const QString bracket = QStringLiteral("SELECT [x--y] = :P -- :Q\nFROM T");
+    QTest::newRow("postgresql: a bracket quotes nothing")
+        << false << bracket << QStringList {} << "SELECT [x               \nFROM T"
+        << "SELECT";
+    QTest::newRow("sqlite: a bracketed name")
+        << true << bracket << QStringList { "P" } << "SELECT [x--y] = :P      \nFROM T"
+        << "SELECT";
+    const QString backtick = QStringLiteral("-- note\n`a:b` = :P");
+    QTest::newRow("postgresql: a backtick quotes nothing")
+        << false << backtick << QStringList { "b", "P" } << "       \n`a:b` = :P"
+        << "";
+    QTest::newRow("sqlite: a backticked name") << true << backtick << QStringList { "P" } << "       \n`a:b` = :P"
+                                               << "";
+    const QString dollars = QStringLiteral("/**/ update T SET A = $$:X$$ || :Y");
+    QTest::newRow("postgresql: a dollar quote")
+        << false << dollars << QStringList { "Y" } << "     update T SET A = $$:X$$ || :Y"
+        << "update";
+    QTest::newRow("sqlite: dollars are no quote")
+        << true << dollars << QStringList { "X", "Y" } << "     update T SET A = $$:X$$ || :Y"
+        << "update";
+}
+
+void TestDb::dialects()
+{
+    QFETCH(bool, sqlite);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QFETCH(QString, blanked);
+    QFETCH(QString, first);
+    const SqlDialect dialect = sqlite ? sqliteDialect : SqlDialect {};
+
+    QStringList found;
+    for (const SqlParamRef &ref : SqlParamScanner::scan(sql, dialect))
+        found << ref.name;
+    QCOMPARE(found, names);
+    QCOMPARE(BlankComments(sql, dialect), blanked);
+    qsizetype at = -1;
+    QCOMPARE(FirstWord(sql, dialect, &at), first);
+    QCOMPARE(at < 0 ? QString() : sql.mid(at, first.size()), first);
 }
 
 enum class Write { Text, Value, Date };
@@ -410,10 +522,10 @@ void TestDb::selectionText_data()
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("empty") << QString() << true << QStringList();
     QTest::newRow("blanks only") << QStringLiteral("  ") << true << QStringList();
-    QTest::newRow("two keys, blanks between") << QStringLiteral(" '001' , '017' ") << true
-                                              << QStringList { QStringLiteral("001"), QStringLiteral("017") };
-    QTest::newRow("doubled quote ends a key") << QStringLiteral("'D''','X'") << true
-                                              << QStringList { QStringLiteral("D'"), QStringLiteral("X") };
+    QTest::newRow("two keys, blanks between")
+        << QStringLiteral(" '001' , '017' ") << true << QStringList { QStringLiteral("001"), QStringLiteral("017") };
+    QTest::newRow("doubled quote ends a key")
+        << QStringLiteral("'D''','X'") << true << QStringList { QStringLiteral("D'"), QStringLiteral("X") };
     QTest::newRow("empty key") << QStringLiteral("''") << true << QStringList { QString() };
     QTest::newRow("trailing comma") << QStringLiteral("'001',") << false << QStringList();
     QTest::newRow("trailing comma and blanks") << QStringLiteral("'001', ") << false << QStringList();

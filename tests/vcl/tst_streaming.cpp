@@ -527,6 +527,9 @@ void tst_Streaming::readErrors_data()
     QTest::newRow("missing end") << "object frmTest: TTestForm\n  object cmpMain: TTestComponent\n    Number = 1\n"
                                  << 4 << QStringList { "'end'", "'cmpMain'", " 2" };
     QTest::newRow("missing value") << form("  Caption = =\n") << 2 << QStringList { "'Caption'", "'='" };
+    // Shown as the notation writes it: a NUL cuts no message short.
+    QTest::newRow("NUL") << form(QStringLiteral("  Tag = 1\n  ") + QChar(0) + QStringLiteral(" = 1\n")) << 3
+                         << QStringList { "#0" };
     QTest::newRow("number in a list") << form("  object c: TTestComponent\n    Lines = (\n      'a'\n      5)\n  end\n")
                                       << 5 << QStringList { "'Lines'", "'5'" };
     QTest::newRow("odd binary") << form("  object c: TTestComponent\n    Data = {\n      ABC}\n  end\n") << 4
@@ -699,6 +702,11 @@ void tst_Streaming::hostileValuesRefused_data()
                                      << QStringList { "Width", "pnlMain", "17000000" };
     QTest::newRow("height plus top") << panel("    Height = 16000000\n    Top = 1000000\n") << 4
                                      << QStringList { "Top", "pnlMain", "17000000" };
+    // Qt's own properties are not stored: set from a definition, the text written back would not
+    // read (a name with a blank) or would lose them.
+    QTest::newRow("objectName") << component("    objectName = 'x y'\n") << 3 << QStringList { "objectName" };
+    QTest::newRow("Qt's own property") << panel("    styleSheet = 'color: red'\n") << 3
+                                       << QStringList { "styleSheet", "pnlMain" };
     QTest::newRow("form left") << QString("object frmTest: TForm\n  Left = 2147483647\nend\n") << 2
                                << QStringList { "Left", "2147483647" };
     QTest::newRow("form client width") << QString(

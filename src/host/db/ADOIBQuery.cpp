@@ -1,15 +1,11 @@
 #include "host/db/ADOIBQuery.h"
 
-#include "host/db/PgConnection.h"
+#include "host/db/DbEngine.h"
 #include "host/db/RowSource.h"
-#include "host/db/SqliteEngine.h"
 #include "vcl/data/ParamBinding.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QAbstractTableModel>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace host {
 
@@ -24,199 +20,6 @@ QString EQueryWrites::reason()
 {
     return TADOConnection::tr("the query may only read data");
 }
-
-namespace {
-
-// SQLite through QtSql's forward-only query, which steps the statement as rows are asked for
-// and keeps none it has passed.
-class SqliteRows : public RowSource
-{
-public:
-    // `query` runs on the connection; `prepared`: it holds this text already, from an earlier open.
-    SqliteRows(
-        TADOConnection *connection, QSqlQuery &query, bool prepared, const QString &sql, const QVariantList &values)
-        : m_query(query)
-        , m_connection(connection)
-    {
-        const QString failed = TADOConnection::tr("Error running the query");
-        if (sql.trimmed().isEmpty())
-            connection->RaiseError(failed, TADOConnection::tr("the query is empty"));
-        m_query.setForwardOnly(true);
-        if (!prepared) {
-            // What the screens and reports run only reads, as on a server's read-only session:
-            // a report's query is a text any user may change.
-            const sqlite::Prepared outcome = sqlite::prepareReading(m_query, sql);
-            if (outcome == sqlite::Prepared::Writes)
-                throw EQueryWrites(*connection, failed);
-            if (outcome == sqlite::Prepared::Failed)
-                connection->RaiseError(failed, errorDetail(m_query.lastError()));
-        }
-        for (const QVariant &v : values)
-            m_query.addBindValue(sqliteValue(v));
-        if (!m_query.exec())
-            connection->RaiseError(failed, errorDetail(m_query.lastError()));
-        const QSqlRecord record = m_query.record();
-        for (int c = 0; c < record.count(); ++c)
-            m_columns << record.fieldName(c);
-    }
-
-    ~SqliteRows() override { m_query.finish(); }
-
-    QStringList columns() const override { return m_columns; }
-
-    bool fetch(int count, QList<QVariantList> &rows) override
-    {
-        if (m_done)
-            return false;
-        const int n = int(m_columns.size());
-        for (int i = 0; i < count; ++i) {
-            if (!m_query.next()) {
-                m_done = true;
-                if (m_query.lastError().isValid())
-                    m_connection->RaiseError(
-                        TADOConnection::tr("Error reading the query's rows"), errorDetail(m_query.lastError()));
-                m_query.finish();
-                return false;
-            }
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c) {
-                if (m_query.isNull(c)) {
-                    row << QVariant();
-                    continue;
-                }
-                QVariant v = m_query.value(c);
-                // A blob reads as the text it holds, as every other value the lists show.
-                if (v.metaType().id() == QMetaType::QByteArray)
-                    v = QString::fromUtf8(v.toByteArray());
-                row << std::move(v);
-            }
-            rows << std::move(row);
-        }
-        return true;
-    }
-
-private:
-    // The value in the type the driver binds as SQLite's own: integers, reals, texts, NULL.
-    static QVariant sqliteValue(const QVariant &v)
-    {
-        switch (v.metaType().id()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            return {};
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return QVariant(v.toLongLong());
-        case QMetaType::Double:
-            return v;
-        default:
-            return QVariant(v.toString());
-        }
-    }
-    // The engine's words; QtSql's own sentence where the engine has none.
-    static QString errorDetail(const QSqlError &error)
-    {
-        // QtSql refuses a text of several statements with SQLite's code for a misuse.
-        if (error.type() == QSqlError::StatementError && error.nativeErrorCode() == QLatin1StringView("21"))
-            return TADOConnection::tr("the text holds more than one statement");
-        const QString database = error.databaseText().trimmed();
-        return database.isEmpty() ? error.driverText().trimmed() : database;
-    }
-
-    QSqlQuery &m_query;
-    TADOConnection *m_connection;
-    QStringList m_columns;
-    bool m_done = false;
-};
-
-// PostgreSQL through a server-side cursor, so the server keeps what has not been shown yet.
-class PgCursorRows : public RowSource
-{
-public:
-    PgCursorRows(PgCursorHost *host, const QString &sql, const QVariantList &values)
-        : m_host(host)
-    {
-        QList<QByteArray> texts;
-        for (const QVariant &v : values) {
-            switch (v.metaType().id()) {
-            case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
-                texts << QByteArray();
-                break;
-            case QMetaType::Bool:
-                texts << QByteArray(v.toBool() ? "t" : "f");
-                break;
-            case QMetaType::Double:
-                texts << QByteArray::number(v.toDouble(), 'g', 17);
-                break;
-            default: {
-                QByteArray text = v.toString().toUtf8();
-                if (text.isNull())
-                    text = QByteArray("");
-                texts << text;
-            }
-            }
-        }
-        m_cursor = host->declare(sql, texts);
-    }
-    ~PgCursorRows() override
-    {
-        // A cursor read to its end was closed then.
-        if (m_cursor.name.isEmpty())
-            return;
-        try {
-            m_host->close(m_cursor);
-        } catch (...) {
-            // The reader connection is gone; its cursors went with it.
-        }
-    }
-
-    QStringList columns() const override { return m_columns; }
-
-    bool fetch(int count, QList<QVariantList> &rows) override
-    {
-        if (m_done)
-            return false;
-        PgCursorHost::Batch batch = m_host->fetch(m_cursor, count);
-        if (m_columns.isEmpty())
-            m_columns = batch.columns;
-        const bool more = batch.rows.size() == count;
-        rows.append(std::move(batch.rows));
-        if (!more) {
-            m_done = true;
-            // Every row is here: the cursor and, if it was the last, its transaction can go.
-            m_host->close(m_cursor);
-            m_cursor = {};
-        }
-        return more;
-    }
-
-private:
-    PgCursorHost *m_host;
-    PgCursorHost::Cursor m_cursor;
-    QStringList m_columns;
-    bool m_done = false;
-};
-
-// A statement of its own, for rows read once from first to last (a report's).
-class OwnedSqliteRows : public RowSource
-{
-public:
-    OwnedSqliteRows(TADOConnection *connection, const QString &sql, const QVariantList &values)
-        : m_query(std::make_unique<QSqlQuery>(connection->Database()))
-        , m_rows(connection, *m_query, false, sql, values)
-    {
-    }
-    QStringList columns() const override { return m_rows.columns(); }
-    bool fetch(int count, QList<QVariantList> &rows) override { return m_rows.fetch(count, rows); }
-
-private:
-    std::unique_ptr<QSqlQuery> m_query;
-    SqliteRows m_rows;
-};
-
-} // namespace
 
 // --- the model a data source shows -------------------------------------------------------------
 
@@ -501,14 +304,22 @@ void TADOIBQuery::sqlChanged()
 {
     Close();
     if (m_paramCheck)
-        m_params->ParseSQL(SqlText());
+        declareParams();
+}
+
+// The text is read for its parameters as the engine that runs it reads it, once it is known.
+void TADOIBQuery::declareParams()
+{
+    const TADOConnection *connection
+        = m_connection ? m_connection.data() : (m_database ? m_database->Connection() : nullptr);
+    m_params->ParseSQL(SqlText(), connection ? connection->Dialect() : vcl::SqlDialect {});
 }
 
 void TADOIBQuery::SetParamCheck(bool check)
 {
     m_paramCheck = check;
     if (check)
-        m_params->ParseSQL(SqlText());
+        declareParams();
 }
 
 QString TADOIBQuery::SqlText() const
@@ -541,6 +352,15 @@ void TADOIBQuery::SetADOConnection(TADOConnection *connection)
     if (connection != m_connection)
         Close();
     m_connection = connection;
+    if (m_paramCheck)
+        declareParams();
+}
+
+void TADOIBQuery::SetDataBase(TIBDatabase *database)
+{
+    m_database = database;
+    if (m_paramCheck)
+        declareParams();
 }
 
 TADOConnection *TADOIBQuery::Connection() const
@@ -589,6 +409,8 @@ vcl::TField *TADOIBQuery::FindField(const QString &name) const
 void TADOIBQuery::Loaded()
 {
     m_loaded = true;
+    if (m_paramCheck)
+        declareParams();
     for (QObject *child : children()) {
         auto *field = qobject_cast<vcl::TField *>(child);
         if (field && !m_dataSet->Fields().contains(field))
@@ -603,74 +425,44 @@ void TADOIBQuery::Loaded()
 std::unique_ptr<RowSource> TADOIBQuery::execute()
 {
     TADOConnection *connection = Connection();
-    QSqlDatabase db = connection->Database();
+    connection->Database();
     disconnect(m_closeWatch);
     // Statements end before their connection does.
     m_closeWatch = connect(connection, &TADOConnection::aboutToClose, this, [this] {
         Close();
         m_statement.reset();
-        m_statementText.clear();
     });
 
-    const QString sql = SqlText();
-    const bool postgres = connection->Engine() == DatabaseUrl::Engine::Postgres;
-    QString statement;
-    QVariantList values;
+    DbEngine &engine = connection->Engine();
+    vcl::BoundStatement bound;
     if (!m_paramCheck) {
-        statement = sql;
+        bound.statement = SqlText();
     } else {
-        QStringList names;
-        statement = vcl::SqlParamScanner::toPositional(sql,
-            postgres ? vcl::SqlParamScanner::Placeholders::Numbered : vcl::SqlParamScanner::Placeholders::Question,
-            &names);
-        for (const QString &name : std::as_const(names)) {
-            vcl::TParam *param = m_params->FindParam(name);
-            if (!param)
-                throw vcl::EDatabaseError(tr("%1: the parameter '%2' was not declared.").arg(objectName(), name));
-            QVariant value;
-            if (param->Bound()) {
-                try {
-                    value = vcl::BindValue(*param);
-                } catch (const vcl::EDatabaseError &e) {
-                    throw vcl::EDatabaseError(objectName() + QStringLiteral(": ") + e.Message());
-                }
-            } else {
-                // A query under a data source takes unset parameters from the fields of its rows.
-                vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
-                vcl::TField *field
-                    = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
-                if (!field)
-                    throw vcl::EDatabaseError(tr("%1: the parameter '%2' has no value.").arg(objectName(), name));
-                value = field->Value();
-                vcl::RefuseNul(name, value);
-            }
-            values << value;
-        }
+        vcl::BindOptions options;
+        options.owner = objectName();
+        // A query under a data source takes unset parameters from the fields of its rows.
+        options.unset = [this](const QString &name) -> std::optional<QVariant> {
+            vcl::TDataSet *master = m_dataSource ? m_dataSource->DataSet() : nullptr;
+            vcl::TField *field = master && master != m_dataSet && master->Active() ? master->FindField(name) : nullptr;
+            if (!field)
+                return std::nullopt;
+            return field->Value();
+        };
+        bound = vcl::BindStatement(SqlText(), *m_params, engine, options);
     }
-
-    if (postgres)
-        return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
     // The statement is kept prepared while its text stays: a check run again and again with other
     // values binds them and runs, without compiling the text each time.
-    const bool prepared
-        = m_statement && !values.isEmpty() && m_statementText == statement && m_statement->driver() == db.driver();
-    if (!prepared) {
-        m_statementText.clear();
-        m_statement = std::make_unique<QSqlQuery>(db);
-    }
-    auto rows = std::make_unique<SqliteRows>(connection, *m_statement, prepared, statement, values);
-    if (!values.isEmpty())
-        m_statementText = statement;
-    return rows;
+    if (!m_statement)
+        m_statement = std::make_unique<KeptStatement>();
+    return engine.rows(
+        *connection, bound.statement, bound.values, bound.values.isEmpty() ? nullptr : m_statement.get());
 }
 
 std::unique_ptr<RowSource> openRows(TADOConnection *connection, const QString &statement, const QVariantList &values)
 {
     // Opens the connection, or makes it again after a loss, as a screen's query does.
     connection->Database();
-    if (connection->Engine() == DatabaseUrl::Engine::Postgres)
-        return std::make_unique<PgCursorRows>(connection->CursorHost(), statement, values);
-    return std::make_unique<OwnedSqliteRows>(connection, statement, values);
+    return connection->Engine().rows(*connection, statement, values, nullptr);
 }
 
 } // namespace host

@@ -7,8 +7,6 @@
 #include <QVariant>
 #include <memory>
 
-class QSqlQuery;
-
 namespace host {
 
 // The settings the query kind has always stored. Read-only rows and the row limit mean
@@ -77,6 +75,7 @@ public:
 
 class TADOIBQuery;
 class RowSource;
+struct KeptStatement;
 class QueryModel;
 
 // The rows of a TADOIBQuery. They are fetched as they are needed, a window at a time, so that
@@ -167,7 +166,7 @@ public:
     TADOConnection *ADOConnection() const { return m_connection; }
     void SetADOConnection(TADOConnection *connection);
     TIBDatabase *DataBase() const { return m_database; }
-    void SetDataBase(TIBDatabase *database) { m_database = database; }
+    void SetDataBase(TIBDatabase *database);
     TIBTransaction *Transaction() const { return m_transaction; }
     void SetTransaction(TIBTransaction *transaction) { m_transaction = transaction; }
     vcl::TDataSource *DataSource() const { return m_dataSource; }
@@ -199,6 +198,7 @@ private:
     friend class TADOIBDataSet;
     std::unique_ptr<RowSource> execute();
     void sqlChanged();
+    void declareParams();
 
     vcl::TStrings *m_sql;
     vcl::TParams *m_params;
@@ -212,9 +212,8 @@ private:
     bool m_paramCheck = true;
     bool m_loaded = false;
     bool m_openWhenLoaded = false;
-    // SQLite: the statement of the last open, and the text it was prepared from.
-    std::unique_ptr<QSqlQuery> m_statement;
-    QString m_statementText;
+    // The statement of the last open, where the engine keeps one.
+    std::unique_ptr<KeptStatement> m_statement;
     TADOEnums::TADOLockType m_lockType = TADOEnums::ltUnspecified;
     TADOEnums::TCursorLocation m_cursorLocation = TADOEnums::clUseClient;
     TADOEnums::TCursorType m_cursorType = TADOEnums::ctKeyset;

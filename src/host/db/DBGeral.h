@@ -1,41 +1,18 @@
 #pragma once
 
+#include "host/db/DatabaseUrl.h"
 #include "host/host_export.h"
+#include "vcl/data/SqlText.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/widgets/Forms.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
 
 namespace host {
 
-// Where a database lives, taken from its URL: `sqlite:PATH` or `postgresql://user@host:port/db`,
-// with libpq connection options as `?name=value&...`. A password never comes from the URL (neither
-// in the user part nor as an option, whatever the case, blanks or percent-encoding of its name): it
-// comes from BACKOFFICE_DB_PASSWORD, or libpq finds it in PGPASSWORD or its password file.
-struct HOST_EXPORT DatabaseUrl
-{
-    enum class Engine { Invalid, Sqlite, Postgres };
-    Engine engine = Engine::Invalid;
-    QString path; // SQLite: the file, or ":memory:"
-    QString user;
-    QString host; // PostgreSQL: a name, an address, or the folder of a local socket
-    int port = 0;
-    QString database;
-    QString options; // PostgreSQL: `?name=value&...` as libpq connection options
-    QString error; // why the URL is invalid, naming the part that is wrong
-    QString given; // an invalid URL as typed, without its password
-
-    // Never throws: what is wrong goes to `error`.
-    static DatabaseUrl parse(const QString &url);
-    // The URL as it may be shown: without any password.
-    QString display() const;
-};
-
-// Environment variable that holds the password of a server database.
-inline constexpr const char *DatabasePasswordVariable = "BACKOFFICE_DB_PASSWORD";
-
-class PgCursorHost;
+class DbEngine;
 
 // The connection: which database, in which character set; open and close. Errors raise
 // vcl::EDatabaseError with a message that names the URL without its password.
@@ -65,7 +42,14 @@ public:
     void Close();
     // The open database; opens it first when needed.
     QSqlDatabase Database();
-    DatabaseUrl::Engine Engine() const { return m_parsed.engine; }
+    // What the URL says of the database (tests and the demo generator ask).
+    DatabaseUrl::Engine EngineKind() const { return m_parsed.engine; }
+    const DatabaseUrl &Url() const { return m_parsed; }
+    // The engine every choice that depends on the database is asked of. Raises EDatabaseError for
+    // a URL that names none.
+    DbEngine &Engine();
+    // How the engine reads an SQL text; before a URL names one, as any text is read.
+    vcl::SqlDialect Dialect() const;
     // The URL as messages show it.
     QString DisplayUrl() const;
     // The message of a failed statement, naming the database.
@@ -73,26 +57,26 @@ public:
     // Raises EDatabaseError for a failed statement, naming the database.
     [[noreturn]] void RaiseError(const QString &what, const QString &detail) const;
 
-    // Server-side cursors of lazily read queries (PostgreSQL): they share a reader connection of
-    // their own, so the transactions of this connection neither see nor end them.
-    PgCursorHost *CursorHost();
+    // For the engines, while they open the database: one try, QtSql's connection set up by
+    // `configure` and made ready by the engine; returns why it failed, or nothing, and leaves no
+    // connection behind a failure.
+    QString Attempt(const std::function<void(QSqlDatabase &)> &configure);
+    // Raises EDatabaseError for an open that failed; `lost`: the session was being made again.
+    [[noreturn]] void RaiseOpenError(const QString &failed, bool lost, const QString &error) const;
+    bool CreateIfMissing() const { return m_createIfMissing; }
 
 Q_SIGNALS:
     void aboutToClose();
 
 private:
-    friend class PgCursorHost;
-    // The libpq options of a server connection, as QtSql's driver takes them.
-    static QString serverOptions(const DatabaseUrl &url);
     QString cleaned(const QString &text) const;
     QString m_url;
     DatabaseUrl m_parsed;
+    std::unique_ptr<DbEngine> m_engine;
     QString m_characterSet = QStringLiteral("UTF8");
     QString m_connectionName;
-    QString m_password;
     bool m_loginPrompt = false;
     bool m_createIfMissing = false;
-    std::unique_ptr<PgCursorHost> m_cursors;
 };
 
 // The database of the shared data module: the same connection, for queries that name a

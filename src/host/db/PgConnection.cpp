@@ -1,10 +1,12 @@
 #include "host/db/PgConnection.h"
 
 #include "host/db/DBGeral.h"
+#include "host/db/PostgresEngine.h"
 #include "host/db/RowSource.h"
 #include "host/db/Secrets.h"
 
 #include <QSqlDriver>
+#include <cerrno>
 #include <poll.h>
 #include <vector>
 
@@ -36,58 +38,6 @@ QString message(PGconn *conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
-// A value of a libpq connection string, quoted.
-QByteArray quoted(const QString &value)
-{
-    QByteArray text = value.toUtf8();
-    text.replace('\\', "\\\\");
-    text.replace('\'', "\\'");
-    return '\'' + text + '\'';
-}
-
-// Options as QtSql's driver takes them (`name=value;...`, values possibly quoted) in libpq's
-// form, blank-separated: the separators outside quotes become blanks.
-QByteArray optionsAsConnInfo(const QString &options)
-{
-    QByteArray text = options.toUtf8();
-    bool inQuote = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (inQuote && c == '\\')
-            ++i;
-        else if (c == '\'')
-            inQuote = !inQuote;
-        else if (!inQuote && c == ';')
-            text[i] = ' ';
-    }
-    return text;
-}
-
-// Values of the types a text field shows as numbers or truth values; everything else is text.
-QVariant value(const PGresult *result, int row, int column)
-{
-    if (PQgetisnull(result, row, column))
-        return {};
-    const char *text = PQgetvalue(result, row, column);
-    switch (PQftype(result, column)) {
-    case 20: // int8
-    case 21: // int2
-    case 23: // int4
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    case 700: // float4
-    case 701: // float8
-        return QVariant(QByteArray(text).toDouble());
-    case 16: // bool
-        return QVariant(text[0] == 't');
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
-    }
-}
-
-} // namespace
-
-namespace {
-
 // QtSql's way to reach its driver's connection: the handle, told apart by its type's name. Only
 // questions about the session use it; nothing is run on that connection from here.
 PGconn *handleOf(const QSqlDatabase &db)
@@ -102,6 +52,41 @@ PGconn *handleOf(const QSqlDatabase &db)
 
 } // namespace
 
+pg::ColumnKind pg::kindOf(Oid type)
+{
+    switch (type) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+        return ColumnKind::Integer;
+    case 700: // float4
+    case 701: // float8
+        return ColumnKind::Real;
+    case 16: // bool
+        return ColumnKind::Boolean;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+QVariant pg::value(const PGresult *result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char *text = PQgetvalue(result, row, column);
+    switch (kindOf(PQftype(result, column))) {
+    case ColumnKind::Integer:
+        return QVariant(qlonglong(QByteArray(text).toLongLong()));
+    case ColumnKind::Real:
+        return QVariant(QByteArray(text).toDouble());
+    case ColumnKind::Boolean:
+        return QVariant(text[0] == 't');
+    case ColumnKind::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
+}
+
 bool pg::sessionLost(const QSqlDatabase &db)
 {
     PGconn *conn = handleOf(db);
@@ -114,8 +99,9 @@ bool pg::usedPassword(const QSqlDatabase &db)
     return conn && PQconnectionUsedPassword(conn);
 }
 
-PgCursorHost::PgCursorHost(TADOConnection *owner)
+PgCursorHost::PgCursorHost(TADOConnection *owner, const PostgresEngine &engine)
     : m_owner(owner)
+    , m_engine(engine)
 {
 }
 
@@ -142,39 +128,49 @@ pg::Connection pg::openSession(const QByteArray &info, QString &error)
     return conn;
 }
 
+pg::Result pg::execStoppable(PGconn *conn, const QByteArray &statement, const std::atomic<bool> &stop)
+{
+    if (stop || !PQsendQuery(conn, statement.constData()))
+        return {};
+    // The stop is looked at between short waits for the server. A cancel that reached the server
+    // before the statement did is lost: it is sent again while the server says nothing.
+    constexpr int Glance = 20;
+    constexpr int Patience = 200;
+    const pg::Cancel cancel(PQgetCancel(conn));
+    bool cancelled = false;
+    while (PQisBusy(conn)) {
+        pollfd p { PQsocket(conn), POLLIN, 0 };
+        const int ready = ::poll(&p, 1, cancelled ? Patience : Glance);
+        if (ready < 0 && errno != EINTR)
+            return {};
+        if (ready > 0 && !PQconsumeInput(conn))
+            return {};
+        if (stop && cancel && (!cancelled || ready == 0)) {
+            char error[256];
+            PQcancel(cancel.get(), error, sizeof error);
+            cancelled = true;
+        }
+    }
+    pg::Result last;
+    while (PGresult *next = PQgetResult(conn))
+        last.reset(next);
+    return stop ? pg::Result() : std::move(last);
+}
+
 QByteArray PgCursorHost::connectionInfo() const
 {
     // The main connection first: its errors say best why the server cannot be reached.
     m_owner->Database();
-    const DatabaseUrl &url = m_owner->m_parsed;
-    QByteArray info = "dbname=" + quoted(url.database);
-    if (!url.host.isEmpty())
-        info += " host=" + quoted(url.host);
-    if (url.port > 0)
-        info += " port=" + quoted(QString::number(url.port));
-    if (!url.user.isEmpty())
-        info += " user=" + quoted(url.user);
-    info += ' ' + optionsAsConnInfo(TADOConnection::serverOptions(url));
-    if (m_owner->m_password.isEmpty())
-        return info;
-    // The password goes last, into room made for it: a buffer that grew would leave a copy behind.
-    QByteArray password = m_owner->m_password.toUtf8();
-    info.reserve(info.size() + 2 * password.size() + 16);
-    info += " password='";
-    for (const char c : std::as_const(password)) {
-        if (c == '\\' || c == '\'')
-            info += '\\';
-        info += c;
-    }
-    info += '\'';
-    secrets::wipe(password);
-    return info;
+    return m_engine.connectionInfo(m_owner->Url());
 }
 
 PGconn *PgCursorHost::connection()
 {
-    if (m_conn)
-        return m_conn.get();
+    if (m_conn) {
+        settle();
+        if (m_conn)
+            return m_conn.get();
+    }
     QString error;
     QByteArray info = connectionInfo();
     pg::Connection conn = pg::openSession(info, error);
@@ -207,86 +203,131 @@ bool refusesWrite(const PGresult *result)
     return state && (qstrcmp(state, "25006") == 0 || qstrcmp(state, "0A000") == 0);
 }
 
-// Where the first word of a statement stands: after blanks and comments.
-qsizetype firstWord(const QString &sql)
+} // namespace
+
+namespace {
+
+PgCursorHost::Batch batchOf(const PGresult *result)
 {
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        if (sql.at(i).isSpace()) {
-            ++i;
-        } else if (sql.mid(i, 2) == u"--") {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? sql.size() : end + 1;
-        } else if (sql.mid(i, 2) == u"/*") {
-            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 2;
-        } else {
-            break;
-        }
+    PgCursorHost::Batch batch;
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
+    for (int c = 0; c < columns; ++c)
+        batch.columns << QString::fromUtf8(PQfname(result, c));
+    batch.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << pg::value(result, r, c);
+        batch.rows << std::move(row);
     }
-    return i;
+    return batch;
 }
 
-// Whether a statement beginning at `from` is a command that changes something (what SQLite
-// also knows: ATTACH, PRAGMA), rather than a query or a mistyped word.
-bool isCommand(const QString &sql, qsizetype from)
+struct Command
 {
-    static const QStringList commands = { QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("ATTACH"),
-        QStringLiteral("BEGIN"), QStringLiteral("CALL"), QStringLiteral("CLUSTER"), QStringLiteral("COMMENT"),
-        QStringLiteral("COMMIT"), QStringLiteral("COPY"), QStringLiteral("CREATE"), QStringLiteral("DELETE"),
-        QStringLiteral("DETACH"), QStringLiteral("DO"), QStringLiteral("DROP"), QStringLiteral("GRANT"),
-        QStringLiteral("INSERT"), QStringLiteral("LOCK"), QStringLiteral("MERGE"), QStringLiteral("PRAGMA"),
-        QStringLiteral("REFRESH"), QStringLiteral("REINDEX"), QStringLiteral("REPLACE"), QStringLiteral("RESET"),
-        QStringLiteral("REVOKE"), QStringLiteral("ROLLBACK"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"),
-        QStringLiteral("UPDATE"), QStringLiteral("VACUUM") };
-    qsizetype end = from;
-    while (end < sql.size() && sql.at(end).isLetter())
-        ++end;
-    return commands.contains(sql.mid(from, end - from), Qt::CaseInsensitive);
+    QByteArray text;
+    QList<QByteArray> values;
+};
+
+// The results of a pipeline up to its synchronization point: one for each command sent, a
+// command after a failed one aborted.
+std::vector<pg::Result> untilSync(PGconn *conn)
+{
+    std::vector<pg::Result> results;
+    for (;;) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            // The end of one command's results; a broken session sends nothing more.
+            if (PQstatus(conn) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result);
+    }
+    return results;
+}
+
+// Sends `commands` together and reads their results: one round trip. `ahead`: statements sent
+// before without waiting, whose results come first. False when the session could not carry them.
+bool pipeline(PGconn *conn, const std::vector<Command> &commands, bool ahead, std::vector<pg::Result> &results)
+{
+    if (!PQenterPipelineMode(conn))
+        return false;
+    bool sent = true;
+    for (const Command &command : commands) {
+        std::vector<const char *> pointers;
+        pointers.reserve(size_t(command.values.size()));
+        for (const QByteArray &v : command.values)
+            pointers.push_back(v.isNull() ? nullptr : v.constData());
+        sent = sent
+            && PQsendQueryParams(conn, command.text.constData(), int(command.values.size()), nullptr, pointers.data(),
+                nullptr, nullptr, 0);
+    }
+    if (sent && PQpipelineSync(conn)) {
+        if (ahead)
+            untilSync(conn);
+        results = untilSync(conn);
+    }
+    return PQexitPipelineMode(conn) && sent && results.size() == commands.size();
 }
 
 } // namespace
 
-bool PgCursorHost::tryDeclare(
-    const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error)
+bool PgCursorHost::tryOpen(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values,
+    const QByteArray &fetch, pg::Result &rows, Failure &error)
 {
-    PGconn *conn = connection();
-    auto run = [&](const char *sql) {
-        const pg::Result result(PQexec(conn, sql));
-        const bool ok = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
-        if (!ok)
-            error.text = message(conn);
-        return ok;
-    };
-    if (m_open == 0 && !run("BEGIN READ ONLY"))
-        return false;
-    // Other cursors are open: a failing statement must not abort the transaction that holds them.
+    // The end of the cursor before, sent ahead, comes back in this same round trip.
+    const bool ahead = m_unsettled && m_conn;
+    m_unsettled = false;
+    PGconn *conn = ahead ? m_conn.get() : connection();
+    // Other cursors are open: a statement that fails, or whose first rows fail, must not abort
+    // the transaction that holds them.
     const bool guard = m_open > 0;
-    if (guard && !run("SAVEPOINT backoffice_declare"))
-        return false;
-    std::vector<const char *> pointers;
-    pointers.reserve(size_t(values.size()));
-    for (const QByteArray &v : values)
-        pointers.push_back(v.isNull() ? nullptr : v.constData());
-    const pg::Result result(
-        PQexecParams(conn, statement.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    std::vector<Command> commands;
+    commands.push_back({ guard ? QByteArray("SAVEPOINT backoffice_declare") : QByteArray("BEGIN READ ONLY"), {} });
+    const size_t declareAt = commands.size();
+    commands.push_back({ statement, values });
+    const size_t fetchAt = commands.size();
+    commands.push_back({ fetch, {} });
+    if (guard)
+        commands.push_back({ "RELEASE SAVEPOINT backoffice_declare", {} });
+    std::vector<pg::Result> results;
+    if (!pipeline(conn, commands, ahead, results)) {
         error.text = message(conn);
+        error.lost = true;
+        return false;
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const PGresult *result = results[i].get();
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        error.text = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        if (error.text.isEmpty())
+            error.text = message(conn);
         // A cursor runs only a query: a syntax error at a command's first word (UPDATE,
         // CREATE, ...) is a write the cursor cannot hold.
-        const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        const char *position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION);
-        error.writes = refusesWrite(result.get())
-            || (commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const char *position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION);
+        error.writes = refusesWrite(result)
+            || (i == declareAt && commandAt >= 0 && state && qstrcmp(state, "42601") == 0 && position
                 && QByteArray(position).toLongLong() == commandAt + 1);
+        error.reading = i == fetchAt;
         if (PQstatus(conn) == CONNECTION_OK)
             pg::Result(PQexec(conn, guard ? "ROLLBACK TO SAVEPOINT backoffice_declare" : "ROLLBACK"));
         return false;
     }
-    return !guard || run("RELEASE SAVEPOINT backoffice_declare");
+    rows = std::move(results[fetchAt]);
+    return true;
 }
 
-PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByteArray> &values)
+PgCursorHost::Opened PgCursorHost::open(const QString &sql, const QList<QByteArray> &values, int first)
 {
     // A reader session the server ended is made again before the statement, and once more when
     // the statement found it gone.
@@ -295,17 +336,28 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
     const QString name = QStringLiteral("backoffice_cursor_%1").arg(++m_serial);
     const QString head = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name);
     const QByteArray statement = (head + sql).toUtf8();
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(first) + " FROM " + name.toUtf8();
     // The server counts characters from 1; the head is plain ASCII. A syntax error there, on a
     // command's word, is a command the cursor cannot hold.
-    const qsizetype first = firstWord(sql);
-    const qsizetype commandAt = isCommand(sql, first) ? head.size() + first : -1;
+    const qsizetype command = PostgresEngine::commandAt(sql);
+    const qsizetype commandAt = command >= 0 ? head.size() + command : -1;
     for (int attempt = 0;; ++attempt) {
         Failure error;
-        if (tryDeclare(statement, commandAt, values, error)) {
-            ++m_open;
-            return { name, m_generation };
+        pg::Result rows;
+        if (tryOpen(statement, commandAt, values, fetch, rows, error)) {
+            Opened opened;
+            opened.batch = batchOf(rows.get());
+            if (opened.batch.rows.size() < first) {
+                // Every row is here: the cursor, or the transaction with it when it held no other,
+                // ends on the way of the next statement.
+                sendAhead({ m_open == 0 ? QByteArray("COMMIT") : "CLOSE " + name.toUtf8() });
+            } else {
+                ++m_open;
+                opened.cursor = { name, m_generation };
+            }
+            return opened;
         }
-        if (PQstatus(connection()) != CONNECTION_OK) {
+        if (error.lost || PQstatus(connection()) != CONNECTION_OK) {
             disconnect();
             if (attempt == 0)
                 continue;
@@ -313,11 +365,37 @@ PgCursorHost::Cursor PgCursorHost::declare(const QString &sql, const QList<QByte
                                                    "made again"),
                 error.text + TADOConnection::tr(". Check that the server is up and try again"));
         }
-        const QString failed = TADOConnection::tr("Error running the query");
+        const QString failed = error.reading ? TADOConnection::tr("Error reading the query's rows")
+                                             : TADOConnection::tr("Error running the query");
         if (error.writes)
             throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error.text);
     }
+}
+
+void PgCursorHost::sendAhead(const QList<QByteArray> &statements)
+{
+    PGconn *conn = m_conn.get();
+    if (!PQenterPipelineMode(conn)) {
+        for (const QByteArray &statement : statements)
+            exec(statement);
+        return;
+    }
+    for (const QByteArray &statement : statements)
+        PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    // Whatever was sent is read back, up to the synchronization point, by settle().
+    m_unsettled = true;
+    PQpipelineSync(conn);
+}
+
+void PgCursorHost::settle()
+{
+    if (!m_unsettled || !m_conn)
+        return;
+    m_unsettled = false;
+    untilSync(m_conn.get());
+    if (!PQexitPipelineMode(m_conn.get()))
+        disconnect();
 }
 
 PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
@@ -346,25 +424,13 @@ PgCursorHost::Batch PgCursorHost::fetch(const Cursor &cursor, int count)
             throw EQueryWrites(*m_owner, failed);
         m_owner->RaiseError(failed, error);
     }
-    Batch batch;
-    const int columns = PQnfields(result.get());
-    const int rows = PQntuples(result.get());
-    for (int c = 0; c < columns; ++c)
-        batch.columns << QString::fromUtf8(PQfname(result.get(), c));
-    batch.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << value(result.get(), r, c);
-        batch.rows << std::move(row);
-    }
-    return batch;
+    return batchOf(result.get());
 }
 
 void PgCursorHost::close(const Cursor &cursor)
 {
     // A cursor of a session or transaction that ended went with it.
+    settle();
     if (cursor.generation != m_generation || m_open <= 0 || !m_conn)
         return;
     if (PQtransactionStatus(m_conn.get()) == PQTRANS_INTRANS)
@@ -390,6 +456,7 @@ void PgCursorHost::disconnect()
     if (!m_conn)
         return;
     m_conn.reset();
+    m_unsettled = false;
     m_open = 0;
     ++m_generation;
 }

@@ -11,12 +11,14 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <libpq-fe.h>
 #include <memory>
 
 namespace host {
 
 class TADOConnection;
+class PostgresEngine;
 
 namespace pg {
 
@@ -28,8 +30,13 @@ struct ClearResult
 {
     void operator()(PGresult *result) const noexcept { PQclear(result); }
 };
+struct FreeCancel
+{
+    void operator()(PGcancel *cancel) const noexcept { PQfreeCancel(cancel); }
+};
 using Connection = std::unique_ptr<PGconn, FinishConnection>;
 using Result = std::unique_ptr<PGresult, ClearResult>;
+using Cancel = std::unique_ptr<PGcancel, FreeCancel>;
 
 // Whether the server ended the session of QtSql's PostgreSQL connection `db` (a restart,
 // pg_terminate_backend, an idle timeout). A closed or non-PostgreSQL connection counts as lost.
@@ -37,9 +44,21 @@ bool sessionLost(const QSqlDatabase &db);
 // Whether QtSql's open PostgreSQL connection `db` was opened with a password.
 bool usedPassword(const QSqlDatabase &db);
 
+// How a column of a result is read: the types a text field shows as numbers or truth values, and
+// text for everything else.
+enum class ColumnKind { Integer, Real, Boolean, Text };
+ColumnKind kindOf(Oid type);
+// The value of a cell, in the type of its kind; null for SQL NULL.
+QVariant value(const PGresult *result, int row, int column);
+
 // A session on `info` (libpq's connection string) set up as QtSql's driver sets its own, so that
 // values read as text read as they do there; none, with `error` set, when it cannot be opened.
 Connection openSession(const QByteArray &info, QString &error);
+
+// Runs `statement` on `conn` and returns its last result, whatever its status; none once `stop`
+// is set (from any thread) before it ends: then the server is asked to cancel the statement, so
+// that a read that is stopped never waits for the rows the statement was reading.
+Result execStoppable(PGconn *conn, const QByteArray &statement, const std::atomic<bool> &stop);
 
 } // namespace pg
 
@@ -49,7 +68,7 @@ Connection openSession(const QByteArray &info, QString &error);
 class PgCursorHost
 {
 public:
-    explicit PgCursorHost(TADOConnection *owner);
+    PgCursorHost(TADOConnection *owner, const PostgresEngine &engine);
     ~PgCursorHost();
     PgCursorHost(const PgCursorHost &) = delete;
     PgCursorHost &operator=(const PgCursorHost &) = delete;
@@ -65,10 +84,18 @@ public:
         QString name;
         quint64 generation = 0;
     };
+    // A cursor over `sql` and its first rows; a cursor whose rows all came is closed already
+    // (its name is empty).
+    struct Opened
+    {
+        Cursor cursor;
+        Batch batch;
+    };
     // Declares a cursor over `sql`, whose parameters are $1..$n with these values (a null
-    // QByteArray is SQL NULL). A reader session the server ended is made again first. A
-    // statement that is not a query raises EQueryWrites.
-    Cursor declare(const QString &sql, const QList<QByteArray> &values);
+    // QByteArray is SQL NULL), and reads its first `first` rows, in one round trip to the server:
+    // a one-row lookup waits for the server once. A reader session the server ended is made
+    // again first. A statement that is not a query raises EQueryWrites.
+    Opened open(const QString &sql, const QList<QByteArray> &values, int first);
     // Raises EDatabaseError when the cursor's session or transaction was lost, EQueryWrites when
     // the query tried to write.
     Batch fetch(const Cursor &cursor, int count);
@@ -87,15 +114,25 @@ private:
     {
         QString text;
         bool writes = false;
+        bool reading = false; // the statement ran; reading its rows failed
+        bool lost = false; // the session could not carry the statements
     };
     // `commandAt`: where the query's first word stands in `statement` when it is a command, or -1.
-    bool tryDeclare(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values, Failure &error);
+    // `rows`: the result of `fetch`, run after the statement.
+    bool tryOpen(const QByteArray &statement, qsizetype commandAt, const QList<QByteArray> &values,
+        const QByteArray &fetch, pg::Result &rows, Failure &error);
     void endIfIdle();
+    // Statements sent without waiting for their results (the end of a cursor read whole): their
+    // results are read before the next statement, in its round trip.
+    void sendAhead(const QList<QByteArray> &statements);
+    void settle();
     TADOConnection *m_owner;
+    const PostgresEngine &m_engine;
     pg::Connection m_conn;
     int m_open = 0;
     quint64 m_serial = 0;
     quint64 m_generation = 0;
+    bool m_unsettled = false;
 };
 
 } // namespace host

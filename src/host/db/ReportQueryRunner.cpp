@@ -2,6 +2,7 @@
 
 #include "host/db/ADOIBQuery.h"
 #include "host/db/DBGeral.h"
+#include "host/db/DbEngine.h"
 #include "host/db/RowSource.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -98,27 +99,26 @@ TADOConnection *ReportQueryRunner::connection() const
         "host::ReportQueryRunner", "No database is connected: open a database and run the report again."));
 }
 
-bool ReportQueryRunner::postgres() const
-{
-    const TADOConnection *c = m_connection ? m_connection.data() : (dtmDBGeral ? dtmDBGeral->adcGeral : nullptr);
-    return c && c->Engine() == DatabaseUrl::Engine::Postgres;
-}
-
 QString ReportQueryRunner::engineName() const
 {
-    return postgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+    return connection()->Engine().name();
+}
+
+vcl::SqlDialect ReportQueryRunner::dialect() const
+{
+    // The text is read for its parameters before a database is needed: without one, as any text.
+    TADOConnection *c = m_connection ? m_connection.data() : (dtmDBGeral ? dtmDBGeral->adcGeral : nullptr);
+    return c ? c->Dialect() : vcl::SqlDialect {};
 }
 
 QString ReportQueryRunner::placeholder(int n) const
 {
-    return postgres() ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+    return connection()->Engine().placeholder(n);
 }
 
 QString ReportQueryRunner::listSubselect(int n) const
 {
-    if (postgres())
-        return QStringLiteral("SELECT json_array_elements_text(CAST($%1 AS json))").arg(n);
-    return QStringLiteral("SELECT value FROM json_each(?)");
+    return connection()->Engine().listSubselect(n);
 }
 
 std::unique_ptr<report::RowCursor> ReportQueryRunner::open(const QString &statement, const QVariantList &values)

@@ -18,13 +18,13 @@ public:
     explicit ReportQueryRunner(TADOConnection *connection = nullptr);
 
     QString engineName() const override;
+    vcl::SqlDialect dialect() const override;
     QString placeholder(int n) const override;
     QString listSubselect(int n) const override;
     std::unique_ptr<report::RowCursor> open(const QString &statement, const QVariantList &values) override;
 
 private:
     TADOConnection *connection() const;
-    bool postgres() const;
 
     QPointer<TADOConnection> m_connection;
 };

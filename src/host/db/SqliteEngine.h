@@ -1,8 +1,10 @@
 #pragma once
 
-// What SQLite needs beyond QtSql, private to the database layer: the collation names sort by,
-// registered on every connection, and statements prepared so that they can only read.
+// SQLite: the engine object, and what SQLite needs beyond QtSql, private to the database layer:
+// the collation names sort by, registered on every connection, and statements prepared so that
+// they can only read.
 
+#include "host/db/DbEngine.h"
 #include "host/host_export.h"
 
 #include <QString>
@@ -31,3 +33,34 @@ enum class Prepared { Ok, Failed, Writes };
 Prepared prepareReading(QSqlQuery &query, const QString &sql);
 
 } // namespace host::sqlite
+
+namespace host {
+
+// SQLite through QtSql: a file (or memory), read on a forward-only query, that only reads.
+class SqliteEngine : public DbEngine
+{
+public:
+    // SQLite quotes names in brackets and backticks too, ends a comment at its first */, and has
+    // neither escape strings nor dollar quotes.
+    static constexpr vcl::SqlDialect Dialect { .nestedComments = false,
+        .escapeStrings = false,
+        .dollarQuotes = false,
+        .bracketNames = true,
+        .backtickNames = true };
+
+    QString name() const override { return QStringLiteral("sqlite"); }
+    QString driver() const override { return QStringLiteral("QSQLITE"); }
+    QString driverPackage() const override { return QStringLiteral("libqt6sql6-sqlite"); }
+    vcl::SqlDialect dialect() const override { return Dialect; }
+    QString placeholder(int n) const override;
+    QString listSubselect(int n) const override;
+
+    void open(TADOConnection &connection, const QString &failed, bool lost) override;
+    QString ready(QSqlDatabase &db) override;
+    QString errorDetail(const QSqlError &error) const override;
+    std::unique_ptr<RowSource> rows(
+        TADOConnection &connection, const QString &statement, const QVariantList &values, KeptStatement *kept) override;
+    std::unique_ptr<ApartReader> apartReader(TADOConnection &connection) override;
+};
+
+} // namespace host

@@ -6,7 +6,7 @@
 #include "host/dialogs/SelectionList.h"
 #include "vcl/data/SelectionText.h"
 #include "vcl/dialogs/Dialogs.h"
-#include "vcl/dialogs/PickDialog.h"
+#include "vcl/dialogs/ModelPickList.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <memory>

@@ -1,18 +1,12 @@
 #include "host/dialogs/SelectionList.h"
 
 #include "host/db/ADOIBQuery.h"
-#include "host/db/PgConnection.h"
-#include "host/db/RowSource.h"
-#include "host/db/Secrets.h"
-#include "host/db/SqliteEngine.h"
+#include "host/db/DbEngine.h"
 #include "vcl/data/Db.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <climits>
 #include <functional>
 
@@ -45,13 +39,6 @@ void appendCell(SelectionList::Block &block, const QVariant &value, bool first)
 {
     const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
     appendCell(block, text.constData(), size_t(text.size()), first);
-}
-
-// The database's words; QtSql's own where the database has none.
-QString sqlErrorDetail(const QSqlError &error)
-{
-    const QString database = error.databaseText().trimmed();
-    return database.isEmpty() ? error.driverText().trimmed() : database;
 }
 
 using Hand = std::function<void(std::shared_ptr<const SelectionList::Block>)>;
@@ -92,121 +79,19 @@ private:
     std::shared_ptr<SelectionList::Block> m_block;
 };
 
-QString readSqlite(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
+// Reads `sql` apart, from row `skip` on, `most` rows at most (0: every row), into blocks.
+QString readRows(const ApartReader &reader, const QString &sql, const std::vector<int> &columns, int skip, int most,
+    BlockMaker &blocks, const std::atomic<bool> &stop)
 {
-    static std::atomic<quint64> serial { 0 };
-    const QString name = QStringLiteral("backoffice-selection-%1").arg(++serial);
-    QString error;
-    {
-        // A connection of this thread's own, used only here.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(source.file);
-        db.setConnectOptions(source.options);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        sqlite::Prepared prepared = sqlite::Prepared::Failed;
-        if (db.open()) {
-            sqlite::setUpConnection(db);
-            prepared = sqlite::prepareReading(query, sql);
-        }
-        if (!db.isOpen()) {
-            error = sqlErrorDetail(db.lastError());
-        } else if (prepared == sqlite::Prepared::Writes) {
-            error = EQueryWrites::reason();
-        } else if (prepared == sqlite::Prepared::Failed || !query.exec()) {
-            error = sqlErrorDetail(query.lastError());
-        } else {
-            int skipped = 0;
-            int read = 0;
-            while (!stop && (most == 0 || read++ < most) && query.next()) {
-                if (skipped < skip) {
-                    ++skipped;
-                    continue;
-                }
-                SelectionList::Block &block = blocks.row();
-                for (size_t c = 0; c < columns.size(); ++c)
-                    appendCell(block, query.value(columns[c]), c == 0);
-                blocks.rowDone();
-            }
-            if (query.lastError().isValid())
-                error = sqlErrorDetail(query.lastError());
-        }
-        query = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
-}
-
-// A cursor on a session of its own, in a read-only transaction, read a block at a time; the
-// cells as the query's own rows show them.
-QString readPostgres(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
-{
-    QString error;
-    const pg::Connection conn = pg::openSession(source.connectionInfo, error);
-    if (!conn)
-        return error;
-    auto run = [&](const QByteArray &statement, ExecStatusType expected) {
-        pg::Result result(PQexec(conn.get(), statement.constData()));
-        if (PQresultStatus(result.get()) != expected) {
-            error = QString::fromUtf8(PQerrorMessage(conn.get())).trimmed();
-            return pg::Result();
-        }
-        return result;
-    };
-    if (!run("BEGIN READ ONLY", PGRES_COMMAND_OK)
-        || !run("DECLARE backoffice_selection NO SCROLL CURSOR FOR " + sql.toUtf8()
-                + (most > 0 ? " LIMIT " + QByteArray::number(most) : QByteArray()),
-            PGRES_COMMAND_OK))
-        return error;
-    if (skip > 0 && !run("MOVE FORWARD " + QByteArray::number(skip) + " IN backoffice_selection", PGRES_COMMAND_OK))
-        return error;
-    int count = FirstBlockRows;
-    while (!stop) {
-        const pg::Result result
-            = run("FETCH FORWARD " + QByteArray::number(count) + " FROM backoffice_selection", PGRES_TUPLES_OK);
-        if (!result)
-            return error;
-        const int rows = PQntuples(result.get());
-        const int fields = PQnfields(result.get());
-        for (int r = 0; r < rows; ++r) {
+    const QString error = reader.read(
+        sql, columns, skip, most,
+        [&blocks](const std::vector<CellText> &cells) {
             SelectionList::Block &block = blocks.row();
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const int column = columns[c];
-                if (column >= fields || PQgetisnull(result.get(), r, column)) {
-                    appendCell(block, "", 0, c == 0);
-                    continue;
-                }
-                const char *text = PQgetvalue(result.get(), r, column);
-                const Oid type = PQftype(result.get(), column);
-                if (type == 16) { // bool, as a QVariant shows it
-                    appendCell(block, QVariant(text[0] == 't'), c == 0);
-                } else if (type == 700 || type == 701) { // float4, float8
-                    appendCell(block, QVariant(QByteArray(text).toDouble()), c == 0);
-                } else {
-                    appendCell(block, text, size_t(PQgetlength(result.get(), r, column)), c == 0);
-                }
-            }
+            for (size_t c = 0; c < cells.size(); ++c)
+                appendCell(block, cells[c].data, cells[c].size, c == 0);
             blocks.rowDone();
-        }
-        if (rows < count)
-            break;
-        count = BlockRows;
-    }
-    run("COMMIT", PGRES_COMMAND_OK);
-    return {};
-}
-
-// Reads `sql` on a connection of this thread's own, from row `skip` on, `most` rows at most (0:
-// every row). PostgreSQL plans the limit in (a cursor of the few first rows); SQLite is stopped
-// instead, as a limit can turn its index walk into a sort of every row.
-QString readRows(const SelectionList::Source &source, const QString &sql, const std::vector<int> &columns, int skip,
-    int most, BlockMaker &blocks, const std::atomic<bool> &stop)
-{
-    QString error = source.postgres ? readPostgres(source, sql, columns, skip, most, blocks, stop)
-                                    : readSqlite(source, sql, columns, skip, most, blocks, stop);
+        },
+        stop);
     blocks.flush();
     return error;
 }
@@ -249,44 +134,33 @@ SelectionList::SelectionList(TADOIBDataSet *dataSet, const QString &keyField, QO
 
     m_loading = true;
     TADOConnection *connection = query->Connection();
-    const DatabaseUrl url = DatabaseUrl::parse(connection->ConnectionString());
     const bool plain = query->ADOMaxRecords() == 0 && (!query->ParamCheck() || query->Params()->Count() == 0);
-    if (plain && connection->Engine() == DatabaseUrl::Engine::Sqlite && url.path != u":memory:") {
-        // The reader opens the file as the connection did (a read-only or immutable fallback
-        // included), and for reading only whatever the connection may do.
-        const QSqlDatabase db = connection->Database();
-        m_source.file = db.databaseName();
-        m_source.options = db.connectOptions();
-        if (!m_source.options.split(QLatin1Char(';')).contains(QLatin1StringView("QSQLITE_OPEN_READONLY")))
-            m_source.options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    } else if (plain && connection->Engine() == DatabaseUrl::Engine::Postgres) {
-        m_source.postgres = true;
-        m_source.connectionInfo = connection->CursorHost()->connectionInfo();
-    } else {
+    DbEngine &engine = connection->Engine();
+    if (plain)
+        m_source = engine.apartReader(*connection);
+    if (!m_source) {
         m_slice.setSingleShot(true);
         m_slice.setInterval(0);
         connect(&m_slice, &QTimer::timeout, this, [this] { readSlice(); });
         m_slice.start();
         return;
     }
-    m_reversedSql = vcl::ReversedOrderBy(query->SqlText());
+    m_reversedSql = vcl::ReversedOrderBy(query->SqlText(), engine.dialect());
     startReader(query->SqlText(), fetched);
 }
 
 SelectionList::~SelectionList()
 {
+    // The readers hand their rows here: they end first, promptly once told to stop.
     m_stop = true;
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_tailReader.joinable())
-        m_tailReader.join();
-    secrets::wipe(m_source.connectionInfo);
+    m_workers.wait();
 }
 
 void SelectionList::startReader(const QString &sql, int skip)
 {
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_reader = std::thread([this, sql, columns, skip] {
+    m_reading = true;
+    m_workers.startWaiting([this, sql, columns, skip] {
         const Hand hand = [this](std::shared_ptr<const Block> block) {
             bool post = false;
             {
@@ -302,7 +176,7 @@ void SelectionList::startReader(const QString &sql, int skip)
                     this, [this] { drain(); }, Qt::QueuedConnection);
         };
         BlockMaker blocks(hand, FirstBlockRows);
-        const QString error = readRows(m_source, sql, columns, skip, 0, blocks, m_stop);
+        const QString error = readRows(*m_source, sql, columns, skip, 0, blocks, m_stop);
         {
             std::lock_guard lock(m_mutex);
             m_readerDone = true;
@@ -317,15 +191,15 @@ bool SelectionList::ReadTail()
 {
     if (m_tailAsked)
         return true;
-    if (!m_loading || m_reversedSql.isEmpty() || !m_reader.joinable())
+    if (!m_loading || m_reversedSql.isEmpty() || !m_reading)
         return false;
     m_tailAsked = true;
     const std::vector<int> columns(m_columns.begin(), m_columns.end());
-    m_tailReader = std::thread([this, sql = m_reversedSql, columns] {
+    m_workers.startWaiting([this, sql = m_reversedSql, columns] {
         std::shared_ptr<const Block> reversed;
         const Hand hand = [&reversed](std::shared_ptr<const Block> block) { reversed = std::move(block); };
         BlockMaker blocks(hand, INT_MAX);
-        const QString error = readRows(m_source, sql, columns, 0, TailLimit, blocks, m_stop);
+        const QString error = readRows(*m_source, sql, columns, 0, TailLimit, blocks, m_stop);
         auto tail = std::make_shared<Block>();
         if (error.isEmpty() && reversed) {
             tail->text.reserve(reversed->text.size());
@@ -335,7 +209,7 @@ bool SelectionList::ReadTail()
                     reversed->start[size_t(r) + 1] - reversed->start[size_t(r)]);
             }
             tail->start.push_back(uint32_t(tail->text.size()));
-        } else if (!error.isEmpty()) {
+        } else if (!error.isEmpty() && !m_stop) {
             // End goes on as without the last rows: to the last row read, following the end.
             qCWarning(lcSelection) << "reading the last rows failed:" << error;
         }
@@ -418,7 +292,7 @@ void SelectionList::drain()
 
 void SelectionList::WaitForAll()
 {
-    if (m_reader.joinable()) {
+    if (m_reading) {
         while (m_loading) {
             {
                 std::unique_lock lock(m_mutex);

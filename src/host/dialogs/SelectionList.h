@@ -1,7 +1,8 @@
 #pragma once
 
 #include "host/host_export.h"
-#include "vcl/dialogs/PickDialog.h"
+#include "vcl/dialogs/PickList.h"
+#include "vcl/kernel/WorkerTasks.h"
 
 #include <QTimer>
 #include <atomic>
@@ -10,11 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace host {
 
+class ApartReader;
 class TADOIBDataSet;
 
 // The rows of a lookup as a selection dialog lists them: the visible fields and the key, held
@@ -22,11 +23,12 @@ class TADOIBDataSet;
 // clients fit in a fraction of the memory.
 //
 // The rows the query has already read are shown at once. On an SQLite file or a PostgreSQL
-// server a reader thread of its own (its own connection, read-only) reads the rest of the same
+// server a reader on a worker thread (its own connection, read-only) reads the rest of the same
 // text while the dialog is open, so that the query keeps no more than its first rows; a text
 // with parameters, or an in-memory database, is read further through the query in short slices
 // between events. While the reader reads, the last rows can be read apart, from the end of the
-// text's ORDER BY, for End to show at once.
+// text's ORDER BY, for End to show at once. Closing the list stops its readers, a statement that
+// the server is running for them included.
 class HOST_EXPORT SelectionList : public vcl::PickList
 {
     Q_OBJECT
@@ -66,15 +68,6 @@ public:
         int rows() const { return int(start.size()) - 1; }
     };
 
-    // Where a reader thread reads from: an SQLite file, or a PostgreSQL server.
-    struct Source
-    {
-        bool postgres = false;
-        QString file;
-        QString options;
-        QByteArray connectionInfo; // holds the password: never logged or shown
-    };
-
 private:
     void addBlock(std::shared_ptr<const Block> block);
     void drain();
@@ -92,11 +85,13 @@ private:
     int m_rows = 0;
     bool m_loading = false;
     QString m_error;
-    Source m_source;
+    // Where a reader thread reads from, when the rows are read apart.
+    std::unique_ptr<ApartReader> m_source;
     QString m_reversedSql; // empty when the end cannot be read apart
 
-    // The reader thread hands over its blocks here.
-    std::thread m_reader;
+    // The readers, on worker threads; the reader of the rows hands over its blocks here.
+    vcl::WorkerTasks m_workers;
+    bool m_reading = false;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<std::shared_ptr<const Block>> m_pending;
@@ -106,7 +101,6 @@ private:
     std::atomic<bool> m_stop { false };
 
     // The last rows, read apart while the reader reads.
-    std::thread m_tailReader;
     bool m_tailAsked = false;
     std::shared_ptr<const Block> m_tail;
 

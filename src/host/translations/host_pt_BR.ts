@@ -205,14 +205,6 @@
         <source>%1: field &apos;%2&apos; not found.</source>
         <translation>%1: campo &apos;%2&apos; não encontrado.</translation>
     </message>
-    <message>
-        <source>%1: the parameter &apos;%2&apos; was not declared.</source>
-        <translation>%1: o parâmetro &apos;%2&apos; não foi declarado.</translation>
-    </message>
-    <message>
-        <source>%1: the parameter &apos;%2&apos; has no value.</source>
-        <translation>%1: o parâmetro &apos;%2&apos; não tem valor.</translation>
-    </message>
 </context>
 <context>
     <name>host::TBtnPesquisa</name>

@@ -9,25 +9,6 @@
     </message>
 </context>
 <context>
-    <name>report::QueryRunner</name>
-    <message>
-        <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
-        <translation>Parâmetro &apos;%1&apos;: a seleção deve ter as chaves entre apóstrofos, separadas por vírgulas, como &apos;001&apos;,&apos;017&apos;.</translation>
-    </message>
-    <message>
-        <source>The parameter &apos;%1&apos; was not declared.</source>
-        <translation>O parâmetro &apos;%1&apos; não foi declarado.</translation>
-    </message>
-    <message>
-        <source>The parameter &apos;%1&apos; has no value.</source>
-        <translation>O parâmetro &apos;%1&apos; está sem valor.</translation>
-    </message>
-    <message>
-        <source>The list parameter &apos;%1&apos; must stand alone inside IN (...).</source>
-        <translation>O parâmetro de lista &apos;%1&apos; deve estar sozinho dentro de IN (...). Corrija a consulta do relatório.</translation>
-    </message>
-</context>
-<context>
     <name>report::ReportDirectory</name>
     <message>
         <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>
@@ -205,6 +186,10 @@
         <source>the font file &apos;%1&apos; could not be embedded</source>
         <translation>não foi possível incorporar o arquivo de fonte &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>the number %1 cannot be written into a PDF</source>
+        <translation>o número %1 não pode ser gravado num PDF</translation>
+    </message>
 </context>
 <context>
     <name>report::ReportRun</name>
@@ -224,28 +209,92 @@
         <translation>o relatório não tem consulta (TReportQuery)</translation>
     </message>
     <message>
-        <source>the list parameter &apos;%1&apos; is not used in the query</source>
-        <translation>o parâmetro de lista &apos;%1&apos; não é usado na consulta</translation>
-    </message>
-    <message>
         <source>the group band &apos;%1&apos; has no GroupExpression</source>
         <translation>a banda de grupo &apos;%1&apos; não tem GroupExpression</translation>
-    </message>
-    <message>
-        <source>a second group header for &apos;%1&apos; (&apos;%2&apos;)</source>
-        <translation>um segundo cabeçalho de grupo para &apos;%1&apos; (&apos;%2&apos;)</translation>
     </message>
     <message>
         <source>the band &apos;%1&apos; has no height</source>
         <translation>a banda &apos;%1&apos; não tem altura</translation>
     </message>
     <message>
-        <source>the group footer &apos;%1&apos; has no group header for &apos;%2&apos;</source>
-        <translation>o rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para &apos;%2&apos;</translation>
-    </message>
-    <message>
         <source>%1: cannot be read (%2)</source>
         <translation>%1: não pode ser lido (%2)</translation>
+    </message>
+    <message>
+        <source>the report has more than %1 bands</source>
+        <translation>o relatório tem mais de %1 faixas</translation>
+    </message>
+    <message>
+        <source>the report has more than %1 elements (band &apos;%2&apos;)</source>
+        <translation>o relatório tem mais de %1 elementos (faixa &apos;%2&apos;)</translation>
+    </message>
+    <message>
+        <source>the margin %1 is negative (%2 mm)</source>
+        <translation>a margem %1 é negativa (%2 mm)</translation>
+    </message>
+    <message>
+        <source>the left and right margins (%1 and %2 mm) leave no room on a sheet %3 mm wide</source>
+        <translation>as margens esquerda e direita (%1 e %2 mm) não deixam espaço numa folha de %3 mm de largura</translation>
+    </message>
+    <message>
+        <source>the top and bottom margins (%1 and %2 mm) leave no room on a sheet %3 mm high</source>
+        <translation>as margens superior e inferior (%1 e %2 mm) não deixam espaço numa folha de %3 mm de altura</translation>
+    </message>
+    <message>
+        <source>the band &apos;%1&apos; is %2 mm high, more than the page holds (%3 mm)</source>
+        <translation>a faixa &apos;%1&apos; tem %2 mm de altura, mais do que cabe na página (%3 mm)</translation>
+    </message>
+    <message>
+        <source>the band &apos;%1&apos; has more than %2 elements</source>
+        <translation>a faixa &apos;%1&apos; tem mais de %2 elementos</translation>
+    </message>
+    <message>
+        <source>the element &apos;%1&apos; (Left = %2, Width = %3 mm) does not fit the sheet: the band starts at %4 mm and the sheet is %5 mm wide</source>
+        <translation>o elemento &apos;%1&apos; (Left = %2, Width = %3 mm) não cabe na folha: a faixa começa em %4 mm e a folha tem %5 mm de largura</translation>
+    </message>
+    <message>
+        <source>the element &apos;%1&apos; (Top = %2, Height = %3 mm) does not fit a sheet %4 mm high</source>
+        <translation>o elemento &apos;%1&apos; (Top = %2, Height = %3 mm) não cabe numa folha de %4 mm de altura</translation>
+    </message>
+    <message>
+        <source>the font size of &apos;%1&apos; is %2 points; it goes from %3 to %4</source>
+        <translation>o tamanho da fonte de &apos;%1&apos; é %2 pontos; ele vai de %3 a %4</translation>
+    </message>
+    <message>
+        <source>the %1 of &apos;%2&apos; has %3 characters, more than %4</source>
+        <translation>%1 de &apos;%2&apos; tem %3 caracteres, mais que %4</translation>
+    </message>
+    <message>
+        <source>%1 of &apos;%2&apos; is %3 mm; it goes from 0 to %4 mm</source>
+        <translation>%1 de &apos;%2&apos; é %3 mm; vai de 0 a %4 mm</translation>
+    </message>
+    <message>
+        <source>every row of data prints %1 elements with the bands around it, more than %2 (a fixed text counts once more for every %3 characters)</source>
+        <translation>cada linha de dados imprime %1 elementos com as faixas que a acompanham, mais que %2 (um texto fixo conta mais uma vez a cada %3 caracteres)</translation>
+    </message>
+    <message>
+        <source>the list parameter %1 is not used in the query</source>
+        <translation>o parâmetro de lista %1 não é usado na consulta</translation>
+    </message>
+    <message>
+        <source>a second band of type %1 (&apos;%2&apos;); the report takes one, &apos;%3&apos;</source>
+        <translation>uma segunda faixa do tipo %1 (&apos;%2&apos;); o relatório aceita uma só, &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>a second group header for %1 (&apos;%2&apos;)</source>
+        <translation>um segundo cabeçalho de grupo para %1 (&apos;%2&apos;)</translation>
+    </message>
+    <message>
+        <source>a second group footer for %1 (&apos;%2&apos;)</source>
+        <translation>um segundo rodapé de grupo para %1 (&apos;%2&apos;)</translation>
+    </message>
+    <message>
+        <source>the group footer &apos;%1&apos; has no group header for %2</source>
+        <translation>o rodapé de grupo &apos;%1&apos; não tem cabeçalho de grupo para %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; names no column (FieldName)</source>
+        <translation>&apos;%1&apos; não indica coluna alguma (FieldName)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vcl/data/SqlText.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/vcl_export.h"
@@ -84,38 +85,6 @@ private:
     bool m_bound = false;
 };
 
-// Where a parameter stands in an SQL text.
-struct SqlParamRef
-{
-    QString name;
-    qsizetype offset = 0; // of the colon
-    qsizetype length = 0; // colon and name
-};
-
-// Finds `:NAME` parameters in SQL text, skipping what the engines do not read as SQL: string
-// literals ('..', with doubled quotes), escape strings (E'..', with backslashes), dollar-quoted
-// strings ($$..$$, $tag$..$tag$), quoted names, -- and /* */ comments (nested), and `::` casts.
-// Queries and reports share this one scanner and bind by position.
-class VCL_EXPORT SqlParamScanner
-{
-public:
-    // `?` for SQLite, `$1`, `$2`, ... for PostgreSQL.
-    enum class Placeholders { Question, Numbered };
-
-    static QList<SqlParamRef> scan(const QString &sql);
-    // The text with each parameter replaced by a placeholder, and the names in the order they
-    // stand (a name used twice is listed twice and bound twice).
-    static QString toPositional(const QString &sql, Placeholders style, QStringList *names);
-};
-
-// The text with the direction of its final ORDER BY reversed, for reading a result from its end:
-// each term's ASC and DESC swapped, and NULLS FIRST and LAST. Only the ORDER BY of the statement
-// itself counts, not one in parentheses, a string or a comment. Empty when the text has none, or
-// when a LIMIT, OFFSET, FETCH or FOR follows it, a term orders USING an operator, or the text
-// ends inside a quote, a comment or parentheses. The text ends with the last term, so that a
-// clause may be appended.
-VCL_EXPORT QString ReversedOrderBy(const QString &sql);
-
 class VCL_EXPORT TParams : public TCollection
 {
     Q_OBJECT
@@ -133,8 +102,9 @@ public:
     TParam *FindParam(const QString &name) const;
     // Raises EDatabaseError naming the parameter when the list does not hold it.
     TParam *ParamByName(const QString &name) const;
-    // Declares the parameters the text uses, keeping those already declared with their settings.
-    void ParseSQL(const QString &sql);
+    // Declares the parameters the text uses, read in `dialect`, keeping those already declared
+    // with their settings.
+    void ParseSQL(const QString &sql, const SqlDialect &dialect = {});
 
 private:
     QList<TParam *> m_items;

@@ -1,11 +1,14 @@
 #include "vcl/data/ParamBinding.h"
 
+#include "vcl/data/SelectionText.h"
 #include "vcl/kernel/DateUtils.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -169,6 +172,71 @@ QVariant BindValue(const TParam &param)
         break;
     }
     return calendar ? calendarText() : v;
+}
+
+QStringList ParseSelection(const QString &text, const QString &paramName)
+{
+    if (std::optional<QStringList> keys = ParseKeys(text))
+        return *keys;
+    throw EDatabaseError(QCoreApplication::translate("vcl::ParamBinding",
+        "Parameter '%1': the selection must be keys in quotes separated by commas, as '001','017'.")
+                             .arg(paramName));
+}
+
+BoundStatement BindStatement(
+    const QString &sql, const TParams &params, const SqlSyntax &syntax, const BindOptions &options)
+{
+    const bool named = !options.owner.isEmpty();
+    const SqlDialect dialect = syntax.dialect();
+    BoundStatement bound;
+    qsizetype done = 0;
+    int position = 0;
+    for (const SqlParamRef &ref : SqlParamScanner::scan(sql, dialect)) {
+        bound.statement += QStringView(sql).mid(done, ref.offset - done);
+        done = ref.offset + ref.length;
+        const TParam *param = params.FindParam(ref.name);
+        if (!param)
+            throw EDatabaseError(named
+                    ? QCoreApplication::translate("vcl::ParamBinding", "%1: the parameter '%2' was not declared.")
+                          .arg(options.owner, ref.name)
+                    : QCoreApplication::translate("vcl::ParamBinding", "The parameter '%1' was not declared.")
+                          .arg(ref.name));
+        ++position;
+        if (!param->Bound()) {
+            const std::optional<QVariant> value = options.unset ? options.unset(ref.name) : std::nullopt;
+            if (!value)
+                throw EDatabaseError(named
+                        ? QCoreApplication::translate("vcl::ParamBinding", "%1: the parameter '%2' has no value.")
+                              .arg(options.owner, ref.name)
+                        : QCoreApplication::translate("vcl::ParamBinding", "The parameter '%1' has no value.")
+                              .arg(ref.name));
+            RefuseNul(ref.name, *value);
+            bound.statement += syntax.placeholder(position);
+            bound.values << *value;
+            continue;
+        }
+        try {
+            if (options.lists.contains(ref.name, Qt::CaseInsensitive)) {
+                if (!StandsAloneInList(sql, ref, dialect))
+                    throw EDatabaseError(QCoreApplication::translate(
+                        "vcl::ParamBinding", "The list parameter '%1' must stand alone inside IN (...).")
+                                             .arg(ref.name));
+                const QStringList keys = ParseSelection(param->AsString(), ref.name);
+                bound.statement += syntax.listSubselect(position);
+                bound.values << QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
+            } else {
+                bound.statement += syntax.placeholder(position);
+                bound.values << BindValue(*param);
+            }
+        } catch (const EDatabaseError &e) {
+            if (!named)
+                throw;
+            throw EDatabaseError(options.owner + QStringLiteral(": ") + e.Message());
+        }
+    }
+    bound.statement += QStringView(sql).mid(done);
+    return bound;
 }
 
 } // namespace vcl

@@ -113,6 +113,13 @@ private:
         s.index = meta->indexOfProperty(name.toLatin1().constData());
         if (s.index < 0)
             return s;
+        // Qt's own properties (objectName, geometry, ...) are no part of the notation: the writer
+        // does not store them, so a definition that set them would not read back the same. A
+        // name comes after `object` only, where the reader takes identifiers alone.
+        if (isQtClass(meta->property(s.index).enclosingMetaObject())) {
+            s.index = -1;
+            return s;
+        }
         s.property = meta->property(s.index);
         s.kind = kindOf(s.property);
         if (s.kind == PropKind::Integer) {

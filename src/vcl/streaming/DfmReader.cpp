@@ -159,7 +159,7 @@ private:
             m_tok.text = QStringView(m_text).sliced(start, 1);
             return;
         }
-        error(tr("unexpected character '%1'").arg(c));
+        error(tr("unexpected character %1").arg(dfmString(QStringView(&c, 1))));
     }
 
     void lexNumber()
@@ -331,7 +331,7 @@ private:
             const int d = hexDigit(c);
             if (d < 0) {
                 m_tok.line = m_line;
-                error(tr("invalid character '%1' in binary data").arg(c));
+                error(tr("invalid character %1 in binary data").arg(dfmString(QStringView(&c, 1))));
             }
             if (high < 0) {
                 high = d;

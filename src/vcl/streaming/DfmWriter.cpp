@@ -192,6 +192,13 @@ QString detail::valueText(const DfmValue &v)
     return out;
 }
 
+QString dfmString(QStringView text)
+{
+    QString out;
+    appendQuoted(out, text);
+    return out;
+}
+
 QString writeDfm(const DfmNode &node)
 {
     QString out;

@@ -61,6 +61,9 @@ struct DfmNode
 VCL_EXPORT DfmNode parseDfm(const QString &text, const QString &source);
 // Tree to text; parseDfm(writeDfm(n)) gives n again.
 VCL_EXPORT QString writeDfm(const DfmNode &node);
+// A text as the notation writes a string, in quotes with control characters as #nn: how a
+// message shows a value from a definition, whole (a NUL in it cuts no message short).
+VCL_EXPORT QString dfmString(QStringView text);
 
 // Applies a tree to a root (form or data module) that is already constructed: creates the
 // `object` entries through the class registry, finds the `inherited` ones in the root's

@@ -83,6 +83,30 @@
         <source>&apos;%1&apos; is neither true nor false.</source>
         <translation>&apos;%1&apos; não é verdadeiro nem falso.</translation>
     </message>
+    <message>
+        <source>Parameter &apos;%1&apos;: the selection must be keys in quotes separated by commas, as &apos;001&apos;,&apos;017&apos;.</source>
+        <translation>Parâmetro &apos;%1&apos;: a seleção deve ter as chaves entre apóstrofos, separadas por vírgulas, como &apos;001&apos;,&apos;017&apos;.</translation>
+    </message>
+    <message>
+        <source>%1: the parameter &apos;%2&apos; was not declared.</source>
+        <translation>%1: o parâmetro &apos;%2&apos; não foi declarado.</translation>
+    </message>
+    <message>
+        <source>The parameter &apos;%1&apos; was not declared.</source>
+        <translation>O parâmetro &apos;%1&apos; não foi declarado.</translation>
+    </message>
+    <message>
+        <source>%1: the parameter &apos;%2&apos; has no value.</source>
+        <translation>%1: o parâmetro &apos;%2&apos; não tem valor.</translation>
+    </message>
+    <message>
+        <source>The parameter &apos;%1&apos; has no value.</source>
+        <translation>O parâmetro &apos;%1&apos; está sem valor.</translation>
+    </message>
+    <message>
+        <source>The list parameter &apos;%1&apos; must stand alone inside IN (...).</source>
+        <translation>O parâmetro de lista &apos;%1&apos; deve estar sozinho dentro de IN (...). Corrija a consulta do relatório.</translation>
+    </message>
 </context>
 <context>
     <name>vcl::PickDialog</name>
@@ -105,10 +129,6 @@
     <message>
         <source>&amp;Invert</source>
         <translation>&amp;Inverter</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Carregando...</translation>
     </message>
     <message>
         <source>Searching...</source>
@@ -170,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>vcl::PickViewModel</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Carregando...</translation>
+    </message>
+</context>
+<context>
     <name>vcl::Streaming</name>
     <message>
         <source>%1, line %2: %3</source>
@@ -190,10 +217,6 @@
     <message>
         <source>a string</source>
         <translation>um texto</translation>
-    </message>
-    <message>
-        <source>unexpected character &apos;%1&apos;</source>
-        <translation>caractere inesperado &apos;%1&apos;</translation>
     </message>
     <message>
         <source>number out of range</source>
@@ -230,10 +253,6 @@
     <message>
         <source>unterminated binary data: &apos;}&apos; expected</source>
         <translation>dados binários sem fim: falta &apos;}&apos;</translation>
-    </message>
-    <message>
-        <source>invalid character &apos;%1&apos; in binary data</source>
-        <translation>caractere inválido &apos;%1&apos; nos dados binários</translation>
     </message>
     <message>
         <source>binary data has an odd number of hexadecimal digits</source>
@@ -494,6 +513,14 @@
     <message>
         <source>property &apos;%1&apos; of %2 is not supported: only its default value %3 is accepted</source>
         <translation>a propriedade &apos;%1&apos; de %2 não é suportada: só se aceita o valor padrão %3</translation>
+    </message>
+    <message>
+        <source>unexpected character %1</source>
+        <translation>caractere inesperado %1</translation>
+    </message>
+    <message>
+        <source>invalid character %1 in binary data</source>
+        <translation>caractere inválido %1 nos dados binários</translation>
     </message>
 </context>
 <context>
