@@ -1,4 +1,4 @@
-# The two commands of the README. Both install what is missing, configure and build first.
+# The commands of the README. Each installs what is missing, configures and builds first.
 BUILD ?= build
 # The checked build: Debug with assertions and the address and undefined-behaviour sanitizers.
 CHECK ?= build-check
