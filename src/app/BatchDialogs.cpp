@@ -5,6 +5,11 @@
 bool BatchDialogs::presetPrinter(QPrinter &printer)
 {
     m_printAsked = true;
+    if (!m_printer.isEmpty()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(m_printer);
+        return true;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_pdfFile);
     return true;

@@ -5,12 +5,14 @@
 #include <QString>
 
 // The dialogs of a batch run: messages and questions as on a console, and the printer set up in
-// advance as a PDF printer writing to `pdfFile`, so that the pages are written as they are laid out.
+// advance: the printer named `printer`, or else a PDF printer writing to `pdfFile`, so that the
+// pages are written as they are laid out.
 class BatchDialogs : public ConsoleDialogs
 {
 public:
-    explicit BatchDialogs(const QString &pdfFile)
+    BatchDialogs(const QString &pdfFile, const QString &printer)
         : m_pdfFile(pdfFile)
+        , m_printer(printer)
     {
     }
 
@@ -20,5 +22,6 @@ public:
 
 private:
     QString m_pdfFile;
+    QString m_printer;
     bool m_printAsked = false;
 };

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "host/db/DBGeral.h"
 #include "report/PartialFile.h"
+#include "report/PrintSetup.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportDirectory.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <cstdio>
 #include <memory>
@@ -227,33 +229,49 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
     return std::pair(status.st_dev, status.st_ino);
 }
 
-int printReport(MainWindow &window, const BatchOptions &options)
+// Whether the PDF file can be written where it is asked for; the failure is told.
+bool pdfTargetWritable(const QFileInfo &target)
 {
-    const QFileInfo target(options.pdf);
     if (!target.absoluteDir().exists()) {
         tell(QCoreApplication::translate("batch", "The folder of %1 does not exist.")
                  .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
-        return batch::Failed;
+        return false;
     }
     if (target.isDir()) {
         tell(QCoreApplication::translate("batch", "%1 is a folder: give the name of the PDF file.")
-                 .arg(QDir::toNativeSeparators(options.pdf)));
-        return batch::Failed;
+                 .arg(QDir::toNativeSeparators(target.filePath())));
+        return false;
     }
     // A folder that cannot take the PDF is told before the report runs, not after; opening a
     // partial file also clears what killed runs left there.
-    {
-        report::PartialFile probe(target.absoluteFilePath());
-        if (!probe.open(QIODevice::WriteOnly)) {
-            tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
-                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
-            return batch::Failed;
-        }
+    report::PartialFile probe(target.absoluteFilePath());
+    if (!probe.open(QIODevice::WriteOnly)) {
+        tell(QCoreApplication::translate("batch", "%1 could not be written: %2")
+                 .arg(QDir::toNativeSeparators(target.absoluteFilePath()), probe.errorString()));
+        return false;
     }
-    const auto before = identity(target.absoluteFilePath());
+    return true;
+}
+
+int printReport(MainWindow &window, const BatchOptions &options)
+{
+    const bool toPrinter = !options.printer.isEmpty();
+    const QFileInfo target(options.pdf);
+    if (toPrinter && !report::printerExists(options.printer)) {
+        const QStringList printers = QPrinterInfo::availablePrinterNames();
+        std::fprintf(stderr, "backoffice: %s\n",
+            qPrintable(QCoreApplication::translate("batch", "--impressora: there is no printer \"%1\". Printers: %2")
+                           .arg(options.printer,
+                               printers.isEmpty() ? QCoreApplication::translate("batch", "(none)")
+                                                  : printers.join(QStringLiteral(", ")))));
+        return batch::Usage;
+    }
+    if (!toPrinter && !pdfTargetWritable(target))
+        return batch::Failed;
+    const auto before = toPrinter ? std::nullopt : identity(target.absoluteFilePath());
 
     // The PDF writer writes beside the target and gives it the name only when whole.
-    auto *dialogs = new BatchDialogs(target.absoluteFilePath());
+    auto *dialogs = new BatchDialogs(target.absoluteFilePath(), options.printer);
     std::unique_ptr<vcl::DialogService> previous
         = vcl::DialogService::install(std::unique_ptr<vcl::DialogService>(dialogs));
     const auto restore = qScopeGuard([&] { vcl::DialogService::install(std::move(previous)); });
@@ -279,7 +297,9 @@ int printReport(MainWindow &window, const BatchOptions &options)
         tell(vcl::ExceptionMessage(e));
         return batch::Failed;
     }
-    const auto after = identity(target.absoluteFilePath());
+    if (toPrinter && dialogs->printAsked())
+        return batch::Ok;
+    const auto after = toPrinter ? std::nullopt : identity(target.absoluteFilePath());
     if (!dialogs->printAsked() || !after || after == before) {
         tell(QCoreApplication::translate("batch", "The report printed nothing; no PDF was written."));
         return batch::Failed;
@@ -298,12 +318,12 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("batch",
-        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file. The filters are "
-        "those of the screen, which checks them as when a user presses Print; a filter not given keeps "
-        "the screen's default.\n"
-        "Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 "
-        "wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the "
-        "screen's checks refused (the message on the standard error).")
+        "Runs a report of the screen \"%1\" without a window and writes it to a PDF file, or prints it. The "
+        "filters are those of the screen, which checks them as when a user presses Print; a filter not given "
+        "keeps the screen's default.\n"
+        "Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the "
+        "printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as "
+        "given), 3 a filter the screen's checks refused (the message on the standard error).")
                                          .arg(QStringLiteral("Consulta Orçamento")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
@@ -322,6 +342,11 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
         QCoreApplication::translate(
             "batch", "PDF file to write. It appears whole or not at all; an existing file is replaced."),
         QCoreApplication::translate("batch", "FILE"));
+    const QCommandLineOption printer(QStringLiteral("impressora"),
+        QCoreApplication::translate("batch",
+            "Printer to print on, instead of --pdf; the copies and sides chosen in the screen's Printer Setup "
+            "for the report apply."),
+        QCoreApplication::translate("batch", "NAME"));
     const QCommandLineOption list(QStringLiteral("listar"),
         QCoreApplication::translate("batch", "Lists the titles of the screen's reports, one a line."));
     const QCommandLineOption filial(QStringLiteral("filial"),
@@ -352,8 +377,8 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
             "5 Exec. Materiais, 6 Exec. Totalmente, 7 Encerrado, 8 Cancelado. Without it, the screen's default "
             "(Pendente)."),
         QCoreApplication::translate("batch", "CODES"));
-    for (const QCommandLineOption &option : { database, reports, title, pdf, list, filial, orcamentoDe, orcamentoAte,
-             eventoDe, eventoAte, tiposEvento, clientes, situacoes })
+    for (const QCommandLineOption &option : { database, reports, title, pdf, printer, list, filial, orcamentoDe,
+             orcamentoAte, eventoDe, eventoAte, tiposEvento, clientes, situacoes })
         parser.addOption(option);
     parser.addPositionalArgument(reportCommand, QCoreApplication::translate("batch", "The batch mode."), reportCommand);
 
@@ -374,17 +399,22 @@ std::optional<int> readBatchOptions(const QStringList &arguments, BatchOptions &
 
     options.list = parser.isSet(list);
     QStringList missing;
-    for (const QCommandLineOption *required : { &database, &title, &pdf }) {
+    for (const QCommandLineOption *required : { &database, &title }) {
         if (!options.list && parser.value(*required).isEmpty())
             missing << QStringLiteral("--") + required->names().constFirst();
     }
+    if (!options.list && parser.value(pdf).isEmpty() && parser.value(printer).isEmpty())
+        missing << QStringLiteral("--pdf | --impressora");
     if (!missing.isEmpty())
         return usage(QCoreApplication::translate("batch", "Missing: %1").arg(missing.join(QStringLiteral(", "))));
+    if (parser.isSet(pdf) && parser.isSet(printer))
+        return usage(QCoreApplication::translate("batch", "--pdf and --impressora: give one of them."));
     options.database = parser.value(database);
     if (parser.isSet(reports))
         options.reports = parser.value(reports);
     options.title = parser.value(title);
     options.pdf = parser.value(pdf);
+    options.printer = parser.value(printer);
     auto optional = [&](const QCommandLineOption &option) {
         return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
     };

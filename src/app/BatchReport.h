@@ -5,13 +5,15 @@
 #include <optional>
 
 // `backoffice report`: the quote inquiry screen filled from the command line, without a window,
-// and its Print answered with a PDF file.
+// and its Print answered with a PDF file or a printer.
 struct BatchOptions
 {
     QString database;
     std::optional<QString> reports;
     QString title;
     QString pdf;
+    // The printer to print to instead of a PDF file.
+    QString printer;
     bool list = false;
     // Each filter as given; absent leaves the screen's default.
     std::optional<QString> filial, orcamentoDe, orcamentoAte, eventoDe, eventoAte;

@@ -101,7 +101,8 @@ std::optional<int> readOptions(const QStringList &arguments, Options &options)
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("main",
         "Back office: the report screens of your packages.\n"
-        "backoffice report ... writes a report to a PDF file without a window: see backoffice report --help."));
+        "backoffice report ... writes a report to a PDF file, or prints it, without a window: see backoffice "
+        "report --help."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption openOption(QStringLiteral("open"),

@@ -364,7 +364,7 @@ public:
     {
         m_doc.title = definition.Title();
         m_doc.complete = false;
-        m_doc.pageSize = definition.PageSize();
+        m_doc.pageSize = options.pageSize.isEmpty() ? definition.PageSize() : options.pageSize;
         const QStringList columns = rows.columns();
         for (int i = 0; i < columns.size(); ++i)
             m_columns.emplace(columns[i].toUpper(), i);

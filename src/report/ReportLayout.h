@@ -120,6 +120,8 @@ struct LayoutOptions
 {
     // The date the report shows as printed; the current time when not set.
     QDateTime printTime;
+    // The sheet as it lies, in millimetres; empty: the definition's paper and orientation.
+    QSizeF pageSize;
 };
 
 // Streams the cursor's rows through the definition's bands into pages, a slice at a time. Every

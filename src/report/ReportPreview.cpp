@@ -147,10 +147,12 @@ void printDocument(const ReportDocument &document, QPrinter &printer)
     painter.end();
 }
 
-bool printWithDialog(const ReportDocument &document)
+bool printWithDialog(const ReportDocument &document, const PrintSetup &setup)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(document, printer);
+    if (setup.applyPrinter(printer))
+        setup.tellPrinterGone();
     if (!vcl::DialogService::instance().printDialog(printer))
         return false;
     printDocument(document, printer);
@@ -161,6 +163,8 @@ bool printRun(ReportRun &run, const QString &title)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(run.document(), printer);
+    // A printer set up in advance (a batch run's) takes the place of the one chosen, not its copies.
+    run.printSetup().applyPrinter(printer);
     const bool preset = vcl::DialogService::instance().presetPrinter(printer);
     {
         const vcl::TCursor cursor = vcl::Screen->Cursor();
@@ -174,7 +178,7 @@ bool printRun(ReportRun &run, const QString &title)
     if (run.failure())
         std::rethrow_exception(run.failure());
     if (!preset)
-        return printWithDialog(run.document());
+        return printWithDialog(run.document(), run.printSetup());
     printDocument(run.document(), printer);
     return true;
 }
@@ -464,7 +468,7 @@ void ReportPreview::print()
 {
     if (running() || document().interrupted)
         return;
-    printWithDialog(document());
+    printWithDialog(document(), m_run->printSetup());
 }
 
 void ReportPreview::exportPdf()

@@ -29,14 +29,14 @@ REPORT_EXPORT void printDocument(const ReportDocument &document, QPrinter &print
 // Sets a printer to the document's sheet and name, before the print dialog shows it.
 REPORT_EXPORT void preparePrinter(const ReportDocument &document, QPrinter &printer);
 
-// Asks for a printer through the dialog service and prints; a cancelled dialog prints nothing.
-// Returns whether it printed.
-REPORT_EXPORT bool printWithDialog(const ReportDocument &document);
+// Asks for a printer through the dialog service, offering the one of `setup`, and prints; a
+// cancelled dialog prints nothing. Returns whether it printed.
+REPORT_EXPORT bool printWithDialog(const ReportDocument &document, const PrintSetup &setup = {});
 
-// Prints a run under the progress service titled `title`. A printer the dialog service sets up in
-// advance as a PDF file gets each page as it is laid out; else the run is laid out whole, then
-// printed. A run that does not end prints nothing: false when the user stopped it or the print
-// dialog was cancelled; the run's error, or the printer's, is raised.
+// Prints a run under the progress service titled `title`, on the printer of its setup. A printer
+// the dialog service sets up in advance as a PDF file gets each page as it is laid out; else the
+// run is laid out whole, then printed. A run that does not end prints nothing: false when the user
+// stopped it or the print dialog was cancelled; the run's error, or the printer's, is raised.
 REPORT_EXPORT bool printRun(ReportRun &run, const QString &title);
 
 // A report run on screen: one page at a time, drawn from its placed elements at the zoom chosen,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PrintSetup.h"
 #include "report/ReportLayout.h"
 #include "report/report_export.h"
 
@@ -28,6 +29,10 @@ public:
     // The step of every run made from now on: short enough for a window to stay responsive.
     static void setDefaultStep(const LayoutStep &step);
     void setStep(const LayoutStep &step) { m_step = step; }
+
+    // The printer the report's pages go to when printed, from wherever the run is shown.
+    const PrintSetup &printSetup() const { return m_printSetup; }
+    void setPrintSetup(const PrintSetup &setup) { m_printSetup = setup; }
 
     // Lays out one step and tells what came of it; true once the run is over.
     bool advance();
@@ -70,6 +75,7 @@ private:
 
     ReportLayouter m_layouter;
     LayoutStep m_step;
+    PrintSetup m_printSetup;
     QTimer *m_timer = nullptr;
     int m_told = 0; // pages announced
     bool m_endTold = false;

@@ -187,6 +187,47 @@ status=0
 [ -e "$fresh" ] || { echo "kept: a partial file still being written was removed" >&2; failed=1; }
 [ -e "$foreign" ] || { echo "kept: another program's file was removed" >&2; failed=1; }
 
+# The printer setup chosen for a report in the screen is its batch runs' too: the PDF's pages have
+# the sheet chosen (A5 standing), the other report keeps its own (A4 lying). The settings are written
+# as the program keeps them, plain text that a later version reads; an entry that does not read is
+# told and left out.
+conf=$(find "$XDG_CONFIG_HOME" -name backoffice.conf | head -n 1)
+if [ -z "$conf" ]; then
+  echo "printsetup: the run kept no settings under $XDG_CONFIG_HOME" >&2
+  failed=1
+else
+  cp "$conf" "$work/settings.conf"
+  { echo; echo "[printSetup]"
+    echo "QBV273\\Or%25C3%25A7amentos%2520por%2520cliente\\paperWidth=148"
+    echo "QBV273\\Or%25C3%25A7amentos%2520por%2520cliente\\paperHeight=210"
+    echo "QBV273\\Or%25C3%25A7amentos%2520por%2520cliente\\orientation=portrait"
+    echo "QBV273\\Or%25C3%25A7amentos%2520por%2520cliente\\margins=12 12 12 12"
+    echo "QBV273\\Or%25C3%25A7amentos%2520por%2520cliente\\copies=2"; } >>"$conf"
+  sheet() {
+    pdfinfo "$work/$1.pdf" 2>/dev/null | grep -qE "^Page size: +$2" \
+      || { echo "$1: the pages are not $2: $(pdfinfo "$work/$1.pdf" 2>&1 | grep 'Page size')" >&2; failed=1; }
+  }
+  run a5 0 --relatorio "Orçamentos por cliente" "${wide[@]}"
+  sheet a5 "419\.[0-9]+ x 595\.[0-9]+"
+  run other 0 --relatorio "Orçamentos por data do evento" "${wide[@]}"
+  sheet other "841\.[0-9]+ x 595\.[0-9]+"
+  sed -i 's/orientation=portrait/orientation=sideways/' "$conf"
+  run badsetup 0 --relatorio "Orçamentos por cliente" "${wide[@]}"
+  expect badsetup err "não pôde ser lida (orientação) e foi ignorada"
+  sheet badsetup "841\.[0-9]+ x 595\.[0-9]+"
+  cp "$work/settings.conf" "$conf"
+fi
+
+# A printer instead of a PDF: one the system does not have is a wrong command line, named; so is
+# asking for both.
+status=0
+"$program" report --database "sqlite:$db" --reports "$reports" --impressora "Impressora que não existe" \
+  --relatorio "Orçamentos por cliente" "${wide[@]}" 2>"$work/noprinter.err" || status=$?
+[ "$status" -eq 2 ] || { echo "noprinter: exit $status, expected 2" >&2; failed=1; }
+expect noprinter err 'não existe a impressora "Impressora que não existe"'
+row both 2 "--pdf e --impressora" --relatorio "Orçamentos por cliente" "${wide[@]}" \
+  --impressora "Impressora que não existe"
+
 status=0
 "$program" report --listar --reports "$reports" >"$work/list.out" 2>"$work/list.err" || status=$?
 [ "$status" -eq 0 ] || { echo "--listar: exit $status" >&2; cat "$work/list.err" >&2; failed=1; }
@@ -196,7 +237,7 @@ expect list out "Orçamentos por data do evento"
 status=0
 "$program" report --help >"$work/help.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || failed=1
-for option in --relatorio --pdf --filial --orcamento-de --orcamento-ate --evento-de --evento-ate \
+for option in --relatorio --pdf --impressora --filial --orcamento-de --orcamento-ate --evento-de --evento-ate \
   --tipos-evento --clientes --situacoes --listar; do
   expect help out "$option"
 done

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -551,6 +552,59 @@ private Q_SLOTS:
         QPrinter printer;
         QVERIFY(!service.printDialog(printer));
         QCOMPARE(QFileInfo(proposed).absolutePath(), expected);
+    }
+
+    // Printer Setup: the print dialog chooses the printer and prints nothing (its button says OK),
+    // then the page dialog follows on the same printer, offering its page; cancelling the first asks
+    // no more.
+    void printerSetupGoesFromPrinterToPage()
+    {
+        vcl::QtDialogService service;
+        QStringList seen;
+        QString okText;
+        QString offeredPaper;
+        // Answers the print dialog, then (when accepted) the page dialog that follows it.
+        auto answer = [&](bool accept) {
+            QTimer::singleShot(0, this, [&, accept] {
+                QDialog *dialog = nullptr;
+                QTRY_VERIFY((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())));
+                seen << QString::fromLatin1(dialog->metaObject()->className());
+                if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+                    if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                        okText = ok->text();
+                }
+                if (!accept) {
+                    dialog->reject();
+                    return;
+                }
+                QTimer::singleShot(0, this, [&] {
+                    QDialog *page = nullptr;
+                    QTRY_VERIFY((page = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                        && page->objectName() == QLatin1String("dlgPageSetup"));
+                    seen << page->objectName();
+                    auto *paper = page->findChild<QComboBox *>(QStringLiteral("cbbPaper"));
+                    offeredPaper = paper->currentText();
+                    paper->setCurrentIndex(paper->findText(QPageSize(QPageSize::A5).name()));
+                    page->findChild<QComboBox *>(QStringLiteral("cbbOrientation"))->setCurrentIndex(1);
+                    page->accept();
+                });
+                dialog->accept();
+            });
+        };
+        QPrinter printer;
+        answer(false);
+        QVERIFY(!service.printerSetup(printer));
+        QCOMPARE(seen, QStringList { QStringLiteral("QPrintDialog") });
+        QCOMPARE(okText, QStringLiteral("OK"));
+
+        seen.clear();
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        answer(true);
+        QVERIFY(service.printerSetup(printer));
+        QCOMPARE(seen, QStringList({ QStringLiteral("QPrintDialog"), QStringLiteral("dlgPageSetup") }));
+        QCOMPARE(offeredPaper, QPageSize(QPageSize::Letter).name());
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
     // The program's icon on the main window and on the screen's window, not Qt's placeholder.

@@ -7,6 +7,7 @@
 #include "host/db/DBGeral.h"
 #include "host/screens/DadosGerRel.h"
 #include "host/widgets/DateEditPlus.h"
+#include "report/PrintSetup.h"
 #include "report/ReportFindBar.h"
 #include "report/ReportPreview.h"
 #include "vcl/widgets/Mask.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScrollArea>
 #include <QSettings>
@@ -179,6 +181,10 @@ private Q_SLOTS:
     void actionHintsNameTheirKeys();
     void valueTheQueryCannotTake_data();
     void valueTheQueryCannotTake();
+    void printerSetupKeptPerReport();
+    void printerGoneOffersTheDefault();
+    void keptSetupThatDoesNotRead_data();
+    void keptSetupThatDoesNotRead();
 
 private:
     bool open(const QString &url);
@@ -210,6 +216,7 @@ void TestReports::init()
     copySamples(m_reports->path());
     host::TfrmDadosGerRel::SetReportsDirectory(m_reports->path());
     QSettings().remove(QStringLiteral("reports"));
+    QSettings().remove(QStringLiteral("printSetup"));
 }
 
 void TestReports::cleanup()
@@ -220,6 +227,8 @@ void TestReports::cleanup()
     dialogs().clear();
     dialogs().printAnswers.clear();
     dialogs().saveAnswers.clear();
+    dialogs().printHandler = nullptr;
+    dialogs().printerSetupHandler = nullptr;
 }
 
 void TestReports::cleanupTestCase()
@@ -725,8 +734,6 @@ void TestReports::laterActionsSaySo_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("save as") << "sbtSalvarComo" << QStringLiteral("Salvar como: disponível numa próxima versão.");
     QTest::newRow("edit") << "sbtReportEdit" << QStringLiteral("Editar relatório: disponível numa próxima versão.");
-    QTest::newRow("printer setup") << "sbtConfigImpr"
-                                   << QStringLiteral("Configurar impressora: disponível numa próxima versão.");
 }
 
 void TestReports::laterActionsSaySo()
@@ -761,8 +768,7 @@ void TestReports::actionKeys_data()
         { "Ctrl+P", Qt::Key_P, ctrl, QStringLiteral("print") },
         { "Ctrl+Shift+S", Qt::Key_S, ctrlShift, QStringLiteral("Salvar como: disponível numa próxima versão.") },
         { "Ctrl+E", Qt::Key_E, ctrl, QStringLiteral("Editar relatório: disponível numa próxima versão.") },
-        { "Ctrl+Shift+P", Qt::Key_P, ctrlShift,
-            QStringLiteral("Configurar impressora: disponível numa próxima versão.") },
+        { "Ctrl+Shift+P", Qt::Key_P, ctrlShift, QStringLiteral("printer setup") },
     };
     for (const auto &k : keys) {
         QTest::addRow("%s", k.name) << k.key << k.modifiers << true << k.ran;
@@ -807,9 +813,9 @@ void TestReports::actionKeys()
     if (ran == QLatin1StringView("preview")) {
         QVERIFY2(dialogs().shown.isEmpty(), qPrintable(dialogs().messages().join(u'|')));
         QVERIFY(preview());
-    } else if (ran == QLatin1StringView("print")) {
+    } else if (ran == QLatin1StringView("print") || ran == QLatin1StringView("printer setup")) {
         QCOMPARE(dialogs().shown.size(), 1);
-        QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("print"));
+        QCOMPARE(dialogs().shown.constFirst().kind, ran);
     } else {
         QCOMPARE(dialogs().messages(), ran.isEmpty() ? QStringList() : QStringList { ran });
         QVERIFY(!preview());
@@ -858,6 +864,193 @@ void TestReports::valueTheQueryCannotTake()
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->selectedText(), text);
     QVERIFY(!preview());
+}
+
+// The previews' windows go; the screen stays.
+static void closePreviews(QMdiArea &area)
+{
+    for (QMdiSubWindow *w : area.subWindowList()) {
+        if (w->findChild<report::ReportPreview *>())
+            delete w;
+    }
+}
+
+// The sheet of the preview that the picked report opens, once laid out.
+static QSizeF previewSheet(report::ReportPreview *shown)
+{
+    return shown ? shown->document().pageSize : QSizeF();
+}
+
+// The setup is the report's: the other report keeps its sheet, a screen opened again finds it, the
+// preview lays out on it, Print's printer gets it, the printed PDF's pages have its size, and the
+// dialogs start from it the next time. A cancelled setup keeps nothing.
+void TestReports::printerSetupKeptPerReport()
+{
+    const QString url = dbtest::demoDatabase(QStringLiteral("sqlite")).url();
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byClient);
+    dialogs().printerSetupHandler = [](QPrinter &printer) {
+        printer.setPageSize(QPageSize(QPageSize::A6));
+        return false;
+    };
+    click("sbtConfigImpr");
+    QCOMPARE(dialogs().shown.size(), 1);
+    QCOMPARE(dialogs().shown.constFirst().kind, QStringLiteral("printer setup"));
+    click("sbtPreview");
+    // The sample's own sheet: A4 lying.
+    QCOMPARE(previewSheet(preview()), QSizeF(297, 210));
+    closePreviews(m_area);
+
+    // The dialogs start from the report's page.
+    QPageLayout offered;
+    dialogs().printerSetupHandler = [&offered](QPrinter &printer) {
+        offered = printer.pageLayout();
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(15, 20, 15, 20), QPageLayout::Millimeter);
+        printer.setCopyCount(3);
+        return true;
+    };
+    click("sbtConfigImpr");
+    QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+    QCOMPARE(offered.orientation(), QPageLayout::Landscape);
+    QCOMPARE(offered.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+    m_screen.close();
+
+    QVERIFY(open(url));
+    fillFilters();
+    pick(byEventDate);
+    click("sbtPreview");
+    QCOMPARE(previewSheet(preview()), QSizeF(297, 210));
+    closePreviews(m_area);
+    pick(byClient);
+    click("sbtPreview");
+    report::ReportPreview *shown = preview();
+    QCOMPARE(previewSheet(shown), QSizeF(148, 210));
+    QTRY_VERIFY(!shown->running());
+    // The margins are the report's margins now: nothing is placed in them.
+    const report::ReportDocument &document = shown->document();
+    QVERIFY(document.pageCount() > 0 && document.pages.front().size() > 0);
+    for (int i = 0; i < document.pages.front().size(); ++i) {
+        const report::PlacedElement element = document.element(0, i);
+        QVERIFY(element.left >= 15 - 0.01);
+        QVERIFY(element.top >= 20 - 0.01);
+    }
+    // The preview's own Print goes to the report's printer too.
+    int previewCopies = 0;
+    dialogs().printHandler = [&previewCopies](QPrinter &printer) {
+        previewCopies = printer.copyCount();
+        return false;
+    };
+    shown->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    QCOMPARE(previewCopies, 3);
+    closePreviews(m_area);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+    int copies = 0;
+    dialogs().printHandler = [&](QPrinter &printer) {
+        copies = printer.copyCount();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    click("sbtPrint");
+    QVERIFY2(dialogs().messages().isEmpty(), qPrintable(dialogs().messages().join(u'|')));
+    QCOMPARE(copies, 3);
+    const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size: +419\\.\\d* x 595\\.\\d* pts"))), qPrintable(info));
+
+    dialogs().printerSetupHandler = [&offered](QPrinter &printer) {
+        offered = printer.pageLayout();
+        return false;
+    };
+    click("sbtConfigImpr");
+    QCOMPARE(offered.pageSize().id(), QPageSize::A5);
+    QCOMPARE(offered.orientation(), QPageLayout::Portrait);
+    QCOMPARE(offered.margins(QPageLayout::Millimeter), QMarginsF(15, 20, 15, 20));
+}
+
+// A printer chosen once and gone since is named, and the dialog offers the system's default.
+void TestReports::printerGoneOffersTheDefault()
+{
+    const QString gone = QStringLiteral("Impressora do 2º andar");
+    QVERIFY(!report::printerExists(gone));
+    report::PrintSetup setup;
+    setup.printer = gone;
+    setup.write(QStringLiteral("QBV273"), byClient);
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byClient);
+    const QString fallback = QPrinterInfo::defaultPrinterName();
+    const QString told
+        = QStringLiteral("A impressora \"%1\" escolhida para este relatório não está mais disponível. ").arg(gone)
+        + (fallback.isEmpty()
+                ? QStringLiteral("O sistema não tem impressora padrão: escolha uma no diálogo de impressão.")
+                : QStringLiteral("A impressora padrão do sistema, \"%1\", é oferecida no lugar.").arg(fallback));
+    QString offered = QStringLiteral("(not asked)");
+    dialogs().printHandler = [&offered](QPrinter &printer) {
+        offered = printer.printerName();
+        return false;
+    };
+    click("sbtPrint");
+    QCOMPARE(dialogs().messages(), QStringList { told });
+    QCOMPARE(offered, fallback);
+
+    dialogs().clear();
+    offered = QStringLiteral("(not asked)");
+    dialogs().printerSetupHandler = [&offered](QPrinter &printer) {
+        offered = printer.printerName();
+        return false;
+    };
+    click("sbtConfigImpr");
+    QCOMPARE(dialogs().messages(), QStringList { told });
+    QCOMPARE(offered, fallback);
+}
+
+void TestReports::keptSetupThatDoesNotRead_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("paper") << "paperWidth" << "largo" << "papel";
+    QTest::newRow("no paper") << "paperHeight" << "0" << "papel";
+    QTest::newRow("orientation") << "orientation" << "sideways" << "orientação";
+    QTest::newRow("margins") << "margins" << "10 10 10" << "margens";
+    QTest::newRow("margins wider than the sheet") << "margins" << "10 10 200 10" << "margens";
+    QTest::newRow("copies") << "copies" << "0" << "cópias";
+    QTest::newRow("sides") << "duplex" << "both" << "frente e verso";
+}
+
+// An entry the settings hold that does not read is told and left out: the report runs on its own
+// page, and a new setup takes its place.
+void TestReports::keptSetupThatDoesNotRead()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, part);
+    report::PrintSetup setup;
+    setup.paper = QPageSize(QPageSize::A5);
+    setup.margins = QMarginsF(15, 20, 15, 20);
+    setup.write(QStringLiteral("QBV273"), byClient);
+    {
+        QSettings settings;
+        const QStringList keys = settings.allKeys().filter(QStringLiteral("printSetup/"));
+        const QStringList chosen = keys.filter(QRegularExpression(QStringLiteral("/") + key + QStringLiteral("$")));
+        QCOMPARE(chosen.size(), 1);
+        settings.setValue(chosen.constFirst(), value);
+    }
+    QVERIFY(open(dbtest::demoDatabase(QStringLiteral("sqlite")).url()));
+    fillFilters();
+    pick(byClient);
+    click("sbtPreview");
+    QCOMPARE(dialogs().messages(),
+        QStringList { QStringLiteral("A configuração de impressão guardada para o relatório \"%1\" não pôde ser lida "
+                                     "(%2) e foi ignorada; escolha-a de novo em Configurar impressora.")
+                          .arg(byClient, part) });
+    QCOMPARE(previewSheet(preview()), QSizeF(297, 210));
 }
 
 QTEST_MAIN(TestReports)

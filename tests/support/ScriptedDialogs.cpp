@@ -173,11 +173,22 @@ bool ScriptedDialogs::printDialog(QPrinter &printer)
     entry.kind = QStringLiteral("print");
     entry.text = printer.docName();
     record(entry);
+    if (printHandler)
+        return printHandler(printer);
     if (printAnswers.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printAnswers.takeFirst());
     return true;
+}
+
+bool ScriptedDialogs::printerSetup(QPrinter &printer)
+{
+    Shown entry;
+    entry.kind = QStringLiteral("printer setup");
+    entry.text = printer.docName();
+    record(entry);
+    return printerSetupHandler && printerSetupHandler(printer);
 }
 
 bool ScriptedDialogs::presetPrinter(QPrinter &printer)

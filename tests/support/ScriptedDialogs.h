@@ -15,7 +15,7 @@ public:
     struct Shown
     {
         QString kind; // "message", "confirm", "input", "pick", "prompt" (text: the labels, '|' between), "date", "menu",
-                      // "save", "print", "preset print"
+                      // "save", "print", "printer setup", "preset print"
         vcl::MessageKind messageKind = vcl::MessageKind::Information;
         QString title;
         // A message's or question's text, an input's prompt, a pick's headings ("|" between them),
@@ -39,6 +39,9 @@ public:
     bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
     // Recorded as "print" with the printer's document name as text.
     bool printDialog(QPrinter &printer) override;
+    // Recorded as "printer setup" with the printer's document name as text; answered by
+    // printerSetupHandler, cancelled without one.
+    bool printerSetup(QPrinter &printer) override;
     // Recorded as "preset print" when presetPdf is set, as a run without a window sets it.
     bool presetPrinter(QPrinter &printer) override;
     // Progress updates go to `progress`, apart from the dialogs shown.
@@ -62,6 +65,10 @@ public:
     QStringList saveAnswers;
     // A PDF file per print dialog: the printer prints into it.
     QStringList printAnswers;
+    // When set, answers every print dialog instead of printAnswers (it may read the printer).
+    std::function<bool(QPrinter &)> printHandler;
+    // Chooses in the printer and page dialogs of the printer setup; false cancels them.
+    std::function<bool(QPrinter &)> printerSetupHandler;
     // A PDF file the printer prints into, set up before the report runs; empty: the print dialog asks.
     QString presetPdf;
 

@@ -145,12 +145,6 @@ Execute backoffice report --listar para listá-los.</translation>
         <translation>O relatório não imprimiu nada; nenhum PDF foi gravado.</translation>
     </message>
     <message>
-        <source>Runs a report of the screen &quot;%1&quot; without a window and writes it to a PDF file. The filters are those of the screen, which checks them as when a user presses Print; a filter not given keeps the screen&apos;s default.
-Exit status: 0 written, 1 failure of the database, a report definition, the file or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the screen&apos;s checks refused (the message on the standard error).</source>
-        <translation>Executa um relatório da tela &quot;%1&quot; sem janela e o grava num arquivo PDF. Os filtros são os da tela, que os confere como quando o usuário pressiona Imprimir; um filtro não informado mantém o padrão da tela.
-Código de saída: 0 gravado, 1 falha do banco de dados, de uma definição de relatório, do arquivo ou da memória, 2 linha de comando errada (uma opção, um título ou um valor que a tela não comporta como informado), 3 um filtro recusado pelas conferências da tela (a mensagem na saída de erro).</translation>
-    </message>
-    <message>
         <source>Database the report reads: sqlite:PATH or postgresql://user@host:port/database (password in BACKOFFICE_DB_PASSWORD or PGPASSWORD or in libpq&apos;s password file).</source>
         <translation>Banco de dados que o relatório lê: sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco (senha em BACKOFFICE_DB_PASSWORD ou PGPASSWORD ou no arquivo de senhas da libpq).</translation>
     </message>
@@ -250,6 +244,28 @@ Código de saída: 0 gravado, 1 falha do banco de dados, de uma definição de r
         <source>Missing: %1</source>
         <translation>Falta informar: %1</translation>
     </message>
+    <message>
+        <source>--impressora: there is no printer &quot;%1&quot;. Printers: %2</source>
+        <translation>--impressora: não existe a impressora &quot;%1&quot;. Impressoras: %2</translation>
+    </message>
+    <message>
+        <source>Runs a report of the screen &quot;%1&quot; without a window and writes it to a PDF file, or prints it. The filters are those of the screen, which checks them as when a user presses Print; a filter not given keeps the screen&apos;s default.
+Exit status: 0 written or printed, 1 failure of the database, a report definition, the file, the printer or the memory, 2 wrong command line (an option, a title or a value the screen cannot hold as given), 3 a filter the screen&apos;s checks refused (the message on the standard error).</source>
+        <translation>Executa um relatório da tela &quot;%1&quot; sem janela e o grava num arquivo PDF, ou o imprime. Os filtros são os da tela, que os confere como quando o usuário pressiona Imprimir; um filtro não informado mantém o padrão da tela.
+Código de saída: 0 gravado ou impresso, 1 falha do banco de dados, de uma definição de relatório, do arquivo, da impressora ou da memória, 2 linha de comando errada (uma opção, um título ou um valor que a tela não comporta como informado), 3 um filtro recusado pelas conferências da tela (a mensagem na saída de erro).</translation>
+    </message>
+    <message>
+        <source>Printer to print on, instead of --pdf; the copies and sides chosen in the screen&apos;s Printer Setup for the report apply.</source>
+        <translation>Impressora onde imprimir, no lugar de --pdf; valem as cópias e a frente e verso escolhidas para o relatório em Configurar impressora, na tela.</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOME</translation>
+    </message>
+    <message>
+        <source>--pdf and --impressora: give one of them.</source>
+        <translation>--pdf e --impressora: informe só um deles.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -311,9 +327,9 @@ O programa continua sem banco de dados.</translation>
     </message>
     <message>
         <source>Back office: the report screens of your packages.
-backoffice report ... writes a report to a PDF file without a window: see backoffice report --help.</source>
+backoffice report ... writes a report to a PDF file, or prints it, without a window: see backoffice report --help.</source>
         <translation>Back office: as telas de relatório dos seus pacotes.
-backoffice report ... grava um relatório num arquivo PDF sem janela: veja backoffice report --help.</translation>
+backoffice report ... grava um relatório num arquivo PDF, ou o imprime, sem janela: veja backoffice report --help.</translation>
     </message>
 </context>
 </TS>

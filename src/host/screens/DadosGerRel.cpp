@@ -10,6 +10,7 @@
 #include "vcl/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QShortcut>
@@ -207,21 +208,39 @@ void TfrmDadosGerRel::runAction(const QString &action)
     MensErro(tr("%1: available in a later version.").arg(action), true);
 }
 
+QString TfrmDadosGerRel::pickedTitle() const
+{
+    return cbbReportNames->itemText(cbbReportNames->ItemIndex());
+}
+
+report::PrintSetup TfrmDadosGerRel::keptSetup(const QString &title) const
+{
+    QString error;
+    const report::PrintSetup setup = report::PrintSetup::read(rpddPadrao->ReportCode(), title, &error);
+    if (!error.isEmpty())
+        vcl::DialogService::instance().showMessage(vcl::MessageKind::Warning, QString(), error);
+    return setup;
+}
+
 void TfrmDadosGerRel::runReport(bool preview)
 {
     requireReport();
-    const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString title = pickedTitle();
     QSettings().setValue(settingsKey(), title);
     const QString file = report::reportFile(rpddPadrao->ReportDirectory(), title);
+    const report::PrintSetup setup = keptSetup(title);
     std::unique_ptr<report::ReportRun> run;
     try {
         std::unique_ptr<report::TReportDefinition> definition = rpddPadrao->LoadReport(title);
+        report::LayoutOptions options;
+        setup.applyPage(*definition, options);
         // The handler of BeforeGetQueryParams fills the parameters here, and may ask for more.
         std::unique_ptr<report::RowCursor> rows = rpddPadrao->OpenQuery(*definition);
-        run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows));
+        run = std::make_unique<report::ReportRun>(std::move(definition), std::move(rows), options);
     } catch (...) {
         reportFailed(title, file);
     }
+    run->setPrintSetup(setup);
     if (preview) {
         // The preview opens with its first page and lays out the rest while it is shown; it owns
         // the run from here, so closing this screen leaves it going.
@@ -242,6 +261,27 @@ void TfrmDadosGerRel::runReport(bool preview)
             reportFailed(title, file);
         throw;
     }
+}
+
+void TfrmDadosGerRel::setUpPrinter()
+{
+    requireReport();
+    const QString title = pickedTitle();
+    const report::PrintSetup kept = keptSetup(title);
+    std::unique_ptr<report::TReportDefinition> definition;
+    try {
+        definition = rpddPadrao->LoadReport(title);
+    } catch (...) {
+        reportFailed(title, report::reportFile(rpddPadrao->ReportDirectory(), title));
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    const report::PrintSetup start = kept.withPageOf(*definition);
+    if (start.applyTo(printer))
+        start.tellPrinterGone();
+    if (!vcl::DialogService::instance().printerSetup(printer))
+        return;
+    report::PrintSetup::of(printer).write(rpddPadrao->ReportCode(), title);
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *Sender)
@@ -271,7 +311,7 @@ void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)
 void TfrmDadosGerRel::sbtConfigImprClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    runAction(tr("Printer setup"));
+    setUpPrinter();
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 #include "host/host_export.h"
 #include "host/utils/Messages.h"
 #include "host/widgets/FlatButtons.h"
+#include "report/PrintSetup.h"
 #include "report/QueryRunner.h"
 #include "report/ReportDesigner.h"
 #include "vcl/widgets/ExtCtrls.h"
@@ -73,6 +74,11 @@ private:
     void runAction(const QString &action);
     // Runs the picked report into a preview window, or onto a printer the user picks.
     void runReport(bool preview);
+    // Lets the user choose the printer and page of the picked report, kept for its next runs.
+    void setUpPrinter();
+    QString pickedTitle() const;
+    // The printer setup kept for the report `title`; one that does not read is told and ignored.
+    report::PrintSetup keptSetup(const QString &title) const;
     void requireReport();
     QString settingsKey() const;
 

@@ -272,10 +272,6 @@
         <translation>Editar relatório</translation>
     </message>
     <message>
-        <source>Printer setup</source>
-        <translation>Configurar impressora</translation>
-    </message>
-    <message>
         <source>These report definitions could not be read and are not listed:
 %1</source>
         <translation>Estas definições de relatório não puderam ser lidas e não aparecem na lista:

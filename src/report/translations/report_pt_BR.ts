@@ -9,6 +9,45 @@
     </message>
 </context>
 <context>
+    <name>report::PrintSetup</name>
+    <message>
+        <source>paper</source>
+        <translation>papel</translation>
+    </message>
+    <message>
+        <source>orientation</source>
+        <translation>orientação</translation>
+    </message>
+    <message>
+        <source>margins</source>
+        <translation>margens</translation>
+    </message>
+    <message>
+        <source>copies</source>
+        <translation>cópias</translation>
+    </message>
+    <message>
+        <source>sides</source>
+        <translation>frente e verso</translation>
+    </message>
+    <message>
+        <source>The printer setup kept for the report &quot;%1&quot; could not be read (%2) and is ignored; choose it again in Printer Setup.</source>
+        <translation>A configuração de impressão guardada para o relatório &quot;%1&quot; não pôde ser lida (%2) e foi ignorada; escolha-a de novo em Configurar impressora.</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; chosen for this report is no longer available. %2</source>
+        <translation>A impressora &quot;%1&quot; escolhida para este relatório não está mais disponível. %2</translation>
+    </message>
+    <message>
+        <source>The system has no default printer: choose one in the print dialog.</source>
+        <translation>O sistema não tem impressora padrão: escolha uma no diálogo de impressão.</translation>
+    </message>
+    <message>
+        <source>The system&apos;s default printer, &quot;%1&quot;, is offered instead.</source>
+        <translation>A impressora padrão do sistema, &quot;%1&quot;, é oferecida no lugar.</translation>
+    </message>
+</context>
+<context>
     <name>report::ReportDirectory</name>
     <message>
         <source>&apos;%1&apos; is not a report title: a title may not be empty, start with a dot or hold / or \.</source>

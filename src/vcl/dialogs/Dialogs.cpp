@@ -7,10 +7,12 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,7 +27,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpressionValidator>
@@ -264,6 +268,12 @@ bool DialogService::printDialog(QPrinter &printer)
     return false;
 }
 
+bool DialogService::printerSetup(QPrinter &printer)
+{
+    Q_UNUSED(printer)
+    return false;
+}
+
 bool DialogService::presetPrinter(QPrinter &printer)
 {
     Q_UNUSED(printer)
@@ -395,6 +405,89 @@ bool QtDialogService::printDialog(QPrinter &printer)
         }
     }
     return dialog.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+// The page of a printer: paper, orientation and margins. Qt's own page dialog takes no file
+// printer, and a system without printers has only that one.
+bool pageDialog(QPrinter &printer)
+{
+    QDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("dlgPageSetup"));
+    plainFrame(dialog).setWindowTitle(QCoreApplication::translate("vcl::Dialogs", "Page setup"));
+    const QPageLayout current = printer.pageLayout();
+    QList<QPageSize> sizes = printer.outputFormat() == QPrinter::NativeFormat
+        ? QPrinterInfo(printer).supportedPageSizes()
+        : QList<QPageSize>();
+    if (sizes.isEmpty()) {
+        for (QPageSize::PageSizeId id : { QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::A6, QPageSize::B5,
+                 QPageSize::Letter, QPageSize::Legal, QPageSize::Executive })
+            sizes << QPageSize(id);
+    }
+    auto sameSize = [&](const QPageSize &size) { return size.isEquivalentTo(current.pageSize()); };
+    if (std::none_of(sizes.cbegin(), sizes.cend(), sameSize))
+        sizes.prepend(current.pageSize());
+    auto *paper = new QComboBox(&dialog);
+    paper->setObjectName(QStringLiteral("cbbPaper"));
+    for (const QPageSize &size : std::as_const(sizes))
+        paper->addItem(size.name());
+    paper->setCurrentIndex(int(std::find_if(sizes.cbegin(), sizes.cend(), sameSize) - sizes.cbegin()));
+    auto *orientation = new QComboBox(&dialog);
+    orientation->setObjectName(QStringLiteral("cbbOrientation"));
+    orientation->addItem(QCoreApplication::translate("vcl::Dialogs", "Portrait"));
+    orientation->addItem(QCoreApplication::translate("vcl::Dialogs", "Landscape"));
+    orientation->setCurrentIndex(current.orientation() == QPageLayout::Landscape ? 1 : 0);
+    auto *form = new QFormLayout;
+    form->addRow(QCoreApplication::translate("vcl::Dialogs", "Paper"), paper);
+    form->addRow(QCoreApplication::translate("vcl::Dialogs", "Orientation"), orientation);
+    const QMarginsF margins = current.margins(QPageLayout::Millimeter);
+    const std::pair<const char *, double> sides[]
+        = { { QT_TRANSLATE_NOOP("vcl::Dialogs", "Left margin (mm)"), margins.left() },
+              { QT_TRANSLATE_NOOP("vcl::Dialogs", "Top margin (mm)"), margins.top() },
+              { QT_TRANSLATE_NOOP("vcl::Dialogs", "Right margin (mm)"), margins.right() },
+              { QT_TRANSLATE_NOOP("vcl::Dialogs", "Bottom margin (mm)"), margins.bottom() } };
+    QList<QDoubleSpinBox *> spins;
+    for (const auto &[label, value] : sides) {
+        auto *spin = new QDoubleSpinBox(&dialog);
+        spin->setRange(0, 100);
+        spin->setDecimals(1);
+        spin->setValue(value);
+        form->addRow(QCoreApplication::translate("vcl::Dialogs", label), spin);
+        spins << spin;
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.setPageLayout(QPageLayout(sizes.at(paper->currentIndex()),
+        orientation->currentIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(spins[0]->value(), spins[1]->value(), spins[2]->value(), spins[3]->value()),
+        QPageLayout::Millimeter));
+    return true;
+}
+
+} // namespace
+
+bool QtDialogService::printerSetup(QPrinter &printer)
+{
+    // The print dialog chooses the printer only here: no range is printed. Its file printer stays
+    // offered, so that a system without printers still goes on to the page; it keeps no printer.
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(qtText("QPlatformTheme", "OK"));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return pageDialog(printer);
 }
 
 } // namespace vcl

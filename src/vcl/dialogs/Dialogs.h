@@ -94,6 +94,9 @@ public:
     // Lets the user choose a printer and its settings for `printer`; false when cancelled, and
     // then nothing may be printed. This default cancels.
     virtual bool printDialog(QPrinter &printer);
+    // Lets the user choose a printer, then its page (paper, orientation, margins), starting from
+    // what `printer` holds, without printing; false when either is cancelled. This default cancels.
+    virtual bool printerSetup(QPrinter &printer);
     // Sets up `printer` before anything is laid out, where no one is to be asked (a run without a
     // window, printing to a file), so that the pages go out as they are laid out. False, as this
     // default, when the print dialog asks once the report is whole.
@@ -127,6 +130,7 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &at) override;
     bool saveFileName(const QString &title, const QString &filter, QString &fileName) override;
     bool printDialog(QPrinter &printer) override;
+    bool printerSetup(QPrinter &printer) override;
     // A progress window with "Cancel", shown once the task has lasted half a second.
     std::unique_ptr<Progress> beginProgress(const QString &title) override;
 };
