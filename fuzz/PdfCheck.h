@@ -78,16 +78,33 @@ inline void checkPdf(const QByteArray &pdf, int pages)
     int seen = 0;
     while ((from = pdf.indexOf("<< /Type /Page /Parent", from)) >= 0 && from < xref) {
         ++seen;
-        const qint64 contents = numberAfter(pdf, "/Contents ", from);
+        // One content stream, or an array of them: the page's own, then the page count texts
+        // written at the end, uncompressed.
+        const qsizetype key = pdf.indexOf("/Contents ", from);
         from += 10;
-        if (contents <= 0 || contents >= size)
-            broken("a page has no contents", QString::number(contents));
-        const qint64 at = offsets[size_t(contents)];
-        const qint64 length = numberAfter(pdf, "/Length ", at);
-        const qsizetype data = pdf.indexOf("stream\n", at) + 7;
-        if (length < 0 || data < 7 || data + length > xref)
-            broken("a content stream is cut", QString::number(contents));
-        const QByteArray content = inflated(pdf.mid(data, length));
+        if (key < 0 || key >= xref)
+            broken("a page has no contents", QString::number(from));
+        const qsizetype listed = key + 10;
+        const bool array = pdf.at(listed) == '[';
+        const qsizetype listEnd = array ? pdf.indexOf(']', listed) : pdf.indexOf(" 0 R", listed);
+        if (listEnd < 0)
+            broken("a page's contents do not end", QString::number(key));
+        const qsizetype first = listed + (array ? 1 : 0);
+        QByteArray content;
+        for (const QByteArray &word : pdf.mid(first, listEnd - first).simplified().split(' ')) {
+            if (word == "0" || word == "R" || word.isEmpty())
+                continue;
+            const qint64 stream = word.toLongLong();
+            if (stream <= 0 || stream >= size)
+                broken("a page has no contents", QString::fromLatin1(word));
+            const qint64 at = offsets[size_t(stream)];
+            const qint64 length = numberAfter(pdf, "/Length ", at);
+            const qsizetype data = pdf.indexOf("stream\n", at) + 7;
+            if (length < 0 || data < 7 || data + length > xref)
+                broken("a content stream is cut", QString::number(stream));
+            const bool packed = pdf.mid(at, data - at).contains("/FlateDecode");
+            content += (packed ? inflated(pdf.mid(data, length)) : pdf.mid(data, length)) + '\n';
+        }
         for (const QByteArray &token : content.simplified().split(' ')) {
             const char c = token.isEmpty() ? ' ' : token.at(0);
             const bool number = std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';

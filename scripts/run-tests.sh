@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the whole suite on the offscreen platform, with a private PostgreSQL server for the
-# database tests; the server is stopped however the run ends.
+# Runs the whole suite of each build folder named (default: build), one after the other, on the
+# offscreen platform, with one private PostgreSQL server for the database tests of them all; the
+# server is stopped however the run ends. Every folder is run even when one fails.
+#   run-tests.sh [BUILD...]
 set -euo pipefail
-build=${1:-build}
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(build)
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
@@ -13,4 +16,9 @@ set -a
 . "$pg_dir/env"
 set +a
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+status=0
+for build in "${builds[@]}"; do
+  echo "== $build"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=1
+done
+exit "$status"

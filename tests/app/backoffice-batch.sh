@@ -121,8 +121,11 @@ for name in badquery midrun writes; do
   fi
 done
 
-# Memory that runs out, in the database or in the program, is a failure told in words.
-for limit in 1500000 2000000; do
+# Memory that runs out, in the database or in the program, is a failure told in words. The
+# address sanitizer maps terabytes of shadow at start, so under it no limit can be set.
+limits=(1500000 2000000)
+[ -z "${BACKOFFICE_SANITIZED:-}" ] || limits=()
+for limit in "${limits[@]}"; do
   (failed=0; ulimit -v "$limit" && row "memory$limit" 1 "backoffice: erro: " --relatorio "Sem memória" "${wide[@]}"
     exit "$failed") || failed=1
   if grep -qF "bad_alloc" "$work/memory$limit.err"; then

@@ -298,6 +298,8 @@ private Q_SLOTS:
 
     void worstDefinitionUnderMemoryCap()
     {
+        if (qEnvironmentVariableIsSet("BACKOFFICE_SANITIZED"))
+            QSKIP("the address sanitizer needs the whole address space: no cap can be set under it");
         QFETCH(QString, text);
         QFETCH(int, rows);
         QFETCH(bool, fits);

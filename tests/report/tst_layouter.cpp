@@ -205,10 +205,11 @@ private Q_SLOTS:
         const auto def = definition(bands);
         const QDateTime printed(QDate(2024, 3, 9), QTime(10, 0));
         GeneratedCursor wholeRows(rows, groupSize);
-        const ReportDocument whole = layoutReport(*def, wholeRows, { printed });
+        const ReportDocument whole = layoutReport(*def, wholeRows, { printed, QSizeF() });
         QVERIFY(whole.complete);
 
-        ReportLayouter layouter(definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed });
+        ReportLayouter layouter(
+            definition(bands), std::make_unique<GeneratedCursor>(rows, groupSize), { printed, QSizeF() });
         std::vector<QStringList> seen;
         int steps = 0;
         while (!layouter.step({ std::chrono::hours(1), 1 })) {
@@ -312,9 +313,9 @@ private Q_SLOTS:
             + detail();
         const QDateTime asked(QDate(2023, 11, 2), QTime(8, 45));
         GeneratedCursor rows(3, 5);
-        QCOMPARE(layoutReport(*definition(bands), rows, { asked }).pageTexts(0).constFirst(),
+        QCOMPARE(layoutReport(*definition(bands), rows, { asked, QSizeF() }).pageTexts(0).constFirst(),
             QStringLiteral("02/11/2023 08:45"));
-        ReportLayouter stepped(definition(bands), std::make_unique<GeneratedCursor>(3, 5), { asked });
+        ReportLayouter stepped(definition(bands), std::make_unique<GeneratedCursor>(3, 5), { asked, QSizeF() });
         stepped.runToEnd();
         QCOMPARE(stepped.document().pageTexts(0).constFirst(), QStringLiteral("02/11/2023 08:45"));
 
