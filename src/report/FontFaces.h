@@ -1,12 +1,12 @@
 #pragma once
 
+#include "report/FontHandles.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <ft2build.h>
 #include <memory>
 #include <vector>
-#include FT_FREETYPE_H
 
 namespace report {
 
@@ -16,7 +16,7 @@ struct FontFace
 {
     QByteArray file;
     int index = 0;
-    FT_Face ft = nullptr;
+    ft::Face ft;
     int unitsPerEm = 1000;
     size_t number = 0; // in the FontFaces that opened it
     // Per BMP code point: glyph << 16 | advance in font units; unknown until first met.
@@ -37,7 +37,6 @@ class FontFaces
 {
 public:
     FontFaces() = default;
-    ~FontFaces();
     FontFaces(const FontFaces &) = delete;
     FontFaces &operator=(const FontFaces &) = delete;
 
@@ -54,7 +53,7 @@ private:
         bool bold, italic;
         FontFace *face;
     };
-    FT_Library m_library = nullptr;
+    ft::Library m_library; // outlives the faces below
     std::vector<std::unique_ptr<FontFace>> m_faces;
     std::vector<Resolved> m_resolved;
 };
