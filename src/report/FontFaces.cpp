@@ -8,11 +8,9 @@
 
 namespace report {
 
-quint32 FontFace::glyph(char32_t code)
+quint32 FontFace::lookUp(char32_t code)
 {
     quint32 *slot = code < 0x10000 ? &bmp[code] : nullptr;
-    if (slot && *slot != unknown)
-        return *slot;
     if (!slot) {
         auto it = astral.constFind(code);
         if (it != astral.constEnd())

@@ -27,8 +27,17 @@ struct FontFace
 
     static constexpr quint32 unknown = 0xFFFFFFFFu;
 
-    // The character's glyph << 16 | its advance in font units.
-    quint32 glyph(char32_t code);
+    // The character's glyph << 16 | its advance in font units. Inline for the characters met
+    // before: every character of every page comes here.
+    quint32 glyph(char32_t code)
+    {
+        if (code < 0x10000 && bmp[code] != unknown)
+            return bmp[code];
+        return lookUp(code);
+    }
+
+private:
+    quint32 lookUp(char32_t code);
 };
 
 // The faces of the fonts a report names, found through fontconfig: the family's own style files,

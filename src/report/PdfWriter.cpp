@@ -369,7 +369,7 @@ void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
     std::string &c = d->content;
     switch (element.kind) {
     case PlacedElement::Kind::Text:
-        if (element.text.contains(ReportDocument::pageCountMarker()))
+        if (element.text.contains(ReportDocument::pageCountMarker().front())) // one character
             d->drawLater(element, font);
         else if (!element.text.isEmpty())
             d->drawText(element, font);
