@@ -860,10 +860,10 @@ private:
                 out.push_back(std::move(e));
                 continue;
             }
-            // Never more lines than a page's body holds.
+            // The element's own bound, and never more lines than a page's body holds.
             const double body = limit() - m_definition.TopMargin() - m_pageHeader.height() - m_columnHeader.height();
-            const QStringList lines
-                = c.measure.lines(e.text, r.width(), std::max(1, int((body - r.top()) / r.height())));
+            const QStringList lines = c.measure.lines(e.text, r.width(),
+                std::max(1, std::min(c.element->MaxLines(), int((body - r.top()) / r.height()))));
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 PlacedElement line = e;
                 line.top = float(r.top() + double(i) * r.height());
