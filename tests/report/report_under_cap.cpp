@@ -2,6 +2,7 @@
 // page written and let go as it is laid out: the
 // test of bounded definitions runs it under a memory cap. Arguments: the definition, the number
 // of rows, the PDF. Every column the definition names holds a 40-character text.
+#include "ScriptedDialogs.h"
 #include "report/PdfWriter.h"
 #include "report/QueryRunner.h"
 #include "report/ReportLayout.h"
@@ -9,7 +10,7 @@
 #include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <new>
 
@@ -40,9 +41,9 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The batch's progress service shows on a screen of no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
+    // No window: the run's progress goes to a service that shows nothing, as in the batch.
+    const ScriptedDialogs::Scope dialogs;
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: report_under_cap DEFINITION ROWS PDF\n");

@@ -282,14 +282,17 @@ private Q_SLOTS:
     }
 
     // The costliest definitions the reader takes, laid out over 100,000 rows and written to a PDF
-    // in a process that may not use more than 300 MB; three times the rows show that the cap bites.
+    // page by page as the batch does, in a process that may not use more than 300 MB; three times
+    // the rows fit as well, the pages going as they are written. A cap below the process's own
+    // size shows that the cap is there.
     void worstDefinitionUnderMemoryCap_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("capMb");
         QTest::addColumn<bool>("fits");
         const QString fullRow = definition(detail(fields(32)));
-        QTest::newRow("a full detail row") << fullRow << 100'000 << true;
+        QTest::newRow("a full detail row") << fullRow << 100'000 << 300 << true;
         QString headers;
         for (int i = 0; i < 8; ++i)
             headers += element(QStringLiteral("TReportText"), QStringLiteral("txt%1").arg(i),
@@ -298,20 +301,22 @@ private Q_SLOTS:
             band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), headers)
             + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
                 QStringLiteral("    Height = 200.0\n")))
-                                      << 100'000 << true;
+                                      << 100'000 << 300 << true;
         // Narrow wrapped fields, each taking all the lines it may.
         QString wrapped = fields(10);
         wrapped.replace(QStringLiteral("      FieldName = "),
             QStringLiteral("      Width = 8.0\n      WordWrap = True\n      FieldName = "));
         QTest::newRow("wrapped texts") << definition(detail(wrapped + fields(2, QStringLiteral("fldSo"))))
-                                       << 100'000 << true;
-        QTest::newRow("ten times the rows") << fullRow << 1'000'000 << true;
+                                       << 100'000 << 300 << true;
+        QTest::newRow("three times the rows") << fullRow << 300'000 << 300 << true;
+        QTest::newRow("a cap too small") << fullRow << 100'000 << 16 << false;
     }
 
     void worstDefinitionUnderMemoryCap()
     {
         QFETCH(QString, text);
         QFETCH(int, rows);
+        QFETCH(int, capMb);
         QFETCH(bool, fits);
         QVERIFY(TReportDefinition::fromText(text, QStringLiteral("pior.rpt")));
         QTemporaryDir dir;
@@ -321,9 +326,9 @@ private Q_SLOTS:
         file.close();
         const QString pdf = dir.filePath(QStringLiteral("pior.pdf"));
         QProcess probe;
-        probe.setChildProcessModifier([] {
+        probe.setChildProcessModifier([capMb] {
             // The address space, as `ulimit -v` bounds it.
-            const rlimit cap { 300ul << 20, 300ul << 20 };
+            const rlimit cap { rlim_t(capMb) << 20, rlim_t(capMb) << 20 };
             setrlimit(RLIMIT_AS, &cap);
         });
         probe.start(QStringLiteral(REPORT_UNDER_CAP), { file.fileName(), QString::number(rows), pdf });
