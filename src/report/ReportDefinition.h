@@ -2,10 +2,11 @@
 
 #include "report/report_export.h"
 #include "vcl/data/Db.h"
+#include "vcl/kernel/Alignment.h"
 #include "vcl/kernel/Classes.h"
-#include "vcl/widgets/StdCtrls.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <memory>
 
