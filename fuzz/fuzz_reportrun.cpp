@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             report::PdfWriter writer(buffer, document.pageSize, document.title, QStringLiteral("fuzz"));
             for (int page = 0; page < document.pageCount(); ++page)
                 report::paintPage(document, page, writer);
-            writer.finish();
+            writer.finish(document.pageCountText());
             if (!writer.ok())
                 fuzz::broken("the PDF writer failed on a buffer", written);
         }

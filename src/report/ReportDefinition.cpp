@@ -473,7 +473,18 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
                     .arg(band->objectName(), vcl::dfmString(band->GroupExpression())));
     }
     Checker(*definition, lines, source).run();
+    definition->m_source = source;
+    definition->m_lines.insert(definition.get(), node.line);
+    for (const QObject *object : definition->findChildren<QObject *>())
+        definition->m_lines.insert(object, lines.of(object));
     return definition;
+}
+
+void TReportDefinition::Refuse(const QObject *where, const QString &what) const
+{
+    if (m_source.isEmpty()) // made in code, not read
+        throw vcl::EReadError(what);
+    fail(m_source, m_lines.value(where, m_lines.value(this)), what);
 }
 
 std::unique_ptr<TReportDefinition> TReportDefinition::fromFile(const QString &path)

@@ -5,6 +5,7 @@
 #include "vcl/kernel/Alignment.h"
 #include "vcl/kernel/Classes.h"
 
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -315,8 +316,14 @@ public:
     static std::unique_ptr<TReportDefinition> fromFile(const QString &path);
     // The definition in the stored notation; fromText reads it back to the same definition.
     QString toText() const;
+    // Raises EReadError for what is wrong with `where` (one of the definition's objects) but
+    // shows only once the report runs, in the reader's form: the source, the object's line.
+    [[noreturn]] void Refuse(const QObject *where, const QString &what) const;
 
 private:
+    // Where fromText read it: the source, and the line of each object.
+    QString m_source;
+    QHash<const QObject *, int> m_lines;
     QString m_title;
     TPaperSize m_paperSize = TReportEnums::psA4;
     TPageOrientation m_orientation = TReportEnums::poPortrait;

@@ -408,9 +408,10 @@ public:
                 continue;
             const int group = groupOf(band->GroupExpression());
             if (group < 0)
-                throw vcl::EDatabaseError(QCoreApplication::translate(
-                    "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
-                                              .arg(band->objectName(), band->GroupExpression()));
+                definition.Refuse(band,
+                    QCoreApplication::translate(
+                        "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
+                        .arg(band->objectName(), band->GroupExpression()));
             if (!m_groupFooters[size_t(group)].band)
                 m_groupFooters[size_t(group)] = compile(band, group);
         }
@@ -556,9 +557,10 @@ private:
     {
         const auto it = m_columns.find(name.trimmed().toUpper());
         if (it == m_columns.end())
-            throw vcl::EDatabaseError(QCoreApplication::translate(
-                "report::ReportLayout", "The report element '%1' names the column '%2', which the query does not give.")
-                                          .arg(where->objectName(), name));
+            m_definition.Refuse(where,
+                QCoreApplication::translate("report::ReportLayout",
+                    "The report element '%1' names the column '%2', which the query does not give.")
+                    .arg(where->objectName(), name));
         return it->second;
     }
 
@@ -597,7 +599,7 @@ private:
                 if (!total->FieldName().trimmed().isEmpty())
                     c.column = columnOf(total->FieldName(), total);
                 else if (total->Kind() == TReportEnums::tkSum)
-                    throw vcl::EDatabaseError(
+                    m_definition.Refuse(total,
                         QCoreApplication::translate("report::ReportLayout", "The total '%1' sums no field.")
                             .arg(total->objectName()));
                 c.slot = int(m_slots.size());

@@ -126,7 +126,7 @@ struct LayoutOptions
 // text is fitted to its element's box, measured in the font the PDF embeds. Group headers repeat
 // at the top of a new page, saying the group goes on, a group footer never starts a page without
 // the row before it, and totals count per group and per report. The pages done are readable between
-// steps. A column the definition names but the query lacks raises EDatabaseError from the
+// steps. A column the definition names but the query lacks raises EReadError (its file and line) from the
 // constructor; a cursor that fails later stops the layout, which keeps the pages done and the
 // database's message.
 class REPORT_EXPORT ReportLayouter
