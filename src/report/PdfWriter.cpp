@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -43,17 +44,56 @@ std::string textString(const QString &text)
     return out;
 }
 
-std::string deflate(std::string_view data, int level)
+// One zlib stream a level, set up once and reset for each PDF stream: setting one up costs more
+// than compressing a page's content. The output buffer is kept too.
+class Deflater
 {
-    uLongf size = compressBound(uLong(data.size()));
-    std::string out(size_t(size), '\0');
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
-            uLong(data.size()), level)
-        != Z_OK)
+public:
+    Deflater() = default;
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+    ~Deflater()
+    {
+        for (const auto &stream : m_streams) {
+            if (stream)
+                deflateEnd(stream.get());
+        }
+    }
+
+    // `data` compressed at `level` (1 to 9), valid until the next call.
+    std::string_view pack(std::string_view data, int level)
+    {
+        std::unique_ptr<z_stream> &stream = m_streams[size_t(level)];
+        if (!stream) {
+            auto fresh = std::make_unique<z_stream>();
+            if (deflateInit(fresh.get(), level) != Z_OK)
+                failed();
+            stream = std::move(fresh);
+        } else if (deflateReset(stream.get()) != Z_OK) {
+            failed();
+        }
+        z_stream *z = stream.get();
+        const size_t bound = deflateBound(z, uLong(data.size()));
+        if (m_out.size() < bound)
+            m_out.resize(bound);
+        z->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        z->avail_in = uInt(data.size());
+        z->next_out = reinterpret_cast<Bytef *>(m_out.data());
+        z->avail_out = uInt(m_out.size());
+        if (deflate(z, Z_FINISH) != Z_STREAM_END)
+            failed();
+        return std::string_view(m_out.data(), m_out.size() - z->avail_out);
+    }
+
+private:
+    [[noreturn]] static void failed()
+    {
         throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the page could not be compressed"));
-    out.resize(size_t(size));
-    return out;
-}
+    }
+
+    std::array<std::unique_ptr<z_stream>, 10> m_streams;
+    std::string m_out;
+};
 
 } // namespace
 
@@ -70,6 +110,7 @@ struct PdfWriter::Private
     std::vector<int> pageObjects;
 
     FontFaces fonts;
+    Deflater deflater;
     // Per face of `fonts`: its Type0 font, reserved when the face is first drawn, and its name on
     // the pages.
     struct Embedding
@@ -137,10 +178,7 @@ struct PdfWriter::Private
     // Level 0 writes the data as it is: a few bytes gain nothing from zlib, which costs its set-up.
     void writeStream(int number, std::string_view data, std::string_view extra, int level)
     {
-        std::string deflated;
-        if (level > 0)
-            deflated = deflate(data, level);
-        const std::string_view packed = level > 0 ? std::string_view(deflated) : data;
+        const std::string_view packed = level > 0 ? deflater.pack(data, level) : data;
         std::string head;
         beginObject(number, head);
         head.append("<< /Length ");

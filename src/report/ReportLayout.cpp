@@ -13,6 +13,14 @@ namespace report {
 
 PlacedElement ReportPage::element(int index) const
 {
+    PlacedElement e = borrowedElement(index);
+    if (!e.text.isNull())
+        e.text.detach(); // its own copy, to keep
+    return e;
+}
+
+PlacedElement ReportPage::borrowedElement(int index) const
+{
     const Stored &s = m_elements[size_t(index)];
     PlacedElement e;
     e.kind = s.kind;
@@ -24,7 +32,7 @@ PlacedElement ReportPage::element(int index) const
     e.height = s.height;
     e.penWidth = s.penWidth;
     if (s.length > 0)
-        e.text = m_texts.mid(qsizetype(s.offset), qsizetype(s.length));
+        e.text = QString::fromRawData(m_texts.constData() + s.offset, qsizetype(s.length));
     return e;
 }
 

@@ -48,6 +48,9 @@ public:
     int size() const { return int(m_elements.size()); }
     bool isEmpty() const { return m_elements.empty(); }
     PlacedElement element(int index) const;
+    // The element with a text that borrows the page's own, not copied: for drawing it at once,
+    // while the page lives unchanged.
+    PlacedElement borrowedElement(int index) const;
     void add(const PlacedElement &element);
     // Moves the elements from `from` on to the end of `to`, lowered by `shift` millimetres.
     void moveTail(int from, ReportPage &to, float shift);
