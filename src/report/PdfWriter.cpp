@@ -49,26 +49,15 @@ std::string textString(const QString &text)
 class Deflater
 {
 public:
-    Deflater() = default;
-    Deflater(const Deflater &) = delete;
-    Deflater &operator=(const Deflater &) = delete;
-    ~Deflater()
-    {
-        for (const auto &stream : m_streams) {
-            if (stream)
-                deflateEnd(stream.get());
-        }
-    }
-
     // `data` compressed at `level` (1 to 9), valid until the next call.
     std::string_view pack(std::string_view data, int level)
     {
-        std::unique_ptr<z_stream> &stream = m_streams[size_t(level)];
+        Stream &stream = m_streams[size_t(level)];
         if (!stream) {
             auto fresh = std::make_unique<z_stream>();
             if (deflateInit(fresh.get(), level) != Z_OK)
                 failed();
-            stream = std::move(fresh);
+            stream.reset(fresh.release());
         } else if (deflateReset(stream.get()) != Z_OK) {
             failed();
         }
@@ -91,7 +80,17 @@ private:
         throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the page could not be compressed"));
     }
 
-    std::array<std::unique_ptr<z_stream>, 10> m_streams;
+    // A stream set up by deflateInit, ended and freed together.
+    struct EndStream
+    {
+        void operator()(z_stream *stream) const
+        {
+            deflateEnd(stream);
+            delete stream;
+        }
+    };
+    using Stream = std::unique_ptr<z_stream, EndStream>;
+    std::array<Stream, 10> m_streams;
     std::string m_out;
 };
 
