@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         writer.beginPage(0);
         writer.draw(text, font);
         writer.endPage();
-        writer.finish();
+        writer.finish(QStringLiteral("1"));
         if (!writer.ok())
             fuzz::broken("the PDF writer failed on a buffer", text.text);
     } catch (const vcl::Exception &e) {
