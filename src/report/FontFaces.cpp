@@ -4,24 +4,21 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <fontconfig/fontconfig.h>
 #include FT_ADVANCES_H
 
 namespace report {
 
-quint32 FontFace::glyph(char32_t code)
+quint32 FontFace::lookUp(char32_t code)
 {
     quint32 *slot = code < 0x10000 ? &bmp[code] : nullptr;
-    if (slot && *slot != unknown)
-        return *slot;
     if (!slot) {
         auto it = astral.constFind(code);
         if (it != astral.constEnd())
             return *it;
     }
-    const FT_UInt gid = FT_Get_Char_Index(ft, code);
+    const FT_UInt gid = FT_Get_Char_Index(ft.get(), code);
     FT_Fixed advance = 0;
-    FT_Get_Advance(ft, gid, FT_LOAD_NO_SCALE, &advance);
+    FT_Get_Advance(ft.get(), gid, FT_LOAD_NO_SCALE, &advance);
     const quint32 value = (quint32(gid) << 16) | quint32(std::clamp<FT_Fixed>(advance, 0, 0xFFFE));
     if (gid < unicodeOf.size()) {
         if (gid != 0 && unicodeOf[gid] == 0)
@@ -41,7 +38,8 @@ namespace {
 // file name when nothing scalable answers to it.
 std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool italic)
 {
-    FcPattern *pattern = FcPatternCreate();
+    const fc::Pattern owned(FcPatternCreate());
+    FcPattern *pattern = owned.get();
     const QByteArray name = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -51,8 +49,8 @@ std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool ital
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    const fc::Pattern matched(FcFontMatch(nullptr, pattern, &result));
+    FcPattern *match = matched.get();
     std::pair<QByteArray, int> found;
     if (!match)
         return found;
@@ -71,19 +69,10 @@ std::pair<QByteArray, int> matchFont(const QString &family, bool bold, bool ital
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         found = { QByteArray(reinterpret_cast<const char *>(file)), index };
     }
-    FcPatternDestroy(match);
     return found;
 }
 
 } // namespace
-
-FontFaces::~FontFaces()
-{
-    for (const auto &face : m_faces)
-        FT_Done_Face(face->ft);
-    if (m_library)
-        FT_Done_FreeType(m_library);
-}
 
 FontFace *FontFaces::faceFor(const QString &family, bool bold, bool italic)
 {
@@ -111,14 +100,20 @@ FontFace *FontFaces::faceFor(const QString &family, bool bold, bool italic)
 
 FontFace *FontFaces::open(const QByteArray &file, int index)
 {
-    if (!m_library && FT_Init_FreeType(&m_library) != 0)
-        throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the font library did not start"));
+    if (!m_library) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            throw vcl::Exception(
+                QCoreApplication::translate("report::ReportRender", "the font library did not start"));
+        m_library.reset(library);
+    }
     auto face = std::make_unique<FontFace>();
     face->file = file;
     face->index = index;
-    if (FT_New_Face(m_library, file.constData(), index, &face->ft) != 0 || !FT_IS_SFNT(face->ft)) {
-        if (face->ft)
-            FT_Done_Face(face->ft);
+    FT_Face opened = nullptr;
+    const bool read = FT_New_Face(m_library.get(), file.constData(), index, &opened) == 0;
+    face->ft.reset(opened);
+    if (!read || !FT_IS_SFNT(face->ft)) {
         throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
                                  .arg(QString::fromLocal8Bit(file)));
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "report/FontHandles.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <ft2build.h>
 #include <memory>
 #include <vector>
-#include FT_FREETYPE_H
 
 namespace report {
 
@@ -16,7 +16,7 @@ struct FontFace
 {
     QByteArray file;
     int index = 0;
-    FT_Face ft = nullptr;
+    ft::Face ft;
     int unitsPerEm = 1000;
     size_t number = 0; // in the FontFaces that opened it
     // Per BMP code point: glyph << 16 | advance in font units; unknown until first met.
@@ -27,8 +27,17 @@ struct FontFace
 
     static constexpr quint32 unknown = 0xFFFFFFFFu;
 
-    // The character's glyph << 16 | its advance in font units.
-    quint32 glyph(char32_t code);
+    // The character's glyph << 16 | its advance in font units. Inline for the characters met
+    // before: every character of every page comes here.
+    quint32 glyph(char32_t code)
+    {
+        if (code < 0x10000 && bmp[code] != unknown)
+            return bmp[code];
+        return lookUp(code);
+    }
+
+private:
+    quint32 lookUp(char32_t code);
 };
 
 // The faces of the fonts a report names, found through fontconfig: the family's own style files,
@@ -37,7 +46,6 @@ class FontFaces
 {
 public:
     FontFaces() = default;
-    ~FontFaces();
     FontFaces(const FontFaces &) = delete;
     FontFaces &operator=(const FontFaces &) = delete;
 
@@ -54,7 +62,7 @@ private:
         bool bold, italic;
         FontFace *face;
     };
-    FT_Library m_library = nullptr;
+    ft::Library m_library; // outlives the faces below
     std::vector<std::unique_ptr<FontFace>> m_faces;
     std::vector<Resolved> m_resolved;
 };

@@ -1,7 +1,9 @@
 #include "report/PdfWriter.h"
 
+#include "report/FontEmbedding.h"
 #include "report/FontFaces.h"
 #include "report/PartialFile.h"
+#include "report/PdfSyntax.h"
 #include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
@@ -12,18 +14,14 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <array>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
-#include <hb-subset.h>
-#include <hb.h>
 #include <zlib.h>
 
 namespace report {
@@ -31,87 +29,70 @@ namespace report {
 namespace {
 
 constexpr double ptPerMm = 72.0 / 25.4;
-const char hexDigits[] = "0123456789ABCDEF";
 
-// Beyond any sheet a reader shows (its largest page is 14,400 points) by far, and short enough
-// for the buffer below with its decimals.
-constexpr double MaxNumber = 1e9;
-
-// Appends a number the way PDF reads it: fixed point, at most `decimals` places, no trailing zeros.
-// The definition reader keeps every position on the sheet, so a number that is not finite or
-// beyond any sheet is a fault on the way here: the PDF is refused rather than drawn elsewhere.
-void appendNumber(QByteArray &out, double value, int decimals = 2)
-{
-    Q_ASSERT(std::isfinite(value) && std::abs(value) <= MaxNumber);
-    if (!(std::abs(value) <= MaxNumber)) // NaN too
-        throw vcl::Exception(
-            QCoreApplication::translate("report::ReportRender", "the number %1 cannot be written into a PDF")
-                .arg(value));
-    char buffer[32];
-    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
-        value = 0; // no "-0"
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    Q_ASSERT(ec == std::errc());
-    char *last = end;
-    if (std::find(buffer, end, '.') != end) {
-        while (last[-1] == '0')
-            --last;
-        if (last[-1] == '.')
-            --last;
-    }
-    out.append(buffer, last - buffer);
-}
-
-void appendInt(QByteArray &out, qint64 value)
-{
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    Q_UNUSED(ec)
-    out.append(buffer, end - buffer);
-}
-
-void appendHex16(QByteArray &out, uint value)
-{
-    const char digits[4] = { hexDigits[(value >> 12) & 15], hexDigits[(value >> 8) & 15], hexDigits[(value >> 4) & 15],
-        hexDigits[value & 15] };
-    out.append(digits, 4);
-}
+using pdf::appendHex16;
+using pdf::appendInt;
+using pdf::appendNumber;
 
 // A text string of the Info dictionary: UTF-16BE with its byte order mark, in hex.
-QByteArray textString(const QString &text)
+std::string textString(const QString &text)
 {
-    QByteArray out("<FEFF");
+    std::string out("<FEFF");
     for (QChar c : text)
         appendHex16(out, c.unicode());
-    out.append('>');
+    out += '>';
     return out;
 }
 
-// A name token: anything outside the plain printable range is written as #xx.
-QByteArray pdfName(const QByteArray &name)
+// One zlib stream a level, set up once and reset for each PDF stream: setting one up costs more
+// than compressing a page's content. The output buffer is kept too.
+class Deflater
 {
-    QByteArray out;
-    for (char c : name) {
-        const auto u = uchar(c);
-        if (u > 32 && u < 127 && !std::strchr("#()<>[]{}/%", c))
-            out.append(c);
-        else
-            out.append('#').append(hexDigits[u >> 4]).append(hexDigits[u & 15]);
+public:
+    // `data` compressed at `level` (1 to 9), valid until the next call.
+    std::string_view pack(std::string_view data, int level)
+    {
+        Stream &stream = m_streams[size_t(level)];
+        if (!stream) {
+            auto fresh = std::make_unique<z_stream>();
+            if (deflateInit(fresh.get(), level) != Z_OK)
+                failed();
+            stream.reset(fresh.release());
+        } else if (deflateReset(stream.get()) != Z_OK) {
+            failed();
+        }
+        z_stream *z = stream.get();
+        const size_t bound = deflateBound(z, uLong(data.size()));
+        if (m_out.size() < bound)
+            m_out.resize(bound);
+        z->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        z->avail_in = uInt(data.size());
+        z->next_out = reinterpret_cast<Bytef *>(m_out.data());
+        z->avail_out = uInt(m_out.size());
+        if (deflate(z, Z_FINISH) != Z_STREAM_END)
+            failed();
+        return std::string_view(m_out.data(), m_out.size() - z->avail_out);
     }
-    return out;
-}
 
-QByteArray deflate(const QByteArray &data, int level)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-            uLong(data.size()), level)
-        != Z_OK)
+private:
+    [[noreturn]] static void failed()
+    {
         throw vcl::Exception(QCoreApplication::translate("report::ReportRender", "the page could not be compressed"));
-    out.resize(qsizetype(size));
-    return out;
-}
+    }
+
+    // A stream set up by deflateInit, ended and freed together.
+    struct EndStream
+    {
+        void operator()(z_stream *stream) const
+        {
+            deflateEnd(stream);
+            delete stream;
+        }
+    };
+    using Stream = std::unique_ptr<z_stream, EndStream>;
+    std::array<Stream, 10> m_streams;
+    std::string m_out;
+};
 
 } // namespace
 
@@ -128,17 +109,18 @@ struct PdfWriter::Private
     std::vector<int> pageObjects;
 
     FontFaces fonts;
+    Deflater deflater;
     // Per face of `fonts`: its Type0 font, reserved when the face is first drawn, and its name on
     // the pages.
     struct Embedding
     {
         int objectNumber = 0;
-        QByteArray resourceName;
+        std::string resourceName;
     };
     std::vector<Embedding> embeddings;
 
     // The page being drawn and the graphics state its content has set so far.
-    QByteArray content;
+    std::string content;
     std::vector<bool> pageUsesFace;
     const FontFace *currentFace = nullptr;
     double currentSize = -1;
@@ -162,13 +144,13 @@ struct PdfWriter::Private
     {
     }
 
-    void write(const QByteArray &bytes)
+    void write(std::string_view bytes)
     {
         if (failed)
             return;
-        if (out.write(bytes) != bytes.size())
+        if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
             failed = true;
-        position += bytes.size();
+        position += qint64(bytes.size());
     }
 
     int reserveObject()
@@ -177,35 +159,35 @@ struct PdfWriter::Private
         return int(offsets.size()) - 1;
     }
 
-    void beginObject(int number, QByteArray &into)
+    void beginObject(int number, std::string &into)
     {
-        offsets[size_t(number)] = position + into.size();
+        offsets[size_t(number)] = position + qint64(into.size());
         appendInt(into, number);
         into.append(" 0 obj\n");
     }
 
-    void writeObject(int number, const QByteArray &body)
+    void writeObject(int number, std::string_view body)
     {
-        QByteArray bytes;
+        std::string bytes;
         beginObject(number, bytes);
         bytes.append(body).append("\nendobj\n");
         write(bytes);
     }
 
     // Level 0 writes the data as it is: a few bytes gain nothing from zlib, which costs its set-up.
-    void writeStream(int number, const QByteArray &data, const QByteArray &extra, int level)
+    void writeStream(int number, std::string_view data, std::string_view extra, int level)
     {
-        const QByteArray packed = level > 0 ? deflate(data, level) : data;
-        QByteArray head;
+        const std::string_view packed = level > 0 ? deflater.pack(data, level) : data;
+        std::string head;
         beginObject(number, head);
         head.append("<< /Length ");
-        appendInt(head, packed.size());
+        appendInt(head, qint64(packed.size()));
         if (level > 0)
             head.append(" /Filter /FlateDecode");
         head.append(extra).append(" >>\nstream\n");
         write(head);
         write(packed);
-        write(QByteArrayLiteral("\nendstream\nendobj\n"));
+        write("\nendstream\nendobj\n");
     }
 
     FontFace *faceFor(const FontSpec &spec)
@@ -213,7 +195,7 @@ struct PdfWriter::Private
         FontFace *face = fonts.faceFor(
             spec.family, spec.style.testFlag(TReportEnums::fsBold), spec.style.testFlag(TReportEnums::fsItalic));
         while (embeddings.size() <= face->number) {
-            embeddings.push_back({ 0, "F" + QByteArray::number(embeddings.size() + 1) });
+            embeddings.push_back({ 0, "F" + std::to_string(embeddings.size() + 1) });
             pageUsesFace.push_back(false);
         }
         return face;
@@ -328,13 +310,13 @@ struct PdfWriter::Private
         if (face != currentFace || size != currentSize) {
             currentFace = face;
             currentSize = size;
-            content.append(" /").append(embedding.resourceName).append(' ');
+            content.append(" /").append(embedding.resourceName).append(" ");
             appendNumber(content, size);
             content.append(" Tf");
         }
-        content.append(' ');
+        content += ' ';
         appendNumber(content, x);
-        content.append(' ');
+        content += ' ';
         appendNumber(content, baseline);
         content.append(" Td (").append(glyphs, end - glyphs).append(") Tj ET\n");
 
@@ -342,11 +324,11 @@ struct PdfWriter::Private
             const double thickness = std::max<double>(face->ft->underline_thickness, 1) * scale;
             const double y = baseline + face->ft->underline_position * scale - thickness / 2;
             appendNumber(content, x);
-            content.append(' ');
+            content += ' ';
             appendNumber(content, y);
-            content.append(' ');
+            content += ' ';
             appendNumber(content, width);
-            content.append(' ');
+            content += ' ';
             appendNumber(content, thickness, 3);
             content.append(" re f\n");
         }
@@ -354,140 +336,27 @@ struct PdfWriter::Private
 
     void writeFont(const FontFace &face, int objectNumber)
     {
-        // The subset keeps the glyph numbers, so the page contents written earlier stay valid.
-        hb_blob_t *blob = hb_blob_create_from_file_or_fail(face.file.constData());
-        if (!blob)
-            throw vcl::Exception(
-                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be read")
-                    .arg(QString::fromLocal8Bit(face.file)));
-        hb_face_t *source = hb_face_create(blob, uint(face.index));
-        hb_blob_destroy(blob);
-        hb_subset_input_t *input = hb_subset_input_create_or_fail();
-        hb_set_t *glyphSet = hb_subset_input_glyph_set(input);
-        hb_set_t *unicodeSet = hb_subset_input_unicode_set(input);
-        hb_set_add(glyphSet, 0);
-        for (size_t gid = 0; gid < face.advanceOf.size(); ++gid) {
-            if (face.advanceOf[gid] != 0xFFFF) {
-                hb_set_add(glyphSet, hb_codepoint_t(gid));
-                if (face.unicodeOf[gid])
-                    hb_set_add(unicodeSet, face.unicodeOf[gid]);
-            }
-        }
-        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-        hb_face_t *subset = hb_subset_or_fail(source, input);
-        hb_subset_input_destroy(input);
-        hb_face_destroy(source);
-        if (!subset)
-            throw vcl::Exception(
-                QCoreApplication::translate("report::ReportRender", "the font file '%1' could not be embedded")
-                    .arg(QString::fromLocal8Bit(face.file)));
-        hb_blob_t *subsetBlob = hb_face_reference_blob(subset);
-        unsigned length = 0;
-        const char *bytes = hb_blob_get_data(subsetBlob, &length);
-        const QByteArray fontFile(bytes, qsizetype(length));
-        hb_blob_destroy(subsetBlob);
-        hb_face_destroy(subset);
-
-        FT_Face ft = face.ft;
-        const double k = 1000.0 / face.unitsPerEm;
-        const char *psName = FT_Get_Postscript_Name(ft);
-        // The subset's tag: six capitals from the glyphs it holds, so different subsets differ.
-        size_t seed = qHash(QByteArrayView(reinterpret_cast<const char *>(face.advanceOf.data()),
-                                qsizetype(face.advanceOf.size() * sizeof(quint16))),
-            size_t(objectNumber));
-        QByteArray tag;
-        for (int i = 0; i < 6; ++i, seed /= 26)
-            tag.append(char('A' + seed % 26));
-        const QByteArray baseFont = tag + '+' + pdfName(psName ? QByteArray(psName) : QByteArray("Font"));
-
+        const std::string file = embedding::subsetFile(face);
+        const std::string baseFont = embedding::baseFont(face, size_t(objectNumber));
         const int fileObject = reserveObject();
-        QByteArray extra(" /Length1 ");
-        appendInt(extra, fontFile.size());
-        writeStream(fileObject, fontFile, extra, 6);
-
-        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-        const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-        const double capHeight = os2 && os2->version >= 2 && os2->sCapHeight ? os2->sCapHeight : ft->ascender;
-        const double italicAngle = post ? post->italicAngle / 65536.0 : 0;
+        std::string extra(" /Length1 ");
+        appendInt(extra, qint64(file.size()));
+        writeStream(fileObject, file, extra, 6);
         const int descriptorObject = reserveObject();
-        QByteArray d("<< /Type /FontDescriptor /FontName /");
-        d.append(baseFont).append(" /Flags ");
-        appendInt(d, 32 | (italicAngle != 0 ? 64 : 0));
-        d.append(" /FontBBox [");
-        for (FT_Pos v : { ft->bbox.xMin, ft->bbox.yMin, ft->bbox.xMax, ft->bbox.yMax }) {
-            d.append(' ');
-            appendNumber(d, double(v) * k, 0);
-        }
-        d.append(" ] /ItalicAngle ");
-        appendNumber(d, italicAngle);
-        d.append(" /Ascent ");
-        appendNumber(d, ft->ascender * k, 0);
-        d.append(" /Descent ");
-        appendNumber(d, ft->descender * k, 0);
-        d.append(" /CapHeight ");
-        appendNumber(d, capHeight * k, 0);
-        d.append(" /StemV 80 /FontFile2 ");
-        appendInt(d, fileObject);
-        d.append(" 0 R >>");
-        writeObject(descriptorObject, d);
+        writeObject(descriptorObject, embedding::descriptor(face, baseFont, fileObject));
 
-        // Widths of the glyphs used, in runs of consecutive glyph numbers.
         const int cidObject = reserveObject();
-        QByteArray c("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /");
+        std::string c("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /");
         c.append(baseFont).append(" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
         c.append(" /FontDescriptor ");
         appendInt(c, descriptorObject);
-        c.append(" 0 R /CIDToGIDMap /Identity /W [");
-        for (size_t gid = 0; gid < face.advanceOf.size();) {
-            if (face.advanceOf[gid] == 0xFFFF) {
-                ++gid;
-                continue;
-            }
-            c.append(' ');
-            appendInt(c, qint64(gid));
-            c.append(" [");
-            for (; gid < face.advanceOf.size() && face.advanceOf[gid] != 0xFFFF; ++gid) {
-                c.append(' ');
-                appendNumber(c, face.advanceOf[gid] * k, 3);
-            }
-            c.append(" ]");
-        }
-        c.append(" ] >>");
+        c.append(" 0 R /CIDToGIDMap /Identity /W ").append(embedding::widths(face)).append(" >>");
         writeObject(cidObject, c);
 
-        QByteArray cmap("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-        std::vector<size_t> mapped;
-        for (size_t gid = 1; gid < face.unicodeOf.size(); ++gid) {
-            if (face.unicodeOf[gid] && face.advanceOf[gid] != 0xFFFF)
-                mapped.push_back(gid);
-        }
-        for (size_t start = 0; start < mapped.size(); start += 100) {
-            const size_t end = std::min(mapped.size(), start + 100);
-            appendInt(cmap, qint64(end - start));
-            cmap.append(" beginbfchar\n");
-            for (size_t i = start; i < end; ++i) {
-                cmap.append('<');
-                appendHex16(cmap, uint(mapped[i]));
-                cmap.append("> <");
-                const char32_t code = face.unicodeOf[mapped[i]];
-                if (code >= 0x10000) {
-                    appendHex16(cmap, QChar::highSurrogate(code));
-                    appendHex16(cmap, QChar::lowSurrogate(code));
-                } else {
-                    appendHex16(cmap, uint(code));
-                }
-                cmap.append(">\n");
-            }
-            cmap.append("endbfchar\n");
-        }
-        cmap.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
         const int cmapObject = reserveObject();
-        writeStream(cmapObject, cmap, {}, 6);
+        writeStream(cmapObject, embedding::toUnicode(face), {}, 6);
 
-        QByteArray t("<< /Type /Font /Subtype /Type0 /BaseFont /");
+        std::string t("<< /Type /Font /Subtype /Type0 /BaseFont /");
         t.append(baseFont).append(" /Encoding /Identity-H /DescendantFonts [");
         appendInt(t, cidObject);
         t.append(" 0 R] /ToUnicode ");
@@ -505,7 +374,7 @@ PdfWriter::PdfWriter(QIODevice &out, QSizeF pageSize, const QString &title, cons
     d->title = title;
     d->creator = creator;
     d->offsets.resize(4); // the catalog, the page tree and the Info dictionary, written at the end
-    d->write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    d->write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     d->content.reserve(64 * 1024);
 }
 
@@ -534,10 +403,10 @@ void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
     const double top = d->pageHeight - element.top * ptPerMm;
     const double width = element.width * ptPerMm;
     const double height = element.height * ptPerMm;
-    QByteArray &c = d->content;
+    std::string &c = d->content;
     switch (element.kind) {
     case PlacedElement::Kind::Text:
-        if (element.text.contains(ReportDocument::pageCountMarker()))
+        if (element.text.contains(ReportDocument::pageCountMarker().front())) // one character
             d->drawLater(element, font);
         else if (!element.text.isEmpty())
             d->drawText(element, font);
@@ -546,22 +415,22 @@ void PdfWriter::draw(const PlacedElement &element, const FontSpec &font)
     case PlacedElement::Kind::VerticalLine:
         d->setLineWidth(std::max(0.0, double(element.penWidth)) * ptPerMm);
         appendNumber(c, left);
-        c.append(' ');
+        c += ' ';
         appendNumber(c, top);
         c.append(" m ");
         appendNumber(c, element.kind == PlacedElement::Kind::HorizontalLine ? left + width : left);
-        c.append(' ');
+        c += ' ';
         appendNumber(c, element.kind == PlacedElement::Kind::HorizontalLine ? top : top - height);
         c.append(" l S\n");
         return;
     case PlacedElement::Kind::Rectangle:
         d->setLineWidth(std::max(0.0, double(element.penWidth)) * ptPerMm);
         appendNumber(c, left);
-        c.append(' ');
+        c += ' ';
         appendNumber(c, top - height);
-        c.append(' ');
+        c += ' ';
         appendNumber(c, width);
-        c.append(' ');
+        c += ' ';
         appendNumber(c, height);
         c.append(" re S\n");
         return;
@@ -576,10 +445,10 @@ void PdfWriter::endPage()
     const int contentObject = d->reserveObject();
     d->writeStream(contentObject, d->content, {}, 1);
     const int pageObject = d->reserveObject();
-    QByteArray page("<< /Type /Page /Parent 2 0 R /Resources << /ProcSet [/PDF /Text] /Font <<");
+    std::string page("<< /Type /Page /Parent 2 0 R /Resources << /ProcSet [/PDF /Text] /Font <<");
     for (size_t i = 0; i < d->embeddings.size(); ++i) {
         if (d->pageUsesFace[i]) {
-            page.append(" /").append(d->embeddings[i].resourceName).append(' ');
+            page.append(" /").append(d->embeddings[i].resourceName).append(" ");
             appendInt(page, d->embeddings[i].objectNumber);
             page.append(" 0 R");
         }
@@ -588,7 +457,7 @@ void PdfWriter::endPage()
     if (d->late.size() > d->pageLateFrom) {
         const int lateObject = d->reserveObject();
         d->lateStreams.push_back({ lateObject, d->pageLateFrom });
-        page.append('[');
+        page += '[';
         appendInt(page, contentObject);
         page.append(" 0 R ");
         appendInt(page, lateObject);
@@ -615,9 +484,9 @@ void PdfWriter::finish(const QString &pageCount)
             d->writeFont(*d->fonts.faces()[i], d->embeddings[i].objectNumber);
     }
 
-    QByteArray pages("<< /Type /Pages /MediaBox [0 0 ");
+    std::string pages("<< /Type /Pages /MediaBox [0 0 ");
     appendNumber(pages, d->pageWidth);
-    pages.append(' ');
+    pages += ' ';
     appendNumber(pages, d->pageHeight);
     pages.append("] /Count ");
     appendInt(pages, qint64(d->pageObjects.size()));
@@ -632,14 +501,14 @@ void PdfWriter::finish(const QString &pageCount)
     d->writeObject(Private::catalogObject, "<< /Type /Catalog /Pages 2 0 R >>");
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QByteArray info("<< /Title ");
+    std::string info("<< /Title ");
     info.append(textString(d->title)).append(" /Creator ").append(textString(d->creator));
     info.append(" /Producer ").append(textString(d->creator));
-    info.append(" /CreationDate (D:").append(now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z) >>");
+    info.append(" /CreationDate (D:").append(now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString()).append("Z) >>");
     d->writeObject(Private::infoObject, info);
 
     const qint64 xref = d->position;
-    QByteArray table("xref\n0 ");
+    std::string table("xref\n0 ");
     appendInt(table, qint64(d->offsets.size()));
     table.append("\n0000000000 65535 f \n");
     for (size_t i = 1; i < d->offsets.size(); ++i) {
@@ -647,8 +516,9 @@ void PdfWriter::finish(const QString &pageCount)
         std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(d->offsets[i]));
         table.append(entry, 20);
     }
-    const QByteArray id
-        = QByteArray::number(qHash(d->title) ^ size_t(now.toMSecsSinceEpoch()), 16).rightJustified(32, '0');
+    const std::string id = QByteArray::number(qHash(d->title) ^ size_t(now.toMSecsSinceEpoch()), 16)
+                               .rightJustified(32, '0')
+                               .toStdString();
     table.append("trailer\n<< /Size ");
     appendInt(table, qint64(d->offsets.size()));
     table.append(" /Root 1 0 R /Info 3 0 R /ID [<").append(id).append("> <").append(id).append(">] >>\nstartxref\n");

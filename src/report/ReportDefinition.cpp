@@ -105,16 +105,17 @@ namespace {
         QCoreApplication::translate("vcl::Streaming", "%1, line %2: %3").arg(source).arg(line).arg(what));
 }
 
-// What a definition may ask for. A report is laid out whole before it is written, and every page
-// keeps its elements (about a hundred bytes a placed text), so what a definition repeats with
-// every row is what a long report costs: these bounds keep a report of 100,000 rows within
-// 300 MB whatever the definition says, and leave real reports far from them.
+// What a definition may ask for. A written report lets each page go once written, but the preview
+// keeps every page's elements (about a hundred bytes a placed text), so what a definition repeats
+// with every row is what a long preview costs: at most about 320 MB for 100,000 rows whatever the
+// definition says, a batch run staying flat. Real reports stay far from these bounds.
 constexpr int MaxBands = 32;
 constexpr int MaxBandElements = 64;
 constexpr int MaxReportElements = 256;
 // Elements printed with each row of data: its detail and group bands, and its share of the
-// bands every page repeats. A fixed text counts once more for every RowTextUnit characters.
-constexpr int MaxRowElements = 16;
+// bands every page repeats. A fixed text counts once more for every RowTextUnit characters, a
+// wrapped text once for each of its lines.
+constexpr int MaxRowElements = 32;
 constexpr qsizetype RowTextUnit = 40;
 constexpr qsizetype MaxCaptionLength = 256;
 constexpr qsizetype MaxDisplayFormatLength = 40;
@@ -294,6 +295,13 @@ private:
             if (shape->PenWidth() < 0 || shape->PenWidth() > MaxPenWidth)
                 outside(e, u"PenWidth", shape->PenWidth(), MaxPenWidth);
         }
+        if (e->MaxLines() < 1 || e->MaxLines() > MaxRowElements)
+            fail(m_source, m_lines.of(e, u"MaxLines"),
+                QCoreApplication::translate(
+                    "report::TReportDefinition", "MaxLines of '%1' is %2; it goes from 1 to %3")
+                    .arg(e->objectName())
+                    .arg(e->MaxLines())
+                    .arg(MaxRowElements));
         const QString text = fixedText(e);
         const bool caption = qobject_cast<const TReportText *>(e) || qobject_cast<const TReportSystem *>(e);
         const qsizetype most = caption ? MaxCaptionLength : MaxDisplayFormatLength;
@@ -324,11 +332,17 @@ private:
         return QString();
     }
 
+    // The placed elements a text may become.
+    static qint64 lines(const TReportElement *e)
+    {
+        return e->WordWrap() && !qobject_cast<const TReportShape *>(e) ? e->MaxLines() : 1;
+    }
+
     static qint64 weight(const TReportBand *band)
     {
         qint64 sum = 0;
         for (const TReportElement *e : band->Elements())
-            sum += 1 + fixedText(e).size() / RowTextUnit;
+            sum += lines(e) + fixedText(e).size() / RowTextUnit;
         return sum;
     }
 
@@ -464,7 +478,18 @@ std::unique_ptr<TReportDefinition> TReportDefinition::fromText(const QString &te
                     .arg(band->objectName(), vcl::dfmString(band->GroupExpression())));
     }
     Checker(*definition, lines, source).run();
+    definition->m_source = source;
+    definition->m_lines.insert(definition.get(), node.line);
+    for (const QObject *object : definition->findChildren<QObject *>())
+        definition->m_lines.insert(object, lines.of(object));
     return definition;
+}
+
+void TReportDefinition::Refuse(const QObject *where, const QString &what) const
+{
+    if (m_source.isEmpty()) // made in code, not read
+        throw vcl::EReadError(what);
+    fail(m_source, m_lines.value(where, m_lines.value(this)), what);
 }
 
 std::unique_ptr<TReportDefinition> TReportDefinition::fromFile(const QString &path)

@@ -2,10 +2,12 @@
 
 #include "report/report_export.h"
 #include "vcl/data/Db.h"
+#include "vcl/kernel/Alignment.h"
 #include "vcl/kernel/Classes.h"
-#include "vcl/widgets/StdCtrls.h"
 
+#include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <memory>
 
@@ -30,6 +32,7 @@
 //         FieldName = 'NRORCAEVENTO'  DisplayFormat = '#,##0.00'  Alignment = taRightJustify
 //         Font.Name = 'DejaVu Sans'  Font.Size = 8.0  Font.Style = [fsBold]
 //         WordWrap = True                     (further lines rather than an ellipsis)
+//         MaxLines = 3                        (at most, the last one with an ellipsis)
 //       end
 //     end
 //   end
@@ -160,6 +163,8 @@ class REPORT_EXPORT TReportElement : public QObject
     // it the text is shortened with an ellipsis. A number is neither: too wide, it fills its box
     // with '#'. Shapes have no text.
     Q_PROPERTY(bool WordWrap MEMBER m_wordWrap)
+    // The most lines a wrapped text takes; the last one of a longer text ends in an ellipsis.
+    Q_PROPERTY(int MaxLines MEMBER m_maxLines)
 public:
     explicit TReportElement(QObject *parent = nullptr);
     QRectF Rect() const { return QRectF(m_left, m_top, m_width, m_height); }
@@ -169,6 +174,8 @@ public:
     TReportFont *Font() const { return m_font; }
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool wrap) { m_wordWrap = wrap; }
+    int MaxLines() const { return m_maxLines; }
+    void SetMaxLines(int lines) { m_maxLines = lines; }
 
 private:
     double m_left = 0;
@@ -178,6 +185,7 @@ private:
     vcl::TAlignment m_alignment = vcl::TAlignmentEnums::taLeftJustify;
     TReportFont *m_font;
     bool m_wordWrap = false;
+    int m_maxLines = 3;
 };
 
 class REPORT_EXPORT TReportText : public TReportElement
@@ -308,8 +316,14 @@ public:
     static std::unique_ptr<TReportDefinition> fromFile(const QString &path);
     // The definition in the stored notation; fromText reads it back to the same definition.
     QString toText() const;
+    // Raises EReadError for what is wrong with `where` (one of the definition's objects) but
+    // shows only once the report runs, in the reader's form: the source, the object's line.
+    [[noreturn]] void Refuse(const QObject *where, const QString &what) const;
 
 private:
+    // Where fromText read it: the source, and the line of each object.
+    QString m_source;
+    QHash<const QObject *, int> m_lines;
     QString m_title;
     TPaperSize m_paperSize = TReportEnums::psA4;
     TPageOrientation m_orientation = TReportEnums::poPortrait;

@@ -13,6 +13,14 @@ namespace report {
 
 PlacedElement ReportPage::element(int index) const
 {
+    PlacedElement e = borrowedElement(index);
+    if (!e.text.isNull())
+        e.text.detach(); // its own copy, to keep
+    return e;
+}
+
+PlacedElement ReportPage::borrowedElement(int index) const
+{
     const Stored &s = m_elements[size_t(index)];
     PlacedElement e;
     e.kind = s.kind;
@@ -24,7 +32,7 @@ PlacedElement ReportPage::element(int index) const
     e.height = s.height;
     e.penWidth = s.penWidth;
     if (s.length > 0)
-        e.text = m_texts.mid(qsizetype(s.offset), qsizetype(s.length));
+        e.text = QString::fromRawData(m_texts.constData() + s.offset, qsizetype(s.length));
     return e;
 }
 
@@ -419,9 +427,10 @@ public:
                 continue;
             const int group = groupOf(band->GroupExpression());
             if (group < 0)
-                throw vcl::EDatabaseError(QCoreApplication::translate(
-                    "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
-                                              .arg(band->objectName(), band->GroupExpression()));
+                definition.Refuse(band,
+                    QCoreApplication::translate(
+                        "report::ReportLayout", "The group footer '%1' has no group header for '%2'.")
+                        .arg(band->objectName(), band->GroupExpression()));
             if (!m_groupFooters[size_t(group)].band)
                 m_groupFooters[size_t(group)] = compile(band, group);
         }
@@ -608,9 +617,10 @@ private:
     {
         const auto it = m_columns.find(name.trimmed().toUpper());
         if (it == m_columns.end())
-            throw vcl::EDatabaseError(QCoreApplication::translate(
-                "report::ReportLayout", "The report element '%1' names the column '%2', which the query does not give.")
-                                          .arg(where->objectName(), name));
+            m_definition.Refuse(where,
+                QCoreApplication::translate("report::ReportLayout",
+                    "The report element '%1' names the column '%2', which the query does not give.")
+                    .arg(where->objectName(), name));
         return it->second;
     }
 
@@ -649,7 +659,7 @@ private:
                 if (!total->FieldName().trimmed().isEmpty())
                     c.column = columnOf(total->FieldName(), total);
                 else if (total->Kind() == TReportEnums::tkSum)
-                    throw vcl::EDatabaseError(
+                    m_definition.Refuse(total,
                         QCoreApplication::translate("report::ReportLayout", "The total '%1' sums no field.")
                             .arg(total->objectName()));
                 c.slot = int(m_slots.size());
@@ -912,10 +922,10 @@ private:
                 out.push_back(std::move(e));
                 continue;
             }
-            // Never more lines than a page's body holds.
+            // The element's own bound, and never more lines than a page's body holds.
             const double body = limit() - m_definition.TopMargin() - m_pageHeader.height() - m_columnHeader.height();
-            const QStringList lines
-                = c.measure.lines(e.text, r.width(), std::max(1, int((body - r.top()) / r.height())));
+            const QStringList lines = c.measure.lines(e.text, r.width(),
+                std::max(1, std::min(c.element->MaxLines(), int((body - r.top()) / r.height()))));
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 PlacedElement line = e;
                 line.top = float(r.top() + double(i) * r.height());

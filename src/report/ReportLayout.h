@@ -48,6 +48,9 @@ public:
     int size() const { return int(m_elements.size()); }
     bool isEmpty() const { return m_elements.empty(); }
     PlacedElement element(int index) const;
+    // The element with a text that borrows the page's own, not copied: for drawing it at once,
+    // while the page lives unchanged.
+    PlacedElement borrowedElement(int index) const;
     void add(const PlacedElement &element);
     // Moves the elements from `from` on to the end of `to`, lowered by `shift` millimetres.
     void moveTail(int from, ReportPage &to, float shift);
@@ -157,7 +160,7 @@ struct LayoutOptions
 // text is fitted to its element's box, measured in the font the PDF embeds. Group headers repeat
 // at the top of a new page, saying the group goes on, a group footer never starts a page without
 // the row before it, and totals count per group and per report. The pages done are readable between
-// steps. A column the definition names but the query lacks raises EDatabaseError from the
+// steps. A column the definition names but the query lacks raises EReadError (its file and line) from the
 // constructor; a cursor that fails later stops the layout, which keeps the pages done and the
 // database's message.
 class REPORT_EXPORT ReportLayouter

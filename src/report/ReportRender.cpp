@@ -13,7 +13,7 @@ void paintPage(const ReportDocument &document, int page, PagePainter &painter)
     const ReportPage &elements = document.page(page);
     const bool asLaidOut = painter.finishesPageCount();
     for (int i = 0; i < elements.size(); ++i) {
-        const PlacedElement element = asLaidOut ? elements.element(i) : document.element(page, i);
+        const PlacedElement element = asLaidOut ? elements.borrowedElement(i) : document.element(page, i);
         painter.draw(element, element.font < document.fonts.size() ? document.fonts[element.font] : fallback);
     }
     painter.endPage();

@@ -23,7 +23,7 @@ class REPORT_EXPORT ReportRun : public QObject
     Q_OBJECT
 public:
     // Owns the definition and the rows; a column the definition names but the query lacks raises
-    // EDatabaseError here.
+    // EReadError here, naming the definition's file and the element's line.
     ReportRun(std::unique_ptr<TReportDefinition> definition, std::unique_ptr<RowCursor> rows,
         LayoutOptions options = {}, QObject *parent = nullptr);
     ~ReportRun() override;

@@ -1,10 +1,13 @@
-// Lays out a report definition over generated rows and writes its PDF, as a batch run does: the
+// Lays out a report definition over generated rows and writes its PDF as a batch run does, each
+// page written and let go as it is laid out: the
 // test of bounded definitions runs it under a memory cap. Arguments: the definition, the number
 // of rows, the PDF. Every column the definition names holds a 40-character text.
+#include "ScriptedDialogs.h"
+#include "report/PdfWriter.h"
 #include "report/QueryRunner.h"
 #include "report/ReportLayout.h"
 #include "report/ReportRegister.h"
-#include "report/ReportRender.h"
+#include "report/ReportRun.h"
 #include "vcl/kernel/SysUtils.h"
 
 #include <QCoreApplication>
@@ -39,6 +42,8 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // No window: the run's progress goes to a service that shows nothing, as in the batch.
+    const ScriptedDialogs::Scope dialogs;
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: report_under_cap DEFINITION ROWS PDF\n");
@@ -46,7 +51,7 @@ int main(int argc, char **argv)
     }
     try {
         report::registerClasses();
-        const auto definition = report::TReportDefinition::fromFile(args.at(1));
+        auto definition = report::TReportDefinition::fromFile(args.at(1));
         QStringList columns;
         for (const report::TReportBand *band : definition->Bands()) {
             for (const report::TReportElement *e : band->Elements()) {
@@ -55,10 +60,11 @@ int main(int argc, char **argv)
             }
         }
         columns.removeDuplicates();
-        TextRows rows(columns, args.at(2).toLongLong());
-        const report::ReportDocument document = report::layoutReport(*definition, rows);
-        report::writePdf(document, args.at(3));
-        std::printf("%d\n", document.pageCount());
+        report::ReportRun run(std::move(definition),
+            std::make_unique<TextRows>(columns, args.at(2).toLongLong()));
+        if (!report::writePdfRun(run, args.at(3), args.at(1)))
+            return 1;
+        std::printf("%d\n", run.document().pageCount());
         return 0;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "out of memory\n");

@@ -131,18 +131,28 @@ private Q_SLOTS:
                 QStringLiteral("    GroupExpression = 'C%1'\n").arg(i));
         QTest::newRow("bands") << definition(bands) << QStringLiteral("bndGrupo32:")
                                << QStringLiteral("more than 32 bands");
-        QTest::newRow("detail row") << definition(detail(fields(17))) << QStringLiteral("bndDetalhe:")
-                                    << QStringLiteral("prints 17 elements");
-        QTest::newRow("long texts count more") << definition(detail(fields(14)
+        QTest::newRow("detail row") << definition(detail(fields(33))) << QStringLiteral("bndDetalhe:")
+                                    << QStringLiteral("prints 33 elements");
+        QTest::newRow("long texts count more") << definition(detail(fields(30)
             + element(text, QStringLiteral("txtLongo"),
                 QStringLiteral("      Left = 160.0\n      Caption = '%1'\n").arg(QString(80, u'x')))))
-                                               << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
+                                               << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 33 elements");
+        QString wrapped = fields(11);
+        wrapped.replace(
+            QStringLiteral("      FieldName = "), QStringLiteral("      WordWrap = True\n      FieldName = "));
+        QTest::newRow("wrapped texts count their lines") << definition(detail(wrapped)) << QStringLiteral("bndDetalhe:")
+                                                         << QStringLiteral("prints 33 elements");
+        QTest::newRow("no lines") << one(QStringLiteral("      MaxLines = 0\n")) << QStringLiteral("MaxLines = 0")
+                                  << QStringLiteral("MaxLines of 'txtA' is 0");
+        QTest::newRow("more lines than a row prints") << one(QStringLiteral("      MaxLines = 33\n"))
+                                                      << QStringLiteral("MaxLines = 33")
+                                                      << QStringLiteral("MaxLines of 'txtA' is 33");
         // Detail as tall as the page: every row brings the page header along.
         QTest::newRow("a page a row") << definition(
-            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(9, QStringLiteral("cab")))
-            + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
+            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(17, QStringLiteral("cab")))
+            + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(16),
                 QStringLiteral("    Height = 270.0\n")))
-                                      << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 17 elements");
+                                      << QStringLiteral("bndDetalhe:") << QStringLiteral("prints 33 elements");
         QTest::newRow("sum of no column")
             << definition(detail(element(QStringLiteral("TReportTotal"), QStringLiteral("totA"))))
             << QStringLiteral("totA:") << QStringLiteral("'totA' names no column");
@@ -196,7 +206,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("elements");
-        QTest::newRow("a full row") << definition(detail(fields(16))) << 16;
+        QTest::newRow("a full row") << definition(detail(fields(32))) << 32;
         // The band starts at the margin: an element may reach the sheet's edges on both sides.
         QTest::newRow("edge to edge") << definition(
             detail(element(QStringLiteral("TReportText"), QStringLiteral("txtA"),
@@ -205,8 +215,8 @@ private Q_SLOTS:
                     .arg(QString(256, u'x')))))
                                       << 1;
         QTest::newRow("page bands shared by the rows") << definition(
-            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(16, QStringLiteral("cab")))
-            + detail(fields(15))) << 31;
+            band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), fields(32, QStringLiteral("cab")))
+            + detail(fields(31))) << 63;
         QTest::newRow("title and summary print once") << definition(
             band(QStringLiteral("bndTitulo"), QStringLiteral("btTitle"), fields(64, QStringLiteral("tit")))
             + band(QStringLiteral("bndResumo"), QStringLiteral("btSummary"), fields(64, QStringLiteral("res")))
@@ -272,14 +282,17 @@ private Q_SLOTS:
     }
 
     // The costliest definitions the reader takes, laid out over 100,000 rows and written to a PDF
-    // in a process that may not use more than 300 MB; three times the rows show that the cap bites.
+    // page by page as the batch does, in a process that may not use more than 300 MB; three times
+    // the rows fit as well, the pages going as they are written. A cap below the process's own
+    // size shows that the cap is there.
     void worstDefinitionUnderMemoryCap_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("capMb");
         QTest::addColumn<bool>("fits");
-        const QString fullRow = definition(detail(fields(16)));
-        QTest::newRow("a full detail row") << fullRow << 100'000 << true;
+        const QString fullRow = definition(detail(fields(32)));
+        QTest::newRow("a full detail row") << fullRow << 100'000 << 300 << true;
         QString headers;
         for (int i = 0; i < 8; ++i)
             headers += element(QStringLiteral("TReportText"), QStringLiteral("txt%1").arg(i),
@@ -288,12 +301,15 @@ private Q_SLOTS:
             band(QStringLiteral("bndCabecalho"), QStringLiteral("btPageHeader"), headers)
             + band(QStringLiteral("bndDetalhe"), QStringLiteral("btDetail"), fields(8),
                 QStringLiteral("    Height = 200.0\n")))
-                                      << 100'000 << true;
-        QString wrapped = fields(16);
-        wrapped.replace(
-            QStringLiteral("      FieldName = "), QStringLiteral("      WordWrap = True\n      FieldName = "));
-        QTest::newRow("wrapped texts") << definition(detail(wrapped)) << 100'000 << true;
-        QTest::newRow("three times the rows") << fullRow << 300'000 << false;
+                                      << 100'000 << 300 << true;
+        // Narrow wrapped fields, each taking all the lines it may.
+        QString wrapped = fields(10);
+        wrapped.replace(QStringLiteral("      FieldName = "),
+            QStringLiteral("      Width = 8.0\n      WordWrap = True\n      FieldName = "));
+        QTest::newRow("wrapped texts") << definition(detail(wrapped + fields(2, QStringLiteral("fldSo"))))
+                                       << 100'000 << 300 << true;
+        QTest::newRow("three times the rows") << fullRow << 300'000 << 300 << true;
+        QTest::newRow("a cap too small") << fullRow << 100'000 << 16 << false;
     }
 
     void worstDefinitionUnderMemoryCap()
@@ -302,6 +318,7 @@ private Q_SLOTS:
             QSKIP("the address sanitizer needs the whole address space: no cap can be set under it");
         QFETCH(QString, text);
         QFETCH(int, rows);
+        QFETCH(int, capMb);
         QFETCH(bool, fits);
         QVERIFY(TReportDefinition::fromText(text, QStringLiteral("pior.rpt")));
         QTemporaryDir dir;
@@ -311,9 +328,9 @@ private Q_SLOTS:
         file.close();
         const QString pdf = dir.filePath(QStringLiteral("pior.pdf"));
         QProcess probe;
-        probe.setChildProcessModifier([] {
+        probe.setChildProcessModifier([capMb] {
             // The address space, as `ulimit -v` bounds it.
-            const rlimit cap { 300ul << 20, 300ul << 20 };
+            const rlimit cap { rlim_t(capMb) << 20, rlim_t(capMb) << 20 };
             setrlimit(RLIMIT_AS, &cap);
         });
         probe.start(QStringLiteral(REPORT_UNDER_CAP), { file.fileName(), QString::number(rows), pdf });
@@ -324,9 +341,6 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(pdf));
             return;
         }
-        // The layout lets a wrapped text take as many lines as a page body holds, each a placed
-        // element: 16 narrow wrapped fields take about 600 MB here.
-        QEXPECT_FAIL("wrapped texts", "a wrapped text's lines are not bounded yet", Abort);
         QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, qPrintable(err));
         QVERIFY(QFile(pdf).size() > 0);
         QVERIFY(probe.readAllStandardOutput().trimmed().toInt() > 0);

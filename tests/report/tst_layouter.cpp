@@ -249,6 +249,38 @@ private Q_SLOTS:
                 QStringLiteral("Page %1 of %1").arg(whole.pageCount()));
     }
 
+    // A wrapped text takes at most its MaxLines lines, the last one saying with "…" that more
+    // was cut; within them, every word.
+    void wrappedTextKeepsToItsLines_data()
+    {
+        QTest::addColumn<QString>("maxLines");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("three by default") << QString() << 3;
+        QTest::newRow("five") << QStringLiteral("      MaxLines = 5\n") << 5;
+        QTest::newRow("one") << QStringLiteral("      MaxLines = 1\n") << 1;
+        QTest::newRow("room for all") << QStringLiteral("      MaxLines = 20\n") << -1;
+    }
+    void wrappedTextKeepsToItsLines()
+    {
+        QFETCH(QString, maxLines);
+        QFETCH(int, lines);
+        const QString caption = QStringList(24, QStringLiteral("palavra")).join(u' ');
+        const auto def = definition(band(QStringLiteral("bndDet"), QStringLiteral("btDetail"), 5,
+            element(QStringLiteral("txtLongo"), QStringLiteral("TReportText"), 0,
+                QStringLiteral("      Caption = '%1'\n      WordWrap = True\n").arg(caption) + maxLines)));
+        GeneratedCursor rows(1, 1);
+        const ReportDocument doc = layoutReport(*def, rows);
+        const QStringList shown = doc.pageTexts(0);
+        if (lines < 0) {
+            QVERIFY2(shown.size() > 5, qPrintable(shown.join(u'|')));
+            QCOMPARE(shown.join(u' '), caption);
+            return;
+        }
+        QCOMPARE(shown.size(), lines);
+        QVERIFY2(shown.constLast().endsWith(ellipsis), qPrintable(shown.constLast()));
+        QVERIFY2(caption.startsWith(shown.first(lines - 1).join(u' ')), qPrintable(shown.join(u'|')));
+    }
+
     // Cancelled: the pages done stay, their total is unknown, the partial totals are not printed as
     // the report's, and the rows are let go at once.
     void cancelKeepsThePagesDone()

@@ -733,20 +733,24 @@ private Q_SLOTS:
         QCOMPARE(doc.pageTexts(1), QStringList({ QStringLiteral("B"), QStringLiteral("49"), QStringLiteral("Fim") }));
     }
 
+    // A fault of the definition that shows only against the query's columns: a definition error,
+    // with the file and the element's line, as the reader gives them.
     void missingColumnIsNamed()
     {
         ListCursor cursor({ QStringLiteral("A") }, {});
-        const auto def
-            = TReportDefinition::fromText(definitionText(QStringLiteral("SELECT 1"), {}, {},
-                                              band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
-                                                  element(QStringLiteral("fldX"), QStringLiteral("TReportField"), 0,
-                                                      QStringLiteral("      FieldName = 'NAOHA'\n")))),
-                QStringLiteral("t.rpt"));
+        const QString text = definitionText(QStringLiteral("SELECT 1"), {}, {},
+            band(QStringLiteral("d"), QStringLiteral("btDetail"), 5,
+                element(QStringLiteral("fldX"), QStringLiteral("TReportField"), 0,
+                    QStringLiteral("      FieldName = 'NAOHA'\n"))));
+        const auto def = TReportDefinition::fromText(text, QStringLiteral("t.rpt"));
+        const qsizetype line = text.left(text.indexOf(QLatin1String("object fldX"))).count(u'\n') + 1;
         try {
             layoutReport(*def, cursor);
             QFAIL("no error");
-        } catch (const vcl::EDatabaseError &e) {
-            QVERIFY(e.Message().contains(QStringLiteral("fldX")) && e.Message().contains(QStringLiteral("NAOHA")));
+        } catch (const vcl::EReadError &e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("t.rpt, line %1: ").arg(line))
+                    && e.Message().contains(QStringLiteral("fldX")) && e.Message().contains(QStringLiteral("NAOHA")),
+                qPrintable(e.Message()));
         }
     }
 

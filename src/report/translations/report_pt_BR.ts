@@ -527,6 +527,10 @@
         <translation>%1 de &apos;%2&apos; tem %3 caracteres, mais que %4</translation>
     </message>
     <message>
+        <source>MaxLines of &apos;%1&apos; is %2; it goes from 1 to %3</source>
+        <translation>MaxLines de &apos;%1&apos; é %2; vai de 1 a %3</translation>
+    </message>
+    <message>
         <source>%1 of &apos;%2&apos; is %3 mm; it goes from 0 to %4 mm</source>
         <translation>%1 de &apos;%2&apos; é %3 mm; vai de 0 a %4 mm</translation>
     </message>

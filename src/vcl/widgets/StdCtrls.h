@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vcl/kernel/Alignment.h"
 #include "vcl/kernel/Classes.h"
 #include "vcl/kernel/SysUtils.h"
 #include "vcl/vcl_export.h"
@@ -16,19 +17,6 @@
 #include <memory>
 
 namespace vcl {
-
-// Alignments shared by the standard controls.
-class VCL_EXPORT TAlignmentEnums
-{
-    Q_GADGET
-public:
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-    Q_ENUM(TAlignment)
-    enum TTextLayout { tlTop, tlCenter, tlBottom };
-    Q_ENUM(TTextLayout)
-};
-using TAlignment = TAlignmentEnums::TAlignment;
-using TTextLayout = TAlignmentEnums::TTextLayout;
 
 // The horizontal Qt alignment of the platform's alignment.
 VCL_EXPORT Qt::Alignment toQtAlignment(TAlignment alignment);
