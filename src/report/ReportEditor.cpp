@@ -232,7 +232,13 @@ ReportEditor::ReportEditor(TReportDesignerDialog *designer, const QString &title
     refreshPreview();
 }
 
-ReportEditor::~ReportEditor() = default;
+ReportEditor::~ReportEditor()
+{
+    // The children go after this class's part of the object: what they signal on the way (the
+    // undo stack says it is clean as it clears) must not reach it.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 ReportEditor *ReportEditor::open(TReportDesignerDialog *designer, const QString &title)
 {

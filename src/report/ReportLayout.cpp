@@ -40,7 +40,8 @@ void ReportPage::add(const PlacedElement &e)
 {
     m_elements.push_back({ e.left, e.top, e.width, e.height, e.penWidth, quint32(m_texts.size()),
         quint32(e.text.size()), e.font, e.kind, e.alignment });
-    m_texts += e.text;
+    // Copied, never shared: an empty string would take over a borrowed text's raw data.
+    m_texts.append(e.text.constData(), e.text.size());
 }
 
 void ReportPage::moveTail(int from, ReportPage &to, float shift)
