@@ -1,3 +1,4 @@
+#include "ListCursor.h"
 #include "ScriptedDialogs.h"
 #include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
@@ -21,30 +22,6 @@ using namespace report;
 
 namespace {
 
-class ListCursor : public RowCursor
-{
-public:
-    ListCursor(QStringList columns, QList<QVariantList> rows, int failAt = -1)
-        : m_columns(std::move(columns))
-        , m_rows(std::move(rows))
-        , m_failAt(failAt)
-    {
-    }
-    QStringList columns() const override { return m_columns; }
-    bool next() override
-    {
-        if (++m_row == m_failAt)
-            throw vcl::EDatabaseError(QStringLiteral("server closed the connection unexpectedly"));
-        return m_row < m_rows.size();
-    }
-    QVariant value(int column) const override { return m_rows[m_row].value(column); }
-
-private:
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    int m_failAt;
-    qsizetype m_row = -1;
-};
 
 QString element(const char *cls, const char *name, double left, double width, const QString &rest)
 {

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "ListCursor.h"
 #include "ScriptedDialogs.h"
 #include "report/QueryRunner.h"
 #include "report/ReportDefinition.h"
@@ -82,23 +83,6 @@ private:
 };
 
 // A cursor over rows given in the test.
-class ListCursor : public RowCursor
-{
-public:
-    ListCursor(QStringList columns, QList<QVariantList> rows)
-        : m_columns(std::move(columns))
-        , m_rows(std::move(rows))
-    {
-    }
-    QStringList columns() const override { return m_columns; }
-    bool next() override { return ++m_row < m_rows.size(); }
-    QVariant value(int column) const override { return m_rows[m_row].value(column); }
-
-private:
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    qsizetype m_row = -1;
-};
 
 QSqlDatabase openSqlite(const QString &path)
 {
