@@ -319,22 +319,28 @@ void TfrmDadosGerRel::sbtSalvarComoClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     requireReport();
-    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString current = pickedTitle();
     QString typed;
     const QString title = askTitle(current, typed);
     if (title.isEmpty())
         return;
     const QString folder = rpddPadrao->ReportDirectory();
+    const std::unique_ptr<report::TReportDefinition> definition = retitled(current, typed);
+    // A failed write names the copy's file and leaves the folder as it was.
+    report::saveReport(folder, title, *definition);
+    showReport(title);
+}
+
+std::unique_ptr<report::TReportDefinition> TfrmDadosGerRel::retitled(const QString &current, const QString &typed)
+{
     std::unique_ptr<report::TReportDefinition> definition;
     try {
         definition = rpddPadrao->LoadReport(current);
     } catch (...) {
-        reportFailed(current, report::reportFile(folder, current));
+        reportFailed(current, report::reportFile(rpddPadrao->ReportDirectory(), current));
     }
     definition->SetTitle(typed);
-    // A failed write names the copy's file and leaves the folder as it was.
-    report::saveReport(folder, title, *definition);
-    showReport(title);
+    return definition;
 }
 
 QString TfrmDadosGerRel::askTitle(const QString &current, QString &typed)
@@ -365,19 +371,13 @@ void TfrmDadosGerRel::mniRenomearClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     requireReport();
-    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString current = pickedTitle();
     QString typed;
     const QString title = askTitle(current, typed);
     if (title.isEmpty() || (title == current && typed == current))
         return;
     const QString folder = rpddPadrao->ReportDirectory();
-    std::unique_ptr<report::TReportDefinition> definition;
-    try {
-        definition = rpddPadrao->LoadReport(current);
-    } catch (...) {
-        reportFailed(current, report::reportFile(folder, current));
-    }
-    definition->SetTitle(typed);
+    const std::unique_ptr<report::TReportDefinition> definition = retitled(current, typed);
     // The new file is whole before the old one goes: a failure leaves the report under one title.
     report::saveReport(folder, title, *definition);
     QStringList titles = cbbReportNames->Items()->Strings();
@@ -393,7 +393,7 @@ void TfrmDadosGerRel::mniExcluirClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     requireReport();
-    const QString current = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString current = pickedTitle();
     if (!vcl::DialogService::instance().confirm(QString(),
             tr("Delete the report \"%1\"? It goes to the recycle bin, from where this menu restores it.").arg(current),
             vcl::DefaultAnswer::No))
@@ -466,7 +466,7 @@ void TfrmDadosGerRel::sbtReportEditClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     requireReport();
-    const QString title = cbbReportNames->itemText(cbbReportNames->ItemIndex());
+    const QString title = pickedTitle();
     report::ReportEditor *editor = nullptr;
     try {
         editor = report::ReportEditor::open(rpddPadrao, title);

@@ -89,6 +89,8 @@ private:
     // Asks for a title, `current` offered; the file title made of it, or empty when the user
     // cancelled or said no to replacing the report of that title.
     QString askTitle(const QString &current, QString &typed);
+    // The picked report read again under the title the user typed, for a copy or a new name.
+    std::unique_ptr<report::TReportDefinition> retitled(const QString &current, const QString &typed);
     // The folder deleted reports wait in, to be restored.
     QString trashFolder() const;
     QString settingsKey() const;
